@@ -1,5 +1,10 @@
 # Compiler warnings and sanitizers, applied to every target of the project.
-add_compile_options(-Wall -Wextra -Wshadow=local -Wno-missing-field-initializers)
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wshadow=local)
+else()
+  add_compile_options(-Wshadow-uncaptured-local)
+endif()
 if(VORN_WERROR)
   add_compile_options(-Werror)
 endif()
