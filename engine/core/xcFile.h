@@ -65,6 +65,8 @@ protected:
 
 private:
     bool openStored();
+    // Gives back read-ahead bytes of the line reader so the file position is the logical one.
+    void dropReadAhead();
 
     char name_[kNameSize];
     int16_t mode_ = xk_FILE_READ;
@@ -72,6 +74,11 @@ private:
     int32_t open_ = 0;
     vorn::os::File file_;
     bool nameTooLong_ = false;
+    // Read-ahead for the byte-by-byte line reader.
+    static constexpr int32_t kReadAheadSize = 4096;
+    char readAhead_[kReadAheadSize];
+    int32_t readAheadPos_ = 0;
+    int32_t readAheadLen_ = 0;
 };
 
 class xcTextFile : public xcFile {

@@ -78,6 +78,10 @@ public:
     // update or append starts from its contents. nullopt when refused or a folder cannot be made.
     std::optional<fs::path> forWrite(std::string_view name, bool copyUp = false) const;
 
+    // The existing file or folder of the writable layer that `name` stands for: what a
+    // delete may remove (the read-only layer is never changed).
+    std::optional<fs::path> findWritable(std::string_view name) const;
+
     // Every existing host folder that the game folder `dirName` stands for, writable layer
     // first; "" is the root of the tree. Used by wild-card listings, which merge the layers.
     std::vector<fs::path> directoriesFor(std::string_view dirName) const;
