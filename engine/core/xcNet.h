@@ -1,0 +1,170 @@
+#pragma once
+// The session layer. Every game action is posted once: it goes to the other machine (when
+// there is one) and is delivered to the game's own message callback at once, so solo and
+// network games take the same road. The session runs over one TCP stream between the host
+// (player 0, listening) and one guest (player 1, connecting); it is only ever polled, on the
+// UI thread.
+#include "engine/core/netFrame.h"
+#include "engine/core/netLaunch.h"
+#include "engine/core/netMsg.h"
+#include "platform/os/tcpSocket.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The game's message callback: the record (payload beyond payloadLength is zero) and the
+// payload length. The record is the callback's own copy; it may post and poll freely.
+using xNetMessageFn = std::function<void(const gameMsg& msg, int payloadLength)>;
+// The join callback (the network start dialog): nonzero = the player gave up.
+using xNetJoinFn = std::function<int16_t(const char* firstName, const char* secondName)>;
+// Player notices for the start dialog: (context, 1 = joined, name, player id).
+using xNetNoticeFn = void (*)(intptr_t context, int code, const char* name, uint32_t playerId);
+// Where the layer's diagnostics go (level 0 important .. 12 chatty); the debug log by default.
+using xNetLogFn = void (*)(int level, const char* text);
+
+class xcNet {
+public:
+    xcNet();
+    ~xcNet();
+    xcNet(const xcNet&) = delete;
+    xcNet& operator=(const xcNet&) = delete;
+
+    // Reads the start file (NET.INI, found through the path resolver) and chooses solo or network play; for network play the
+    // join callback is called with the two names of the file. Answers 0 or the callback's
+    // failure, after which the layer is solo with the failure as status.
+    int16_t xInit(const char* startFile, xNetMessageFn onMessage, xNetJoinFn onJoin);
+
+    // A game message: sent to the peer when in a session of two, then delivered here.
+    int16_t xPost(int16_t type, const void* payload, int length) { return xSend(type, payload, length, false); }
+    // Idle work: receives when there is somebody to receive from.
+    void xPoll();
+
+    // force: sent even before the session has two players and not delivered here (the
+    // session records of the start dialog); a forced sessStart is applied here as well.
+    // Answers 0, xk_ERROR_NETPAYLOAD (nothing sent nor delivered) or, forced, xk_ERROR_NETSEND.
+    int16_t xSend(int16_t type, const void* payload, int length, bool force);
+    // Takes every record waiting (bounded per call) and handles it in arrival order.
+    void xReceive();
+
+    int xPlayerCount() const { return playerCount_; }
+    int xOwnPlayer() const { return ownNumber_; }
+    int xFindPlayer(uint32_t playerId) const;
+    uint32_t xPlayerId(int index) const;
+    void xRemovePlayer(int index);
+    void xRecount();
+
+    // In place of the service provider: the host opens the session, the guest joins it.
+    // address "" listens on every address; port 0 takes a free port (xListenPort).
+    int16_t xHostSession(const std::string& address, uint16_t port, const char* playerName);
+    uint16_t xListenPort() const { return listener_.localPort(); }
+    // Connects, waits for the host's greeting and sends sessJoin.
+    int16_t xJoinSession(const std::string& address, uint16_t port, const char* playerName, int timeoutMs);
+    // Host: sends the player table (sessStart) and applies it here.
+    int16_t xStartSession();
+    // Ends the session without notices; waits up to lingerMs for the peer to read our last
+    // records and close its end, so nothing we sent is lost in a reset.
+    void xCloseSession(int lingerMs);
+    // The launch settings' road to a started session: 1 started, -1 failed (lastError says why).
+    int xLaunchConnect(const vorn::NetLaunch& launch);
+
+    // Waits at most timeoutMs for something to receive or accept; true when there is.
+    bool xWaitForActivity(int timeoutMs);
+
+    void xSetNoticeCallback(xNetNoticeFn notice, intptr_t context);
+    void xSetMessageCallback(xNetMessageFn onMessage) { onMessage_ = std::move(onMessage); }
+    // How long a send may wait for a peer that does not read before the session is lost.
+    void xSetSendTimeout(int milliseconds) { sendTimeoutMs_ = milliseconds; }
+
+    // A record as the transport hands it over, fromId being the connection's player id.
+    // Public for tests and fuzzing of the session rules without sockets.
+    void xHandleRecord(uint32_t fromId, const gameMsg& record, int payloadLength);
+    // The state of a connection that has been greeted, without a socket: tests and fuzzing.
+    void xAdoptSessionState(bool host, uint32_t ownId, uint32_t peerId, bool peerJoined);
+
+    int16_t status() const { return status_; }
+    bool isSolo() const { return solo_; }
+    bool isHost() const { return host_; }
+    bool inSession() const { return inSession_; }
+    bool startListReceived() const { return startListReceived_; }
+    bool isAborted() const { return aborted_; }
+    bool isLost() const { return lost_; }
+    uint32_t ownId() const { return ownId_; }
+    const char* firstName() const { return firstName_; }
+    const char* secondName() const { return secondName_; }
+    const std::string& lastError() const { return lastError_; }
+    void setSolo(bool solo) { solo_ = solo; }
+
+private:
+    void becomeSolo();
+    void setSessionState(bool host, uint32_t ownId, uint32_t peerId, bool peerJoined);
+    void resetTransport();
+    void deliver(const gameMsg& msg, int payloadLength);
+    void deliverNotice(int16_t type, int16_t index);
+    void flushPendingNotices();
+    void acceptWaiting();
+    void applyStart(const gameMsg& record);
+    void handleJoin(uint32_t fromId, const gameMsg& record, int payloadLength);
+    void handleStart(uint32_t fromId, const gameMsg& record, int payloadLength);
+    // The peer is gone (end of stream, bad frame, failed send); deferred notices wait for the
+    // next poll so that a failing post does not run the game's callback inside itself.
+    void dropPeer(const char* reason, bool deferNotices);
+    int16_t awaitWelcome(int timeoutMs);
+    void refuse(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+    // The layer's fields in the order the game knows them.
+    int16_t status_ = 0;
+    int16_t playerCount_ = 0;
+    int16_t ownNumber_ = 0;
+    char firstName_[xk_NET_NAME] = {};
+    char secondName_[xk_NET_NAME] = {};
+    bool solo_ = false;
+    std::string startFile_;
+    xNetMessageFn onMessage_;
+    xNetJoinFn onJoin_;
+    xNetNoticeFn onNotice_ = nullptr;
+    uint32_t players_[xk_NET_MAX_PLAYERS];
+    gameMsg sendRing_[4] = {};
+    intptr_t noticeContext_ = 0;
+    gameMsg receiveRing_[4] = {};
+
+    bool inSession_ = false;
+    uint32_t ownId_ = xk_NET_NO_PLAYER;
+    bool host_ = false;
+    bool startListReceived_ = false;
+    bool aborted_ = false;
+    bool lost_ = false;
+    int sendIndex_ = 0;
+    int receiveIndex_ = 0;
+
+    // Transport: the host's listener and the one stream to the other player.
+    vorn::TcpSocket listener_;
+    vorn::TcpSocket peer_;
+    uint32_t peerId_ = xk_NET_NO_PLAYER;
+    uint32_t hostId_ = xk_NET_NO_PLAYER;
+    bool peerJoined_ = false;
+    uint32_t nextGuestId_ = 2;
+    char playerName_[xk_NET_NAME] = {};
+    vorn::NetFrameReader reader_;
+    uint8_t inBuffer_[4096] = {};
+    size_t inPos_ = 0;
+    size_t inLen_ = 0;
+    int sendTimeoutMs_ = 5000;
+    bool pendingLeft_ = false;
+    int16_t pendingLeftIndex_ = 0;
+    bool pendingLost_ = false;
+    std::string lastError_;
+};
+
+// The program's session, built by main; the flat calls below do nothing without it.
+void xNetSetGlobal(xcNet* net);
+xcNet* xNetGlobal();
+void xNetSetLog(xNetLogFn log);
+
+int16_t xNetPostMsg(int16_t type, const void* payload, int length);
+void xNetPollMsgs();
+int xNetPlayerCount();
+int xNetLocalPlayer();
+// Connects the global session from the launch settings of the environment (netLaunch.h):
+// 1 launched and started, 0 not launched, -1 launched but failed (the caller ends the program).
+int xNetLobbyConnect();
