@@ -1,0 +1,198 @@
+#include "regwizard/Registration.h"
+
+#include "regwizard/IniFile.h"
+#include "regwizard/PelregApp.h"
+#include "regwizard/PelregError.h"
+#include "regwizard/Utility.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pelreg {
+namespace {
+
+// The customer number goes into the owner file and names the next request: it must be a plain value
+// that cannot open a section or a key of its own.
+bool IsAcceptableCustomerNumber(const std::string& text) {
+    if (text.size() > CIniFile::kMaxValueLength)
+        return false;
+    for (const char c : text) {
+        if (c < 0x20 || c > 0x7E || c == '[' || c == '=')
+            return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(fd, data + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<CPacketFolder> BuildRegistrationRequest(const CIniFile& config, const CIniFile& owner,
+                                                        const OwnerDetails& details, const std::string& productCode,
+                                                        const std::string& systemInformation) {
+    auto section = std::make_unique<CPacketSection>();
+    section->name = config.GetString("Configuration", "Application", "");
+    section->AddPair("Version", config.GetString("Configuration", "Version", ""));
+    section->AddPair("ParentPartNumber", config.GetString("Configuration", "ParentPartNumber", ""));
+    section->AddPair("FirstName", details.firstName);
+    section->AddPair("LastName", details.lastName);
+    section->AddPair("Company", details.company);
+    section->AddPair("Title", "");
+    section->AddPair("Address1", details.address1);
+    section->AddPair("Address2", details.address2);
+    section->AddPair("City", details.city);
+    section->AddPair("Zip", details.zip);
+    section->AddPair("State", details.state);
+    section->AddPair("Country", details.country);
+    section->AddPair("Phone", details.phone);
+    section->AddPair("Email", details.email);
+    section->AddPair("OfferCode", productCode);
+    section->AddPair("SystemInformation", systemInformation);
+    auto folder = std::make_unique<CPacketFolder>();
+    folder->name = owner.GetString("CustomerInformation", "CustomerNumber", "");
+    folder->AddChild(std::move(section));
+    return folder;
+}
+
+std::unique_ptr<CPacketFolder> BuildRegistrationRequest(const CPelregApp& app, const OwnerDetails& details,
+                                                        const std::string& systemInformation) {
+    std::string productCode;
+    app.BuildProductCode(productCode);
+    return BuildRegistrationRequest(app.ConfigIni(), app.OwnerIni(), details, productCode, systemInformation);
+}
+
+std::string CheckRegistrationAnswer(PacketStream& file) {
+    CPacketFolder folder;
+    file.Seek(0);
+    folder.Read(file);
+    if (folder.type != 1 || folder.version != 1 || folder.GetChildCount() != 1)
+        throw PelregError("the answer is not one folder with one child");
+    const CPacketRecord* child = folder.GetChild(0);
+    if (!child || child->type != 2000 || child->version != 1)
+        throw PelregError("the answer holds no status record");
+    if (static_cast<const CPacketStatus*>(child)->number == 0)
+        throw PelregError("the answer refuses the registration");
+    if (!IsAcceptableCustomerNumber(folder.name))
+        throw PelregError("the answer's customer number is not a plain value");
+    return folder.name;
+}
+
+bool StoreRegistrationAnswer(const std::string& path, CIniFile& owner) {
+    try {
+        PacketStream file = ReadPacketFile(path);
+        const std::string customerNumber = CheckRegistrationAnswer(file);
+        return owner.WriteString("CustomerInformation", "CustomerNumber", customerNumber.c_str());
+    } catch (...) {
+        return false;
+    }
+}
+
+PacketStream ReadPacketFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        throw PacketError(PacketError::Kind::EndOfFile, "cannot open the packet file");
+    std::vector<uint8_t> data;
+    uint8_t buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            throw PacketError(PacketError::Kind::EndOfFile, "cannot read the packet file");
+        }
+        if (got == 0)
+            break;
+        data.insert(data.end(), buffer, buffer + got);
+        if (data.size() > kMaxPacketFileBytes) {
+            ::close(fd);
+            throw PacketError(PacketError::Kind::TooComplex, "packet file too large");
+        }
+    }
+    ::close(fd);
+    return PacketStream(std::move(data));
+}
+
+bool CTempPacketFile::Create() {
+    for (const char* variable : {"TMPDIR", "TMP"}) {
+        const char* value = std::getenv(variable);
+        if (value && value[0] == '/' && DirectoryExists(value))
+            return CreateIn(value);
+    }
+    try {
+        const std::string userFolder = FindUserFolder();
+        if (!DirectoryExists(userFolder) && !CreateDirectoryPath(userFolder, 0700))
+            return false;
+        return CreateIn(userFolder);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CTempPacketFile::CreateIn(const std::string& baseFolder) {
+    Remove();
+    std::string pattern = JoinPath(baseFolder, "pelreg-XXXXXX");
+    if (!::mkdtemp(pattern.data()))
+        return false;
+    folder_ = pattern;
+    // "REG" and a number, eight characters at most, as the far end has always seen it.
+    const std::string name = "REG" + std::to_string(static_cast<unsigned>(::getpid()) % 100000u);
+    const std::string path = JoinPath(folder_, name);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Remove();
+        return false;
+    }
+    ::close(fd);
+    path_ = path;
+    return true;
+}
+
+bool CTempPacketFile::WriteRecord(CPacketRecord& record) {
+    if (path_.empty())
+        return false;
+    PacketStream stream;
+    record.Write(stream);
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, stream.Data().data(), stream.Data().size());
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+
+void CTempPacketFile::Remove() {
+    if (!path_.empty())
+        ::unlink(path_.c_str());
+    if (!folder_.empty()) {
+        // The transfer may leave files of its own beside the packet; the folder is ours alone.
+        if (DIR* dir = ::opendir(folder_.c_str())) {
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..")
+                    ::unlinkat(::dirfd(dir), name.c_str(), 0);
+            }
+            ::closedir(dir);
+        }
+        ::rmdir(folder_.c_str());
+    }
+    path_.clear();
+    folder_.clear();
+}
+
+} // namespace pelreg

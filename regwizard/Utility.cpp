@@ -1,0 +1,377 @@
+#include "regwizard/Utility.h"
+
+#include "regwizard/PelregError.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace pelreg {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+struct TableText {
+    uint32_t id;
+    const char* text;
+};
+
+// The wizard's string table (texts the code shows or formats itself).
+constexpr TableText kStrings[] = {
+    {7, "First Name"},
+    {8, "Last/Surname"},
+    {14, "Address"},
+    {18, "City/Town"},
+    {19, "State/Province"},
+    {20, "Zip/Postal Code"},
+    {27, "Registration from %s is not currently available"},
+    {28, "Windows 95"},
+    {29, "%s %d.%d"},
+    {30, "Unknown"},
+    {31, "Windows"},
+    {32, "Windows NT"},
+    {33, "Unknown"},
+    {34, "8086/88"},
+    {35, "80186/88"},
+    {36, "80286"},
+    {37, "80386"},
+    {38, "80486"},
+    {39, "Pentium"},
+    {40, "PentiumPro"},
+    {41, "P%d"},
+    {42, "MHz"},
+    {43, "%d Mb"},
+    {44, "%d Mb"},
+    {45, "%d by %d pixels"},
+    {46, "Monochrome"},
+    {47, "True Color"},
+    {48, "%ld Colors"},
+    {49, "Yes"},
+    {50, "None"},
+    {51, "Yes"},
+    {52, "None"},
+    {54, "Can't get registration parameters for selected country."},
+    {55, "Can't load the international information library (NATDATxx.DLL)"},
+    {56, "Registration Dept. %s"},
+};
+
+} // namespace
+
+std::string& AddBackslash(std::string& path) {
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path;
+}
+
+std::string& RemoveBackslash(std::string& path, bool keepRoot) {
+    if (!path.empty() && path.back() == '/') {
+        path.pop_back();
+        // The root keeps its separator: "/" alone names a folder, "" does not.
+        if (keepRoot && path.empty())
+            path = "/";
+    }
+    return path;
+}
+
+std::string& JoinPath(std::string& out, std::string_view folder, std::string_view name) {
+    std::string joined(folder);
+    AddBackslash(joined);
+    joined += name;
+    out = std::move(joined);
+    return out;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string out;
+    JoinPath(out, folder, name);
+    return out;
+}
+
+void SplitFolderAndName(std::string_view path, std::string* folder, std::string* name) {
+    const size_t slash = path.rfind('/');
+    const size_t split = slash == std::string_view::npos ? 0 : slash + 1;
+    if (folder)
+        *folder = std::string(path.substr(0, split));
+    if (name)
+        *name = std::string(path.substr(split));
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool CreateDirectoryPath(const std::string& path, unsigned mode) {
+    if (path.empty() || path.front() != '/')
+        return false;
+    std::string walk = path;
+    AddBackslash(walk);
+    for (size_t pos = walk.find('/', 1); pos != std::string::npos; pos = walk.find('/', pos + 1)) {
+        const std::string level = walk.substr(0, pos);
+        if (DirectoryExists(level))
+            continue;
+        if (::mkdir(level.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
+            return false;
+        if (!DirectoryExists(level))
+            return false;
+    }
+    return true;
+}
+
+bool TrimText(std::string& text, bool trimLeft, bool trimRight) {
+    if (trimRight) {
+        while (!text.empty() && IsBlank(text.back()))
+            text.pop_back();
+    }
+    if (trimLeft) {
+        size_t first = 0;
+        while (first < text.size() && IsBlank(text[first]))
+            ++first;
+        text.erase(0, first);
+    }
+    return !text.empty();
+}
+
+bool IsIntInRange(std::string_view text, int32_t min, int32_t max) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    int64_t value = 0;
+    size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        value = value * 10 + (text[i] - '0');
+        if (value > 2147483647)
+            return false;
+        ++i;
+        ++digits;
+    }
+    if (digits == 0)
+        return false;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    if (i != text.size())
+        return false;
+    if (negative)
+        value = -value;
+    return value >= min && value <= max;
+}
+
+bool IsUIntInRange(std::string_view text, uint32_t min, uint32_t max) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    uint32_t value = 0;
+    size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        const uint32_t next = value * 10u + static_cast<uint32_t>(text[i] - '0');
+        if (next / 10u != value)
+            return false;
+        value = next;
+        ++i;
+        ++digits;
+    }
+    if (digits == 0)
+        return false;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    return i == text.size() && value >= min && value <= max;
+}
+
+bool IsDoubleInRange(std::string_view text, double min, double max) {
+    size_t i = 0;
+    auto digitsRun = [&]() {
+        size_t n = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            ++i;
+            ++n;
+        }
+        return n;
+    };
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    const size_t numberStart = i;
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    size_t mantissa = digitsRun();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digitsRun();
+    }
+    if (mantissa == 0)
+        return false;
+    const size_t mantissaEnd = i;
+    if (i < text.size() && (text[i] == 'd' || text[i] == 'D' || text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && text[i] == '-')
+            ++i;
+        if (i < text.size() && text[i] == '+')
+            ++i;
+        digitsRun();
+    }
+    const size_t numberEnd = i;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    if (i != text.size())
+        return false;
+    // strtod knows neither "-+", the "d" exponent nor an empty exponent: give it a cleaned copy.
+    std::string clean;
+    for (size_t k = numberStart; k < numberEnd; ++k) {
+        const char c = text[k];
+        if (c == '+' && k > numberStart && text[k - 1] == '-')
+            continue;
+        clean += (c == 'd' || c == 'D') ? 'e' : c;
+    }
+    if (numberEnd > mantissaEnd) {
+        const char last = clean.back();
+        if (last < '0' || last > '9')
+            clean.erase(mantissaEnd - numberStart);
+    }
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(clean.c_str(), &end);
+    if (end == clean.c_str() || std::isnan(value))
+        return false;
+    return value >= min && value <= max;
+}
+
+void FormatDouble(double value, int decimals, std::string& out) {
+    const bool trim = decimals < 0;
+    const int places = decimals < 0 ? -decimals : decimals;
+    const double unit = 1.0 / std::pow(10.0, places);
+    const bool negative = value < 0;
+    double v = std::fabs(value) + unit / 2;
+    out.clear();
+    if (!(v >= unit) || !std::isfinite(v)) {
+        out = "0";
+        return;
+    }
+    if (negative)
+        out += '-';
+    if (v < 1) {
+        out += '0';
+    } else {
+        int integerDigits = 0;
+        while (v >= 1) {
+            v /= 10;
+            ++integerDigits;
+        }
+        for (int d = 0; d < integerDigits; ++d) {
+            v *= 10;
+            int digit = static_cast<int>(v);
+            if (digit > 9)
+                digit = 9;
+            out += static_cast<char>('0' + digit);
+            v -= digit;
+        }
+    }
+    const size_t lastInteger = out.size();
+    for (int d = 0; d < places; ++d) {
+        if (d == 0)
+            out += '.';
+        v *= 10;
+        int digit = static_cast<int>(v);
+        if (digit > 9)
+            digit = 9;
+        out += static_cast<char>('0' + digit);
+        v -= digit;
+    }
+    if (trim && places > 0) {
+        while (out.size() > lastInteger + 1 && out.back() == '0')
+            out.pop_back();
+        if (out.size() == lastInteger + 1)
+            out.pop_back();
+    }
+}
+
+std::string FormatArg::Text() const {
+    if (isStringId_)
+        return LoadString(stringId_);
+    return text_;
+}
+
+std::string& FormatText(std::string& out, std::string_view format, std::initializer_list<FormatArg> values) {
+    std::string result;
+    auto next = values.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c != '%') {
+            result += c;
+            continue;
+        }
+        if (i + 1 >= format.size())
+            break;
+        const char spec = format[++i];
+        // "%ld" of the old texts is the same 32-bit number as "%d".
+        if (spec == 'l' && i + 1 < format.size() && format[i + 1] == 'd') {
+            ++i;
+            result += std::to_string(next != values.end() ? (next++)->Number() : 0);
+        } else if (spec == 'd') {
+            result += std::to_string(next != values.end() ? (next++)->Number() : 0);
+        } else if (spec == 's') {
+            if (next != values.end())
+                result += (next++)->Text();
+        } else {
+            result += spec;
+        }
+    }
+    out = std::move(result);
+    return out;
+}
+
+std::string& FormatText(std::string& out, StringId format, std::initializer_list<FormatArg> values) {
+    std::string text;
+    LoadStringOrThrow(format.id, text);
+    return FormatText(out, text, values);
+}
+
+std::string& LoadStringOrThrow(uint32_t id, std::string& out) {
+    for (const TableText& entry : kStrings) {
+        if (entry.id == id) {
+            out = entry.text;
+            return out;
+        }
+    }
+    throw PelregError("missing string-table text " + std::to_string(id));
+}
+
+std::string LoadString(uint32_t id) {
+    for (const TableText& entry : kStrings) {
+        if (entry.id == id)
+            return entry.text;
+    }
+    return {};
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+} // namespace pelreg
