@@ -161,7 +161,11 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
     if (match(pattern, name)) return true;
     // The old search saw a name without a dot as ending in an empty extension: "*.*" and
     // "README.*" both find "README".
-    if (name.find('.') == std::string_view::npos) return match(pattern, std::string(name) + ".");
+    if (name.find('.') != std::string_view::npos) return false;
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*") {
+        return match(pattern.substr(0, pattern.size() - 2), name);
+    }
+    if (!pattern.empty() && pattern.back() == '.') return match(pattern.substr(0, pattern.size() - 1), name);
     return false;
 }
 
