@@ -1,0 +1,157 @@
+#pragma once
+// The dispatcher that applies every game message to one GameModel, and the seam through which
+// the model posts messages. Posting sends the record to the other machine first and then
+// dispatches it here, so both machines apply the same messages in the same order.
+//
+// Every message is checked before any handler sees it (payload length, player numbers, unit,
+// marker and city slots, weather indexes, hexes, names, and the sender's right to act); a
+// refused message changes nothing and is logged. A message that arrives while another is
+// being handled waits in a queue and is applied after it, on every machine alike.
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "game/model/GameModel.h"
+#include "game/model/gameMsg.h"
+
+namespace tavik {
+
+// The outgoing side of the model, implemented by the session layer in the program and by
+// the test bus in tests.
+class GameMsgPort {
+public:
+    virtual ~GameMsgPort() = default;
+    // Sends the record (4 + payloadLength bytes) to the other machine, when there is one.
+    virtual void send(const gameMsg& msg, int payloadLength) = 0;
+    // Delivers to the dispatcher what the other machine has sent so far.
+    virtual void poll() = 0;
+    // Waits `milliseconds` on the engine clock (the scenario-load handshake's pause).
+    virtual void pause(int milliseconds) = 0;
+};
+
+// The handlers the messages are routed to. The model supplies load and restart; the others
+// are registered by the Parts that own them (rules in the model, screens in the game).
+enum class GameHandler : int {
+    none = 0,
+    setup,          // 1, 2, 4, 8, 34
+    turn,           // 6, 7, 20
+    move,           // 10
+    undo,           // 11, 12
+    bridge,         // 13, 14
+    assault,        // 15, 16
+    combat,         // 19
+    specialPhase,   // 21-25
+    chatLog,        // 26
+    startScreen,    // 27, 39
+    netFileName,    // 29, 30
+    restart,        // 31-33 (the model's own)
+    turnClock,      // 35, 36
+    playerQuit,     // 37
+    load,           // 40-42 (the model's own)
+    count
+};
+
+// Where a type goes; GameHandler::none for types that reach no handler.
+GameHandler handlerOfType(int type);
+
+class GameDispatcher;
+using GameMsgHandler = std::function<void(GameDispatcher& dispatcher, const gameMsg& msg, int payloadLength)>;
+
+// What the model asks of the program around the messages it handles itself.
+struct GameDispatcherHooks {
+    // Debug log (level 0 the most important).
+    std::function<void(int level, const char* text)> log;
+    // A system-modal warning box titled "Error".
+    std::function<void(const char* text)> warning;
+    // The game's four-line message box with one button.
+    std::function<void(const char* line1, const char* line2, const char* line3, const char* line4)> messageBox;
+    // Whether the network game file .\network\<name>.net exists on this machine.
+    std::function<bool(const char* name)> networkFileExists;
+    // Message 33: read the scenario again, close the current screen and open the map screen
+    // to restore the network game `name`.
+    std::function<void(const char* name)> restartNetworkGame;
+};
+
+class GameDispatcher {
+public:
+    explicit GameDispatcher(GameModel& model);
+
+    GameModel& model() { return model_; }
+    const GameModel& model() const { return model_; }
+    void setPort(GameMsgPort* port) { port_ = port; }
+    GameMsgPort* port() const { return port_; }
+    GameDispatcherHooks& hooks() { return hooks_; }
+    void setHandler(GameHandler handler, GameMsgHandler fn);
+
+    // The game-message callback: applies the message now, or after the one being handled.
+    void dispatch(const gameMsg& msg, int payloadLength);
+    // The same for a record as it came over the wire (header and payload, at most 356 bytes).
+    void dispatchRecord(const uint8_t* bytes, size_t size);
+
+    // Posts a message: stamps this machine's player number, sends it to the other machine and
+    // dispatches it here. Answers false (and sends nothing) for a payload over 352 bytes.
+    bool post(int type, const void* payload, int payloadLength);
+    // Asks the session layer for what the other machine sent.
+    void poll();
+
+    // Null when the message may be applied now, else why not.
+    const char* refusal(const gameMsg& msg, int payloadLength) const;
+
+    // 1 outside network play; else 1 when `player` controls the side to move.
+    int mayPlayerAct(int player) const;
+    // 1 outside network play; else 1 when `player` is this machine's.
+    int isLocalPlayer(int player) const;
+
+    // The scenario-load handshake at the end of reading a scenario in network play: posts
+    // message 42 and polls until both players reported, pausing 10 ms between attempts.
+    // Answers the number of the last attempt (1,000 or more is reported as a warning).
+    int runLoadHandshake();
+
+    // Counters for the log and for tests.
+    uint32_t refusedCount() const { return refused_; }
+    uint32_t handledCount() const { return handled_; }
+    const char* lastRefusal() const { return lastRefusal_; }
+    bool busy() const { return depth_ > 0; }
+    size_t queued() const { return queue_.size(); }
+
+    // Queued messages beyond this are refused: a handler that keeps posting must not grow
+    // the queue without end.
+    static constexpr size_t maxQueued = 256;
+
+private:
+    struct QueuedMsg {
+        gameMsg msg;
+        int length;
+    };
+
+    void apply(const gameMsg& msg, int payloadLength);
+    void route(const gameMsg& msg, int payloadLength);
+    void refuse(const gameMsg& msg, const char* why);
+    void log(int level, const char* text) const;
+
+    void onLoadMsg(const gameMsg& msg);
+    void onRestartMsg(const gameMsg& msg);
+
+    GameModel& model_;
+    GameMsgPort* port_ = nullptr;
+    GameDispatcherHooks hooks_;
+    GameMsgHandler handlers_[static_cast<int>(GameHandler::count)];
+    std::deque<QueuedMsg> queue_;
+    int depth_ = 0;
+    uint32_t refused_ = 0;
+    uint32_t handled_ = 0;
+    const char* lastRefusal_ = "";
+};
+
+// ---- the program's dispatcher, on gameModel() ----------------------------------------------
+
+GameDispatcher& gameDispatcher();
+void dispatchGameMsg(const gameMsg& msg, int payloadLength);
+int mayPlayerAct(int player);
+int isLocalPlayer(int player);
+
+// A name that can safely become part of a file name: terminated inside its field, not empty,
+// only letters, digits, '_', '-' and '.', not starting with '.'.
+bool isSafeFileName(const uint8_t* field, int fieldSize);
+
+} // namespace tavik
