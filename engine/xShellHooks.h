@@ -1,0 +1,87 @@
+#pragma once
+// The narrow door between the application shell and the engine parts it drives: the event
+// ring, the input state, scroll bars and list boxes, the screen stack, the timer, the
+// animated cursor, the media list and the session layer. The shell calls only these; each
+// engine part completes its own methods (by overriding them in the engine's hooks object
+// installed with xSetShellHooks). Until then the defaults below take nothing, post nothing
+// and keep the shell running, so the program starts with an empty screen.
+#include <cstdint>
+
+class xcShellHooks {
+public:
+    virtual ~xcShellHooks() = default;
+
+    // Event ring: one engine event to the top screen; its handler's answer (nonzero asks
+    // the program to quit), 0 when no event was taken.
+    virtual int16_t dispatchEvent() { return 0; }
+    // Whether engine events wait; lets the idle loop sleep when there is nothing to do.
+    virtual bool hasQueuedEvents() { return false; }
+    // Queues a button event (kind 19 or 20) with both point pairs at (x, y).
+    virtual void postButtonEvent(int32_t kind, int32_t code, int32_t x, int32_t y) {
+        (void)kind, (void)code, (void)x, (void)y;
+    }
+    // Keys: an engine key code above 127 or a character code.
+    virtual void keyInput(int32_t key) { (void)key; }
+
+    // Scroll bars and list boxes: each answers whether it took the mouse message.
+    virtual bool scrollPress(int32_t x, int32_t y, uint32_t flags, bool rightButton) {
+        (void)x, (void)y, (void)flags, (void)rightButton;
+        return false;
+    }
+    virtual bool scrollRelease(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
+    virtual bool scrollDrag(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
+    // Per tick: true when the held scroll arrow acted, which ends that tick.
+    virtual bool scrollRepeat() { return false; }
+    virtual bool listPress(int32_t x, int32_t y, uint32_t flags, bool doubleClick, bool rightButton) {
+        (void)x, (void)y, (void)flags, (void)doubleClick, (void)rightButton;
+        return false;
+    }
+    virtual bool listRelease(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
+    virtual bool listMove(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
+
+    // Input state: each answers whether it took the message.
+    virtual bool inputMouseMove(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
+    virtual bool inputLButtonDown(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
+    virtual bool inputLButtonDblClk(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
+    virtual bool inputLButtonUp(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
+    virtual bool inputRButtonDown(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
+    virtual bool inputRButtonUp(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
+    virtual void inputTick(uint32_t flags) { (void)flags; }
+    // The modifier mask of mouse-key flags: Control gives 2, Shift 4.
+    virtual int16_t modifiers(uint32_t flags) {
+        return static_cast<int16_t>(((flags & 8u) ? 2 : 0) | ((flags & 4u) ? 4 : 0));
+    }
+
+    // Screen stack: window coordinates to the top pop-up's view; the top screen's pointer
+    // handler; repainting every stack level (the view) or only the top one (the frame).
+    virtual void removeOffset(int32_t& x, int32_t& y) { (void)x, (void)y; }
+    virtual void pointerHandler(int32_t x, int32_t y, int16_t modifierMask) { (void)x, (void)y, (void)modifierMask; }
+    virtual void repaintAllLevels() {}
+    virtual void repaintTop() {}
+
+    // Engine timer: its tick id (666 until opened, then 1), opening it (open step 6) and
+    // the tick itself.
+    virtual int32_t engineTimerId() { return timerId_; }
+    virtual int16_t openTimer() {
+        timerId_ = 1;
+        return 0;
+    }
+    virtual void timerTick() {}
+
+    // Animated cursor: paused while the application is inactive.
+    virtual void setCursorPaused(bool paused) { (void)paused; }
+
+    // Idle work: media service (music, films, sound streaming) and the session poll;
+    // mediaBusy asks the idle loop to come back soon (a film is running).
+    virtual void mediaTick() {}
+    virtual bool mediaBusy() { return false; }
+    virtual void netPoll() {}
+
+private:
+    int32_t timerId_ = 666;
+};
+
+// The hooks object in force (the defaults above when none was installed).
+xcShellHooks& xShellHooks();
+// Installs `hooks` (not owned) or, with null, the defaults again.
+void xSetShellHooks(xcShellHooks* hooks);

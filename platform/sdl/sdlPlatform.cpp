@@ -1,0 +1,392 @@
+#include "platform/sdl/sdlPlatform.h"
+
+#include "platform/api/text1252.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vorn::platform {
+
+struct SdlPlatform::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::vector<uint32_t> scratch; // one dirty rectangle converted to ARGB
+};
+
+namespace {
+
+// Windowed, the logical screen is shown this many times larger when the desktop has room.
+constexpr int32_t kPreferredWindowScale = 2;
+// Longest single sleep in SDL's wait, so that timers computed from our clock stay on time.
+constexpr int32_t kMaxSdlWaitMs = 1000;
+
+uint32_t virtualKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<uint32_t>(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + static_cast<uint32_t>(key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return vk::F1 + static_cast<uint32_t>(key - SDLK_F1);
+    if (key >= SDLK_F13 && key <= SDLK_F24) return vk::F1 + 12 + static_cast<uint32_t>(key - SDLK_F13);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 97 + static_cast<uint32_t>(key - SDLK_KP_1);
+    switch (key) {
+    case SDLK_KP_0: return 96;
+    case SDLK_BACKSPACE: return vk::Backspace;
+    case SDLK_TAB: return vk::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return vk::Return;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return vk::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return vk::Control;
+    case SDLK_LALT:
+    case SDLK_RALT: return vk::Menu;
+    case SDLK_PAUSE: return vk::Pause;
+    case SDLK_ESCAPE: return vk::Escape;
+    case SDLK_SPACE: return vk::Space;
+    case SDLK_PAGEUP: return vk::PageUp;
+    case SDLK_PAGEDOWN: return vk::PageDown;
+    case SDLK_END: return vk::End;
+    case SDLK_HOME: return vk::Home;
+    case SDLK_LEFT: return vk::Left;
+    case SDLK_UP: return vk::Up;
+    case SDLK_RIGHT: return vk::Right;
+    case SDLK_DOWN: return vk::Down;
+    case SDLK_INSERT: return vk::Insert;
+    case SDLK_DELETE: return vk::Delete;
+    default: return 0;
+    }
+}
+
+// Characters SDL does not deliver as text: the editing keys and Ctrl+letter.
+uint32_t controlCharacterOf(const SDL_Keysym& keysym) {
+    switch (keysym.sym) {
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_ESCAPE: return 27;
+    default: break;
+    }
+    const bool control = (keysym.mod & KMOD_CTRL) != 0;
+    const bool alt = (keysym.mod & KMOD_ALT) != 0;
+    if (control && !alt && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z)
+        return 1 + static_cast<uint32_t>(keysym.sym - SDLK_a);
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& options, os::Clock& clock, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlPlatform> platform(new SdlPlatform(options, clock));
+    platform->wakeEventType_ = SDL_RegisterEvents(1);
+    return platform;
+}
+
+SdlPlatform::SdlPlatform(const SdlOptions& options, os::Clock& clock)
+    : options_(options), clock_(clock), sdl_(std::make_unique<Sdl>()) {}
+
+SdlPlatform::~SdlPlatform() {
+    if (sdl_->texture != nullptr) SDL_DestroyTexture(sdl_->texture);
+    if (sdl_->renderer != nullptr) SDL_DestroyRenderer(sdl_->renderer);
+    if (sdl_->window != nullptr) {
+        SDL_StopTextInput();
+        SDL_DestroyWindow(sdl_->window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();
+}
+
+bool SdlPlatform::isOpen() const { return sdl_->window != nullptr; }
+
+bool SdlPlatform::open(int32_t width, int32_t height) {
+    if (isOpen()) return true;
+    if (width < 1 || height < 1 || width > 8192 || height > 8192) {
+        error_ = "screen size out of range";
+        return false;
+    }
+    int32_t windowWidth = width;
+    int32_t windowHeight = height;
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (options_.windowed) {
+        SDL_DisplayMode desktop;
+        int32_t scale = kPreferredWindowScale;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+            while (scale > 1 && (width * scale > desktop.w || height * scale > desktop.h)) --scale;
+        windowWidth = width * scale;
+        windowHeight = height * scale;
+        flags |= SDL_WINDOW_RESIZABLE;
+    } else {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    // Nearest-neighbour scaling keeps the pixel art sharp; it must be set before the texture.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    const std::string title = windows1252ToUtf8(options_.title);
+    sdl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                                    windowHeight, flags);
+    if (sdl_->window == nullptr) {
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_ACCELERATED);
+    if (sdl_->renderer == nullptr) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl_->renderer == nullptr) {
+        error_ = std::string("cannot draw in the window: ") + SDL_GetError();
+        SDL_DestroyWindow(sdl_->window);
+        sdl_->window = nullptr;
+        return false;
+    }
+    // Letterboxed, whole-number scaling; SDL then also reports mouse positions on the
+    // logical screen.
+    SDL_RenderSetLogicalSize(sdl_->renderer, width, height);
+    SDL_RenderSetIntegerScale(sdl_->renderer, SDL_TRUE);
+    sdl_->texture =
+        SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (sdl_->texture == nullptr) {
+        error_ = std::string("cannot make the screen texture: ") + SDL_GetError();
+        SDL_DestroyRenderer(sdl_->renderer);
+        sdl_->renderer = nullptr;
+        SDL_DestroyWindow(sdl_->window);
+        sdl_->window = nullptr;
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    sdl_->scratch.assign(pixels_.size(), 0);
+    for (size_t i = 0; i < argb_.size(); ++i) argb_[i] = 0xFF000000u;
+    SDL_StartTextInput();
+    dirty_ = Rect{0, 0, width_, height_};
+    present();
+    return true;
+}
+
+void SdlPlatform::setPalette(int32_t first, int32_t count, const PaletteColour* colours) {
+    if (colours == nullptr) return;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t index = first + i;
+        if (index < 0) continue;
+        if (index > 255) break;
+        const PaletteColour c = colours[i];
+        palette_[static_cast<size_t>(index)] = c;
+        argb_[static_cast<size_t>(index)] = 0xFF000000u | (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue;
+    }
+    // Every pixel may have changed colour.
+    dirty_ = Rect{0, 0, width_, height_};
+}
+
+PaletteColour SdlPlatform::paletteEntry(int32_t index) const {
+    if (index < 0 || index > 255) return PaletteColour{};
+    return palette_[static_cast<size_t>(index)];
+}
+
+void SdlPlatform::markDirty(const Rect& area) { dirty_ = unite(dirty_, clipToScreen(area, width_, height_)); }
+
+void SdlPlatform::present() {
+    if (!isOpen() || dirty_.empty()) return;
+    const Rect r = dirty_;
+    dirty_ = Rect{};
+    const int32_t w = r.right - r.left;
+    const int32_t h = r.bottom - r.top;
+    uint32_t* out = sdl_->scratch.data();
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* in = pixels_.data() + static_cast<size_t>(r.top + y) * static_cast<size_t>(width_) +
+                            static_cast<size_t>(r.left);
+        uint32_t* row = out + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int32_t x = 0; x < w; ++x) row[x] = argb_[in[x]];
+    }
+    // Updating only the changed rectangle keeps the rest of the texture as it was.
+    const SDL_Rect rect{r.left, r.top, w, h};
+    SDL_UpdateTexture(sdl_->texture, &rect, out, w * 4);
+    SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_->renderer);
+    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+    SDL_RenderPresent(sdl_->renderer);
+}
+
+void SdlPlatform::setTitle(const std::string& title) {
+    options_.title = title;
+    if (isOpen()) SDL_SetWindowTitle(sdl_->window, windows1252ToUtf8(title).c_str());
+}
+
+void SdlPlatform::setIcon(const IconImage& icon, bool) {
+    if (!isOpen() || icon.width < 1 || icon.height < 1 || icon.width > 256 || icon.height > 256 ||
+        icon.argb.size() < static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height))
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(icon.argb.data()), icon.width, icon.height,
+                                                    32, icon.width * 4, 0x00FF0000u, 0x0000FF00u, 0x000000FFu,
+                                                    0xFF000000u);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(sdl_->window, surface);
+    SDL_FreeSurface(surface);
+}
+
+void SdlPlatform::minimise() {
+    if (isOpen()) SDL_MinimizeWindow(sdl_->window);
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool SdlPlatform::takeQueued(WindowMessage& message) {
+    if (queueHead_ >= queue_.size()) {
+        queue_.clear();
+        queueHead_ = 0;
+        return false;
+    }
+    message = queue_[queueHead_++];
+    return true;
+}
+
+void SdlPlatform::clampToScreen(int32_t& x, int32_t& y) const {
+    // Outside the letterboxed picture SDL reports positions off the logical screen.
+    x = std::clamp(x, 0, width_ > 0 ? width_ - 1 : 0);
+    y = std::clamp(y, 0, height_ > 0 ? height_ - 1 : 0);
+}
+
+uint32_t SdlPlatform::currentMouseFlags() const {
+    uint32_t flags = 0;
+    if (leftDown_) flags |= kMouseFlagLeft;
+    if (rightDown_) flags |= kMouseFlagRight;
+    const SDL_Keymod mod = SDL_GetModState();
+    if (mod & KMOD_SHIFT) flags |= kMouseFlagShift;
+    if (mod & KMOD_CTRL) flags |= kMouseFlagControl;
+    return flags;
+}
+
+void SdlPlatform::queueMouse(MessageKind kind, int32_t x, int32_t y) {
+    clampToScreen(x, y);
+    pointerX_ = x;
+    pointerY_ = y;
+    queue_.push_back(WindowMessage::mouse(kind, x, y, currentMouseFlags()));
+}
+
+void SdlPlatform::translate(const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    switch (e.type) {
+    case SDL_QUIT: queue_.push_back(WindowMessage::simple(MessageKind::Close)); return;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            queue_.push_back(WindowMessage::activation(MessageKind::Activate, false));
+            queue_.push_back(WindowMessage::activation(MessageKind::ActivateApp, false));
+            return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            queue_.push_back(WindowMessage::activation(MessageKind::Activate, true));
+            queue_.push_back(WindowMessage::activation(MessageKind::ActivateApp, true));
+            queue_.push_back(WindowMessage::simple(MessageKind::Paint));
+            return;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            dirty_ = Rect{0, 0, width_, height_};
+            queue_.push_back(WindowMessage::simple(MessageKind::Paint));
+            return;
+        default: return;
+        }
+    case SDL_MOUSEMOTION: queueMouse(MessageKind::MouseMove, e.motion.x, e.motion.y); return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            leftDown_ = down;
+            queueMouse(down ? MessageKind::LeftButtonDown : MessageKind::LeftButtonUp, e.button.x, e.button.y);
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+            rightDown_ = down;
+            queueMouse(down ? MessageKind::RightButtonDown : MessageKind::RightButtonUp, e.button.x, e.button.y);
+        }
+        return;
+    }
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& keysym = e.key.keysym;
+        // Alt+F4 is the window's close command, also where no window manager provides it.
+        if (keysym.sym == SDLK_F4 && (keysym.mod & KMOD_ALT) != 0) {
+            queue_.push_back(WindowMessage::simple(MessageKind::Close));
+            return;
+        }
+        if (const uint32_t key = virtualKeyOf(keysym.sym))
+            queue_.push_back(WindowMessage::keyMessage(MessageKind::KeyDown, key));
+        if (const uint32_t character = controlCharacterOf(keysym))
+            queue_.push_back(WindowMessage::keyMessage(MessageKind::Char, character));
+        return;
+    }
+    case SDL_KEYUP:
+        if (const uint32_t key = virtualKeyOf(e.key.keysym.sym))
+            queue_.push_back(WindowMessage::keyMessage(MessageKind::KeyUp, key));
+        return;
+    case SDL_TEXTINPUT:
+        // Ctrl+letter arrives as a control character from the key itself.
+        if ((SDL_GetModState() & KMOD_CTRL) != 0 && (SDL_GetModState() & KMOD_ALT) == 0) return;
+        forEachWindows1252(e.text.text, [this](uint8_t code) {
+            queue_.push_back(WindowMessage::keyMessage(MessageKind::Char, code));
+        });
+        return;
+    default:
+        if (e.type == wakeEventType_ && wakeEventType_ != static_cast<uint32_t>(-1))
+            queue_.push_back(WindowMessage::simple(MessageKind::Wake));
+        return;
+    }
+}
+
+bool SdlPlatform::nextMessage(WindowMessage& message, int32_t maxWaitMs) {
+    const uint64_t start = clock_.nowMs64();
+    for (;;) {
+        if (takeQueued(message)) return true;
+        SDL_Event event;
+        while (queue_.size() == queueHead_ && SDL_PollEvent(&event)) translate(&event);
+        if (takeQueued(message)) return true;
+        int32_t id = 0;
+        const uint64_t now = clock_.nowMs64();
+        if (timers_.takeDue(static_cast<int64_t>(now), id)) {
+            message = WindowMessage::simple(MessageKind::Timer, id);
+            return true;
+        }
+        if (maxWaitMs == 0) return false;
+        int64_t wait = kMaxSdlWaitMs;
+        if (maxWaitMs > 0) {
+            const uint64_t end = start + static_cast<uint64_t>(maxWaitMs);
+            if (now >= end) return false;
+            wait = std::min<int64_t>(wait, static_cast<int64_t>(end - now));
+        }
+        const int64_t untilTimer = timers_.msUntilNext(static_cast<int64_t>(now));
+        if (untilTimer >= 0) wait = std::min(wait, untilTimer);
+        if (wait > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(wait)) == 1) translate(&event);
+    }
+}
+
+bool SdlPlatform::hasMessage() {
+    if (queueHead_ < queue_.size()) return true;
+    SDL_Event event;
+    while (queue_.size() == queueHead_ && SDL_PollEvent(&event)) translate(&event);
+    return queueHead_ < queue_.size() || timers_.anyDue(static_cast<int64_t>(clock_.nowMs64()));
+}
+
+void SdlPlatform::postQuit(int32_t exitCode) { queue_.push_back(WindowMessage::simple(MessageKind::Quit, exitCode)); }
+
+void SdlPlatform::startTimer(int32_t id, int32_t periodMs) {
+    timers_.start(id, periodMs, static_cast<int64_t>(clock_.nowMs64()));
+}
+
+void SdlPlatform::stopTimer(int32_t id) { timers_.stop(id); }
+
+void SdlPlatform::pointerPosition(int32_t& x, int32_t& y) const {
+    x = pointerX_;
+    y = pointerY_;
+}
+
+void SdlPlatform::wake() {
+    if (wakeEventType_ == static_cast<uint32_t>(-1)) return;
+    SDL_Event event{};
+    event.type = wakeEventType_;
+    SDL_PushEvent(&event); // SDL's queue is thread-safe
+}
+
+void SdlPlatform::show(const std::string& caption, const std::string& text) {
+    std::fprintf(stderr, "message box [%s] %s\n", caption.c_str(), text.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, windows1252ToUtf8(caption).c_str(),
+                             windows1252ToUtf8(text).c_str(), sdl_->window);
+}
+
+} // namespace vorn::platform

@@ -1,0 +1,94 @@
+#pragma once
+// The SDL back-end: one window showing the engine's 8-bit screen through its palette,
+// letterboxed and scaled by whole numbers; SDL input turned into the shell's messages.
+// Only this folder includes SDL headers.
+#include "platform/api/platform.h"
+#include "platform/api/timerSet.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorn::platform {
+
+struct SdlOptions {
+    // Fullscreen on the desktop's resolution, or a window of twice the logical size
+    // (or less, to fit the desktop).
+    bool windowed = false;
+    std::string title = "Tavik";
+};
+
+class SdlPlatform final : public Platform, private Presenter, private EventSource, private MessageBoxes {
+public:
+    // Starts SDL's video part. `create` answers null, with the reason in `error`, when
+    // there is no display to open a window on.
+    static std::unique_ptr<SdlPlatform> create(const SdlOptions& options, os::Clock& clock, std::string& error);
+    ~SdlPlatform() override;
+
+    const char* name() const override { return "sdl"; }
+    Presenter& presenter() override { return *this; }
+    EventSource& events() override { return *this; }
+    MessageBoxes& messageBoxes() override { return *this; }
+    os::Clock& clock() override { return clock_; }
+
+private:
+    SdlPlatform(const SdlOptions& options, os::Clock& clock);
+
+    // Presenter
+    bool open(int32_t width, int32_t height) override;
+    bool isOpen() const override;
+    std::string lastError() const override { return error_; }
+    int32_t width() const override { return width_; }
+    int32_t height() const override { return height_; }
+    int32_t pitch() const override { return width_; }
+    uint8_t* pixels() override { return pixels_.empty() ? nullptr : pixels_.data(); }
+    void setPalette(int32_t first, int32_t count, const PaletteColour* colours) override;
+    PaletteColour paletteEntry(int32_t index) const override;
+    void markDirty(const Rect& area) override;
+    void present() override;
+    void setTitle(const std::string& title) override;
+    void setIcon(const IconImage& icon, bool big) override;
+    void minimise() override;
+
+    // EventSource
+    bool nextMessage(WindowMessage& message, int32_t maxWaitMs) override;
+    bool hasMessage() override;
+    void postQuit(int32_t exitCode) override;
+    void startTimer(int32_t id, int32_t periodMs) override;
+    void stopTimer(int32_t id) override;
+    void pointerPosition(int32_t& x, int32_t& y) const override;
+    void wake() override;
+
+    // MessageBoxes
+    void show(const std::string& caption, const std::string& text) override;
+
+    bool takeQueued(WindowMessage& message);
+    void translate(const void* sdlEvent);
+    void queueMouse(MessageKind kind, int32_t x, int32_t y);
+    uint32_t currentMouseFlags() const;
+    void clampToScreen(int32_t& x, int32_t& y) const;
+
+    SdlOptions options_;
+    os::Clock& clock_;
+    struct Sdl;
+    std::unique_ptr<Sdl> sdl_;
+    std::string error_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    std::vector<uint8_t> pixels_;
+    std::array<uint32_t, 256> argb_{};
+    std::array<PaletteColour, 256> palette_{};
+    Rect dirty_{};
+    std::vector<WindowMessage> queue_; // translated, not yet taken (small: a few per SDL event)
+    size_t queueHead_ = 0;
+    TimerSet timers_;
+    bool leftDown_ = false;
+    bool rightDown_ = false;
+    int32_t pointerX_ = 0;
+    int32_t pointerY_ = 0;
+    uint32_t wakeEventType_ = 0;
+};
+
+} // namespace vorn::platform

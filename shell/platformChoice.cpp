@@ -1,0 +1,44 @@
+#include "shell/platformChoice.h"
+
+#include "platform/null/nullPlatform.h"
+#if defined(VORN_HAVE_SDL)
+#include "platform/sdl/sdlPlatform.h"
+#endif
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tavik::shell {
+
+namespace {
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
+} // namespace
+
+PlatformChoice PlatformChoice::fromEnvironment() {
+    PlatformChoice choice;
+    choice.headless = isSet("TAVIK_HEADLESS");
+    choice.windowed = isSet("TAVIK_WINDOWED");
+    return choice;
+}
+
+std::unique_ptr<vorn::platform::Platform> choosePlatform(const PlatformChoice& choice, vorn::os::Clock& clock,
+                                                         std::string& note) {
+    note.clear();
+#if defined(VORN_HAVE_SDL)
+    if (!choice.headless) {
+        vorn::platform::SdlOptions options;
+        options.windowed = choice.windowed;
+        std::string error;
+        if (auto sdl = vorn::platform::SdlPlatform::create(options, clock, error)) return sdl;
+        note = "no display (" + error + "): running headless";
+    }
+#else
+    if (!choice.headless) note = "built without SDL: running headless";
+#endif
+    return std::make_unique<vorn::platform::NullPlatform>(clock);
+}
+
+} // namespace tavik::shell
