@@ -237,7 +237,7 @@ void xcNet::flushPendingNotices() {
 
 int16_t xcNet::xSend(int16_t type, const void* payload, int length, bool force) {
     if (length < 0 || length > xk_NET_PAYLOAD_MAX || (length > 0 && !payload)) {
-        refuse("message %d refused: payload of %d bytes (at most %d)", type, length, xk_NET_PAYLOAD_MAX);
+        refuse("message %d refused: payload of %d bytes missing or over %d", type, length, xk_NET_PAYLOAD_MAX);
         return xk_ERROR_NETPAYLOAD;
     }
     gameMsg& record = sendRing_[sendIndex_];
