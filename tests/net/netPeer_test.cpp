@@ -1,0 +1,217 @@
+// Two processes of the peer program in one session over 127.0.0.1.
+#include "engine/core/netFrame.h"
+#include "platform/os/tcpSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+#ifndef VORN_NETPEER_PATH
+#define VORN_NETPEER_PATH ""
+#endif
+
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+
+// A child process whose standard output we read line by line, never waiting without a bound.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) return;
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            if (std::strncmp(*e, "VORN_NET", 8) != 0) env.emplace_back(*e);
+        }
+        env.insert(env.end(), environment.begin(), environment.end());
+        std::vector<char*> argv, envp;
+        std::string program = VORN_NETPEER_PATH;
+        argv.push_back(program.data());
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(pipeFds[1], 1);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        out_ = pipeFds[0];
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+
+    // The next line that starts with `prefix` (earlier lines are kept in `seen`).
+    bool waitFor(const std::string& prefix, int timeoutMs, std::string* line = nullptr) {
+        const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                const std::string next = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                seen += next + "\n";
+                if (next.rfind(prefix, 0) == 0) {
+                    if (line) *line = next;
+                    return true;
+                }
+                continue;
+            }
+            if (!readSome(deadline)) return false;
+        }
+    }
+
+    // Reads to the end of the output and answers the exit status (-1: killed after timeoutMs).
+    int finish(int timeoutMs) {
+        const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+        while (readSome(deadline)) {
+        }
+        seen += buffer_;
+        buffer_.clear();
+        if (SteadyClock::now() >= deadline) ::kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void kill() { ::kill(pid_, SIGKILL); }
+    std::string seen;
+
+private:
+    bool readSome(SteadyClock::time_point deadline) {
+        const int fds[1] = {out_};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+        if (left <= 0 || !vorn::waitAnyReadable(fds, 1, static_cast<int>(left))) return false;
+        char chunk[4096];
+        const ssize_t n = read(out_, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        buffer_.append(chunk, static_cast<size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+};
+
+class NetPeerProcesses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(VORN_NETPEER_PATH).empty()) GTEST_SKIP() << "the peer program is not built";
+        dir_ = fs::temp_directory_path() / ("netpeer-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static uint16_t portOf(const std::string& line) { return static_cast<uint16_t>(std::stoi(line.substr(5))); }
+    fs::path dir_;
+};
+
+TEST_F(NetPeerProcesses, ExchangeAThousandNumberedMessagesStartedByLaunchSettings) {
+    const fs::path launchFile = dir_ / "host.launch";
+    const fs::path portFile = dir_ / "port";
+    std::ofstream(launchFile) << "role=host\naddress=127.0.0.1\nport=0\nname=Anna\nwait=20000\nportfile="
+                              << portFile.string() << "\n";
+    Child host({"--count", "1000", "--quiet"}, {"VORN_NET_LAUNCH=" + launchFile.string()});
+
+    // The host writes its port once it listens; the guest needs it.
+    std::string port;
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(20);
+    while (port.empty() && SteadyClock::now() < deadline) {
+        std::ifstream(portFile) >> port;
+        if (port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(port.empty());
+    Child guest({"--count", "1000", "--quiet"},
+                {"VORN_NET=role=join;address=127.0.0.1;port=" + port + ";name=Bert;wait=20000"});
+
+    EXPECT_TRUE(host.waitFor("started player 0 of 2", 20000)) << host.seen;
+    EXPECT_TRUE(guest.waitFor("started player 1 of 2", 20000)) << guest.seen;
+    EXPECT_TRUE(host.waitFor("done", 30000)) << host.seen;
+    EXPECT_TRUE(guest.waitFor("done", 30000)) << guest.seen;
+    EXPECT_EQ(host.finish(10000), 0) << host.seen;
+    EXPECT_EQ(guest.finish(10000), 0) << guest.seen;
+    EXPECT_EQ(host.seen.find("error"), std::string::npos) << host.seen;
+    EXPECT_EQ(guest.seen.find("error"), std::string::npos) << guest.seen;
+}
+
+TEST_F(NetPeerProcesses, KillingOnePeerGivesTheOtherTheLostNotice) {
+    for (bool killGuest : {true, false}) {
+        SCOPED_TRACE(killGuest ? "guest killed" : "host killed");
+        Child host({"--host", "--port", "0", "--hold", "20000", "--wait", "20000"}, {});
+        std::string line;
+        ASSERT_TRUE(host.waitFor("port ", 20000, &line)) << host.seen;
+        Child guest({"--join", "--port", std::to_string(portOf(line)), "--hold", "20000", "--wait", "20000"}, {});
+        ASSERT_TRUE(host.waitFor("started", 20000)) << host.seen;
+        ASSERT_TRUE(guest.waitFor("started", 20000)) << guest.seen;
+        Child& victim = killGuest ? guest : host;
+        Child& survivor = killGuest ? host : guest;
+        victim.kill();
+        EXPECT_TRUE(survivor.waitFor("lost", 10000)) << survivor.seen;
+        EXPECT_EQ(survivor.finish(10000), 0) << survivor.seen;
+    }
+}
+
+TEST_F(NetPeerProcesses, HostSurvivesGarbageConnectionsAndStillPlays) {
+    Child host({"--host", "--port", "0", "--count", "50", "--quiet", "--wait", "20000"}, {});
+    std::string line;
+    ASSERT_TRUE(host.waitFor("port ", 20000, &line)) << host.seen;
+    const uint16_t port = portOf(line);
+
+    const std::vector<std::vector<uint8_t>> garbage = {
+        {0, 0},                                        // record shorter than its header
+        {0x65, 0x01},                                  // one byte longer than a record
+        {0xFF, 0xFF, 1, 2, 3},                         //
+        {'H', 'E', 'L', 'O', ' ', 'x', '\r', '\n'},    // some other protocol
+        {8, 0, 10, 0, 0},                              // cut off
+    };
+    for (const auto& bytes : garbage) {
+        vorn::TcpSocket raw = vorn::TcpSocket::connect("127.0.0.1", port, 5000, nullptr);
+        ASSERT_TRUE(raw.isOpen());
+        // The greeting shows that the host took this connection.
+        uint8_t welcome[18];
+        size_t got = 0;
+        while (got < sizeof welcome && raw.waitReadable(5000)) {
+            const long n = raw.receiveSome(welcome + got, sizeof welcome - got);
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        ASSERT_EQ(got, sizeof welcome);
+        ASSERT_TRUE(raw.sendAll(bytes.data(), bytes.size(), 1000));
+        raw.shutdownSend();
+        // Wait until the host has let go of it, so the next one is not turned away as a second guest.
+        uint8_t scratch[16];
+        while (raw.waitReadable(5000) && raw.receiveSome(scratch, sizeof scratch) > 0) {
+        }
+    }
+    Child guest({"--join", "--port", std::to_string(port), "--count", "50", "--quiet", "--wait", "20000"}, {});
+    EXPECT_TRUE(host.waitFor("done", 20000)) << host.seen;
+    EXPECT_TRUE(guest.waitFor("done", 20000)) << guest.seen;
+    EXPECT_EQ(host.finish(10000), 0) << host.seen;
+    EXPECT_EQ(guest.finish(10000), 0) << guest.seen;
+}
+
+} // namespace
