@@ -18,6 +18,7 @@ struct xcList::Node {
 
 struct xcList::Block {
     uint32_t items;
+    uint32_t used;  // items are taken in order, so the free ones are those from here on
     Block* next;
     char* data;
     uint32_t* flags;
@@ -43,7 +44,7 @@ static xcList::Block* newBlock(uint16_t itemSize, uint16_t items) {
     if (total > UINT32_MAX) return nullptr;
     char* memory = static_cast<char*>(xAlloc(static_cast<uint32_t>(total)));
     if (!memory) return nullptr;
-    auto* block = new (memory) xcList::Block{items, nullptr, memory + dataOffset,
+    auto* block = new (memory) xcList::Block{items, 0, nullptr, memory + dataOffset,
                                              reinterpret_cast<uint32_t*>(memory + flagsOffset),
                                              reinterpret_cast<xcList::Node*>(memory + nodesOffset)};
     for (uint32_t i = 0; i < items; ++i) {
@@ -79,24 +80,23 @@ int32_t xcList::xBlockCount() const {
 
 xcList::Node* xcList::allocateNode(const void* item) {
     if (!firstBlock_ || count_ == UINT16_MAX) return nullptr;
-    Block* block = firstBlock_;
-    for (;;) {
-        for (uint32_t i = 0; i < block->items; ++i) {
-            if (block->flags[i] == 0) {
-                Node* node = &block->nodes[i];
-                block->flags[i] = 1;
-                node->prev = node->next = nullptr;
-                if (itemSize_ && item) std::memcpy(node->data, item, itemSize_);
-                ++count_;
-                return node;
-            }
-        }
+    // The first free item in block order: the blocks before fillBlock_ are full.
+    Block* block = fillBlock_ ? fillBlock_ : firstBlock_;
+    while (block->used == block->items) {
         if (!block->next) {
             block->next = newBlock(itemSize_, itemsPerBlock_);
             if (!block->next) return nullptr;
         }
         block = block->next;
     }
+    fillBlock_ = block;
+    const uint32_t i = block->used++;
+    Node* node = &block->nodes[i];
+    block->flags[i] = 1;
+    node->prev = node->next = nullptr;
+    if (itemSize_ && item) std::memcpy(node->data, item, itemSize_);
+    ++count_;
+    return node;
 }
 
 xcList::Node* xcList::nodeAt(int32_t i) const {
@@ -117,8 +117,10 @@ void* xcList::xInsert(const void* item, int32_t position, int32_t after) {
         index_ = 0;
         return node->data;
     }
-    position = std::clamp(position, 0, static_cast<int32_t>(count_) - 2);  // count_ already holds the new item
-    Node* target = nodeAt(position);
+    const int32_t last = static_cast<int32_t>(count_) - 2;  // count_ already holds the new item
+    position = std::clamp(position, 0, last);
+    // Appending is the common case; it must not walk the whole list.
+    Node* target = position == last ? tail_ : nodeAt(position);
     if (after == 1) {
         node->prev = target;
         node->next = target->next;
@@ -141,7 +143,9 @@ void xcList::xClear() {
         freeBlocks(firstBlock_->next);
         firstBlock_->next = nullptr;
         for (uint32_t i = 0; i < firstBlock_->items; ++i) firstBlock_->flags[i] = 0;
+        firstBlock_->used = 0;
     }
+    fillBlock_ = nullptr;
     head_ = tail_ = cursor_ = nullptr;
     count_ = 0;
     index_ = 0;

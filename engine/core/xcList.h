@@ -49,6 +49,8 @@ private:
     int32_t index_ = 0;
     Node* cursor_ = nullptr;
     Block* firstBlock_ = nullptr;
+    // Items are only ever freed all at once, so every block before this one is full.
+    Block* fillBlock_ = nullptr;
     Node* head_ = nullptr;
     Node* tail_ = nullptr;
     uint16_t itemSize_;
