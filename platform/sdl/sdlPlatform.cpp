@@ -208,6 +208,20 @@ void SdlPlatform::present() {
     SDL_RenderPresent(sdl_->renderer);
 }
 
+bool SdlPlatform::readShown(std::vector<uint32_t>& argb, int32_t& width, int32_t& height) {
+    if (!isOpen()) return false;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(sdl_->renderer, &viewport);
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    SDL_RenderGetScale(sdl_->renderer, &scaleX, &scaleY);
+    width = static_cast<int32_t>(static_cast<float>(viewport.w) * scaleX);
+    height = static_cast<int32_t>(static_cast<float>(viewport.h) * scaleY);
+    if (width < 1 || height < 1) return false;
+    argb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    return SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) == 0;
+}
+
 void SdlPlatform::setTitle(const std::string& title) {
     options_.title = title;
     if (isOpen()) SDL_SetWindowTitle(sdl_->window, windows1252ToUtf8(title).c_str());

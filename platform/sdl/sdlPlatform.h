@@ -33,6 +33,10 @@ public:
     MessageBoxes& messageBoxes() override { return *this; }
     os::Clock& clock() override { return clock_; }
 
+    // What the window shows inside the letterbox, as ARGB at the window's resolution; for
+    // tests under SDL's dummy video driver. False when nothing can be read.
+    bool readShown(std::vector<uint32_t>& argb, int32_t& width, int32_t& height);
+
 private:
     SdlPlatform(const SdlOptions& options, os::Clock& clock);
 
