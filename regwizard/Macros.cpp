@@ -173,6 +173,20 @@ void ExpandMacros(std::string& text, CPelregApp& app) {
 
 void ExpandMacros(std::string& text) { ExpandMacros(text, PelregApp()); }
 
+void InsertProductCode(std::string& text, const std::string& productCode) {
+    std::string result;
+    size_t start = 0;
+    for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", start)) {
+        result += text.substr(start, at - start);
+        result += productCode;
+        start = at + 2;
+    }
+    result += text.substr(start);
+    if (result.size() > 256)
+        result.resize(256);
+    text = std::move(result);
+}
+
 bool CPropString::SplitText(std::string& text) {
     parts_.clear();
     const size_t bar = text.find('|');

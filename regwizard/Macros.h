@@ -25,6 +25,10 @@ void SetSystemColourProvider(std::function<Colour(int)> provider);
 void ExpandMacros(std::string& text, CPelregApp& app);
 void ExpandMacros(std::string& text);
 
+// Puts the product code where a text holds "%s", as plain text: the text itself may come from the
+// configuration and is never used as a format. The result is cut to 256 characters.
+void InsertProductCode(std::string& text, const std::string& productCode);
+
 class CPropString {
 public:
     virtual ~CPropString() = default;

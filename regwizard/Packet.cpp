@@ -43,10 +43,12 @@ std::unique_ptr<CPacketRecord> MakeRecord(uint32_t type) {
 }
 
 // A length that cannot hold its own header, or runs past the file, would let a reader loop in place
-// or skip outside the data.
+// or skip outside the data. Running past the file is what a file cut short looks like.
 void CheckLength(uint32_t length, uint64_t start, const PacketStream& file) {
-    if (length < CPacketRecord::kHeaderSize || length > file.Size() - start)
-        throw PacketError(PacketError::Kind::InvalidFile, "packet record length out of range");
+    if (length < CPacketRecord::kHeaderSize)
+        throw PacketError(PacketError::Kind::InvalidFile, "packet record shorter than its header");
+    if (length > file.Size() - start)
+        EndOfFile();
 }
 
 } // namespace

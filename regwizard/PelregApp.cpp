@@ -2,6 +2,7 @@
 
 #include "regwizard/PelregError.h"
 #include "regwizard/Utility.h"
+#include "regwizard/WizardUi.h"
 
 #include <climits>
 #include <cstdlib>
@@ -56,7 +57,12 @@ bool CPelregApp::InitInstance(const std::string& libraryFolder) {
         return false;
     libraryFolder_ = libraryFolder;
     AddBackslash(libraryFolder_);
-    natdat_ = std::make_unique<CNatdatDll>(libraryFolder_);
+    try {
+        natdat_ = std::make_unique<CNatdatDll>(libraryFolder_);
+    } catch (...) {
+        CurrentWizardUi().ShowMessage(LoadString(55), nullptr);
+        return false;
+    }
     return true;
 }
 

@@ -2,7 +2,6 @@
 // the library's own folder; unloading releases the country-data library.
 #include "regwizard/PelregApi.h"
 #include "regwizard/PelregApp.h"
-#include "regwizard/Utility.h"
 #include "regwizard/WizardUi.h"
 
 namespace {
@@ -14,8 +13,6 @@ public:
         // never decides which PELREG.INI or helper library is used.
         const std::string folder = pelreg::FindModuleFolder(reinterpret_cast<const void*>(&Register));
         initialised_ = pelreg::PelregApp().InitInstance(folder);
-        if (!initialised_)
-            pelreg::CurrentWizardUi().ShowMessage(pelreg::LoadString(55), nullptr);
     }
     ~WizardLibrary() { pelreg::PelregApp().ExitInstance(); }
     WizardLibrary(const WizardLibrary&) = delete;

@@ -177,3 +177,33 @@ TEST(PropString, ParsesListsWithEmptyPartsAndTypedReads) {
 
 } // namespace
 } // namespace pelreg
+
+namespace pelreg {
+namespace {
+
+TEST(ProductCodeText, ReplacesThePlaceholderAsPlainText) {
+    struct Case {
+        const char* text;
+        const char* code;
+        std::string expected;
+    } cases[] = {
+        {"Call 800-555-0143 and provide the operator with your Product Code Number: %s", "CR3-1944",
+         "Call 800-555-0143 and provide the operator with your Product Code Number: CR3-1944"},
+        {"No placeholder", "CR3-1944", "No placeholder"},
+        {"100% sure: %s %d %n", "%s", "100% sure: %s %d %n"},
+        {"%s and %s", "X", "X and X"},
+        {"%s", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        InsertProductCode(text, c.code);
+        EXPECT_EQ(text, c.expected) << c.text;
+    }
+    std::string longText(250, 'a');
+    longText += "%s";
+    InsertProductCode(longText, "CR3-1944");
+    EXPECT_EQ(longText, std::string(250, 'a') + "CR3-19");
+}
+
+} // namespace
+} // namespace pelreg
