@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "platform/os/pathResolver.h"
 
 namespace {
@@ -13,9 +15,11 @@ namespace fs = std::filesystem;
 
 struct Setup {
     Setup() {
-        std::string pattern = (fs::temp_directory_path() / "vorn-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        base = pattern;
+        // One fixed folder, emptied at start: libFuzzer may end without running destructors,
+        // so a folder per run would pile up in the temporary directory.
+        base = fs::temp_directory_path() / ("vorn-path-resolver-fuzz-" + std::to_string(::getuid()));
+        std::error_code ignored;
+        fs::remove_all(base, ignored);
         roots.dataDir = base / "data";
         roots.userDir = base / "user";
         roots.configDir = base / "config";
