@@ -17,6 +17,10 @@ constexpr uint32_t kHostId = 1;
 constexpr uint32_t kFirstGuestId = 2;
 // One poll must give the UI thread back even when a peer floods us.
 constexpr int kMaxRecordsPerReceive = 256;
+// Handlers may poll (the scenario-load handshake does), but each nested poll that delivers a
+// record whose handler polls again costs stack: beyond this depth records wait for the outer
+// polls, so a stream of such records cannot overflow the stack.
+constexpr int kMaxReceiveDepth = 4;
 constexpr int kConnectRetryMs = 100;
 constexpr uint8_t kWelcomeMagic[4] = {'V', 'R', 'N', '1'};
 
@@ -277,6 +281,12 @@ void xcNet::xPoll() {
 }
 
 void xcNet::xReceive() {
+    if (receiveDepth_ >= kMaxReceiveDepth) return;
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(receiveDepth_);
     flushPendingNotices();
     acceptWaiting();
     int handled = 0;

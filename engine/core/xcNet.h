@@ -150,6 +150,7 @@ private:
     size_t inPos_ = 0;
     size_t inLen_ = 0;
     int sendTimeoutMs_ = 5000;
+    int receiveDepth_ = 0;
     bool pendingLeft_ = false;
     int16_t pendingLeftIndex_ = 0;
     bool pendingLost_ = false;

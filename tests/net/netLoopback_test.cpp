@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -152,6 +153,50 @@ TEST(NetLoopback, HandlerMayPostAndPollWhileItRuns) {
         }
     }
     EXPECT_EQ(guest.count(20), 40);
+}
+
+TEST(NetLoopback, HandlersThatAlwaysPollDoNotNestWithoutBound) {
+    Peer host, guest;
+    connectPair(host, guest);
+    int depth = 0, deepest = 0;
+    std::vector<uint16_t> numbers;
+    guest.net.xSetMessageCallback([&](const gameMsg& msg, int) {
+        if (msg.type != 10) return;
+        numbers.push_back(static_cast<uint16_t>(msg.payload[0] | (msg.payload[1] << 8)));
+        ++depth;
+        deepest = std::max(deepest, depth);
+        guest.net.xPoll();
+        --depth;
+    });
+    constexpr int kCount = 3000;
+    for (int i = 0; i < kCount; ++i) {
+        const uint8_t number[2] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
+        host.net.xPost(10, number, 2);
+    }
+    ASSERT_TRUE(pumpUntil({&guest.net}, [&] { return numbers.size() == kCount; }));
+    EXPECT_LE(deepest, 4);
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(numbers[static_cast<size_t>(i)], i);
+}
+
+TEST(NetLoopback, GuestLeavingBeforeTheStartFreesItsPlace) {
+    Peer host;
+    ASSERT_EQ(host.net.xHostSession("127.0.0.1", 0, "Anna"), 0);
+    for (int round = 0; round < 2; ++round) {
+        Peer guest;
+        int16_t joined = -1;
+        std::thread joiner([&] { joined = guest.net.xJoinSession("127.0.0.1", host.net.xListenPort(), "Bert", 5000); });
+        const bool gotJoin = pumpUntil({&host.net}, [&] { return host.net.xPlayerCount() == 2; });
+        joiner.join();
+        ASSERT_TRUE(gotJoin);
+        ASSERT_EQ(joined, 0);
+        guest.net.xCloseSession(0);
+        ASSERT_TRUE(pumpUntil({&host.net}, [&] { return host.count(sessPlayerLeft) == round + 1; }));
+        EXPECT_EQ(host.got.back().payload[0], 1); // the guest's place
+        EXPECT_EQ(host.net.xPlayerCount(), 1);
+        EXPECT_EQ(host.net.xOwnPlayer(), 0);
+        EXPECT_FALSE(host.net.isLost());
+    }
+    EXPECT_EQ(host.count(sessLost), 0);
 }
 
 TEST(NetLoopback, EndOfStreamIsSessionLostOnceOnEitherSide) {
