@@ -234,6 +234,21 @@ def fill(d):
     paint_terrain(d, pl["places"])
     paint_control(d)
 
+    oob_path = os.path.join(d, "oob.json")
+    if os.path.exists(oob_path):
+        dump(oob_path, load(oob_path))
+    sdir = os.path.join(d, "scenarios")
+    for fn in sorted(os.listdir(sdir)):
+        if fn.endswith(".json") and not fn.startswith("front-"):
+            sc = load(os.path.join(sdir, fn))
+            for key in ("defendedMarks", "resupplyMarkers", "greifPoints"):
+                for m in sc.get(key, []):
+                    if "place" in m:
+                        m["hex"] = names[m["place"]]["hex"]
+            for v in sc.get("victory", []):
+                v["index"] = names[v["place"]]["index"]
+            dump(os.path.join(sdir, fn), sc)
+
 
 def paint_terrain(d, places):
     src = load(os.path.join(d, "terrain-regions.json"))
