@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <cstring>
+
+#include <dirent.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -51,6 +54,18 @@ std::optional<std::vector<std::string>> absoluteComponents(const fs::path& path)
     return parts;
 }
 
+// Names only: matching a component needs no stat of every entry.
+std::vector<std::string> entryNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* item = ::readdir(dir)) {
+        if (std::strcmp(item->d_name, ".") != 0 && std::strcmp(item->d_name, "..") != 0) names.emplace_back(item->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 // Walks `components` below `root`, taking for each the entry that matches it without regard
 // to ASCII case. Components that do not exist are appended as given; *complete tells
 // whether every one was found.
@@ -63,12 +78,10 @@ fs::path matchBelow(const fs::path& root, const std::vector<std::string>& compon
                 current /= component;
                 continue;
             }
+            // Several spellings may exist; the first in byte order wins, whatever readdir's order.
             std::string match;
-            for (const DirectoryEntry& entry : listDirectory(current)) {  // sorted: first match wins
-                if (equalsFolded(entry.name, component)) {
-                    match = entry.name;
-                    break;
-                }
+            for (const std::string& entry : entryNames(current)) {
+                if (equalsFolded(entry, component) && (match.empty() || entry < match)) match = entry;
             }
             if (!match.empty()) {
                 current /= match;
