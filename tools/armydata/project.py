@@ -137,23 +137,23 @@ RIVER_SIDES = None
 def river_side_set(d=None):
     """All river hexsides as a set of (hex, hex) pairs, both orders."""
     global RIVER_SIDES
-    if RIVER_SIDES is None:
-        RIVER_SIDES = set()
+    if RIVER_SIDES is None or RIVER_SIDES[0] != (d or ROOT):
+        RIVER_SIDES = (d or ROOT, set())
         rv = load(os.path.join(d or ROOT, "rivers.json"))
         for r in rv["rivers"]:
             for c, rr, dd in r.get("hexsides", []):
                 n = H.step(c, rr, dd)
-                RIVER_SIDES.add(((c, rr), n))
-                RIVER_SIDES.add((n, (c, rr)))
-    return RIVER_SIDES
+                RIVER_SIDES[1].add(((c, rr), n))
+                RIVER_SIDES[1].add((n, (c, rr)))
+    return RIVER_SIDES[1]
 
 
-def road_segment(a, b):
+def road_segment(a, b, d=None):
     """Hexes from a to b: the straightest path that crosses as few river
     hexsides as it can, so that a road along a valley keeps to its bank and
     bridges a river only where its two ends lie on different banks."""
     import heapq
-    sides = river_side_set()
+    sides = river_side_set(d)
     ax, ay = H.centre_km(*a)
     bx, by = H.centre_km(*b)
     seg_len = max(((bx - ax) ** 2 + (by - ay) ** 2) ** 0.5, 1e-9)
@@ -190,12 +190,12 @@ def road_segment(a, b):
     return path[::-1]
 
 
-def road_path(via, names):
+def road_path(via, names, d=None):
     hexes = []
     pts = [H.latlon_to_hex(*resolve_point(p, names)) for p in via]
     pts = [(min(max(c, 1), H.COLS), min(max(r, 1), H.ROWS)) for c, r in pts]
     for a, b in zip(pts, pts[1:]):
-        seg = road_segment(a, b)
+        seg = road_segment(a, b, d)
         if hexes and hexes[-1] == seg[0]:
             seg = seg[1:]
         hexes.extend(seg)
@@ -221,7 +221,7 @@ def fill(d):
 
     rd = load(os.path.join(d, "roads.json"))
     for r in rd["roads"]:
-        r["hexes"] = road_path(r["via"], names)
+        r["hexes"] = road_path(r["via"], names, d)
     dump(os.path.join(d, "roads.json"), rd)
 
     ep = load(os.path.join(d, "entrypoints.json"))
@@ -376,7 +376,7 @@ def check(d):
             if isinstance(p, str) and p not in names:
                 ck.err("road %s: unknown place %s" % (rd["name"], p))
         hx = rd["hexes"]
-        if hx != road_path(rd["via"], names):
+        if hx != road_path(rd["via"], names, d):
             ck.err("road %s: hexes differ from its waypoints (run fill)" % rd["name"])
         for a, b in zip(hx, hx[1:]):
             dd = H.direction_between(a, b)
@@ -460,6 +460,15 @@ def check_oob(d, ck, ep_names, names):
     for k, a in armies.items():
         if not 2001 <= k <= 2030:
             ck.err("army key %d outside 2001-2030" % k)
+    def text_fits(what, text, limit):
+        if len(text.encode("cp1252")) > limit:
+            ck.err("%s: %r is longer than %d characters" % (what, text, limit))
+    for a in oob["armies"]:
+        text_fits("army %d short name" % a["key"], a["shortName"], 29)
+        text_fits("army %d long name" % a["key"], a["longName"], 49)
+    for v in oob["divisions"]:
+        text_fits("division %d short name" % v["key"], v["shortName"], 19)
+        text_fits("division %d long name" % v["key"], v["longName"], 40)
     for k, v in divs.items():
         if not 1001 <= k <= 1100:
             ck.err("division key %d outside 1001-1100" % k)
@@ -492,6 +501,9 @@ def check_scenarios(d, ck, oob, names, ep_names):
         sc = load(os.path.join(sdir, fn))
         tag = "scenario " + fn
         turns = sc["turns"]
+        for key, limit in (("title", 18), ("alliedText", 24), ("axisText", 22), ("name", 8)):
+            if len(sc[key].encode("cp1252")) > limit:
+                ck.err("%s: %s longer than %d characters" % (tag, key, limit))
         if not 1 <= turns <= 70:
             ck.err("%s: turns must be 1-70" % tag)
         ctl = read_grid(os.path.join(sdir, sc["control"]), CONTROL_LETTERS)
