@@ -240,6 +240,14 @@ void xcNet::flushPendingNotices() {
 }
 
 int16_t xcNet::xSend(int16_t type, const void* payload, int length, bool force) {
+    return transmit(type, payload, length, force, !force);
+}
+
+int16_t xcNet::xSendToPeer(int16_t type, const void* payload, int length) {
+    return transmit(type, payload, length, false, false);
+}
+
+int16_t xcNet::transmit(int16_t type, const void* payload, int length, bool force, bool deliverHere) {
     if (length < 0 || length > xk_NET_PAYLOAD_MAX || (length > 0 && !payload)) {
         refuse("message %d refused: payload of %d bytes missing or over %d", type, length, xk_NET_PAYLOAD_MAX);
         return xk_ERROR_NETPAYLOAD;
@@ -262,14 +270,14 @@ int16_t xcNet::xSend(int16_t type, const void* payload, int length, bool force) 
             dropPeer("a record could not be sent to the peer", true);
         }
     }
-    if (!force) {
+    if (deliverHere) {
         // The callback gets its own copy: a handler that posts four more records reuses this
         // ring slot while it still reads its message.
         const gameMsg copy = record;
         deliver(copy, length);
         return 0;
     }
-    if (type == sessStart) applyStart(record);
+    if (force && type == sessStart) applyStart(record);
     return result;
 }
 

@@ -44,6 +44,9 @@ public:
     // session records of the start dialog); a forced sessStart is applied here as well.
     // Answers 0, xk_ERROR_NETPAYLOAD (nothing sent nor delivered) or, forced, xk_ERROR_NETSEND.
     int16_t xSend(int16_t type, const void* payload, int length, bool force);
+    // Sends like a post but does not deliver here: for a dispatcher that applies its own posts
+    // itself (the model's message port). A failed send still ends in the lost notice.
+    int16_t xSendToPeer(int16_t type, const void* payload, int length);
     // Takes every record waiting (bounded per call) and handles it in arrival order.
     void xReceive();
 
@@ -99,6 +102,7 @@ private:
     void becomeSolo();
     void setSessionState(bool host, uint32_t ownId, uint32_t peerId, bool peerJoined);
     void resetTransport();
+    int16_t transmit(int16_t type, const void* payload, int length, bool force, bool deliverHere);
     void deliver(const gameMsg& msg, int payloadLength);
     void deliverNotice(int16_t type, int16_t index);
     void flushPendingNotices();

@@ -131,6 +131,19 @@ TEST(NetLoopback, RecordsFlowBothWaysOnceAndInOrderWithStampedSenders) {
     }
 }
 
+TEST(NetLoopback, SendToPeerReachesOnlyThePeer) {
+    Peer host, guest;
+    connectPair(host, guest);
+    host.got.clear();
+    const uint8_t b[3] = {1, 2, 3};
+    EXPECT_EQ(host.net.xSendToPeer(10, b, 3), 0);
+    ASSERT_TRUE(pumpUntil({&guest.net}, [&] { return guest.count(10) == 1; }));
+    EXPECT_EQ(guest.lengths.back(), 3);
+    EXPECT_EQ(guest.got.back().sender, 0);
+    host.net.xPoll();
+    EXPECT_TRUE(host.got.empty());
+}
+
 TEST(NetLoopback, HandlerMayPostAndPollWhileItRuns) {
     Peer host, guest;
     connectPair(host, guest);
