@@ -157,8 +157,14 @@ SystemInfoReport MeasureSystem(ISystemProbe& probe) {
             text = LoadString(46);
         else if (bits >= 24)
             text = LoadString(47);
-        else
-            FormatText(text, StringId{48}, {static_cast<int32_t>(1) << (bits > 0 ? bits : 0)});
+        else {
+            // The one table text with a long number: "%ld" is the same 32-bit number here.
+            std::string format = LoadString(48);
+            const size_t at = format.find("%ld");
+            if (at != std::string::npos)
+                format.replace(at, 3, "%d");
+            FormatText(text, format, {static_cast<int32_t>(1) << (bits > 0 ? bits : 0)});
+        }
         part += Hex("%04x", static_cast<unsigned>(bits));
     });
     // The CD-ROM drive was seen by the disk step; a failed disk step leaves it unknown.

@@ -319,11 +319,7 @@ std::string& FormatText(std::string& out, std::string_view format, std::initiali
         if (i + 1 >= format.size())
             break;
         const char spec = format[++i];
-        // "%ld" of the old texts is the same 32-bit number as "%d".
-        if (spec == 'l' && i + 1 < format.size() && format[i + 1] == 'd') {
-            ++i;
-            result += std::to_string(next != values.end() ? (next++)->Number() : 0);
-        } else if (spec == 'd') {
+        if (spec == 'd') {
             result += std::to_string(next != values.end() ? (next++)->Number() : 0);
         } else if (spec == 's') {
             if (next != values.end())

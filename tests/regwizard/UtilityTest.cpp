@@ -43,6 +43,7 @@ TEST(WizardText, TrimText) {
 TEST(WizardText, FormatText) {
     std::string out;
     EXPECT_EQ(FormatText(out, "%d%%%s%", {7, "x"}), "7%x");
+    EXPECT_EQ(FormatText(out, "%x%ld", {7}), "xld");
     EXPECT_EQ(FormatText(out, StringId{56}, {"CR3-1944"}), "Registration Dept. CR3-1944");
     EXPECT_EQ(FormatText(out, "%s and %s", {StringId{49}, StringId{50}}), "Yes and None");
     // A value holding "%" is copied, never interpreted.
