@@ -32,7 +32,9 @@ std::string_view Trim(std::string_view text) {
 // The whole file, or nothing when it is missing; an unreadable or oversized file is an error.
 std::optional<IniText> Load(const std::string& path) {
     IniText ini;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO in place of the file cannot hang the wizard; a regular file reads
+    // the same either way.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT ? std::optional<IniText>(ini) : std::nullopt;
     struct stat st {};

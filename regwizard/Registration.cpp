@@ -103,9 +103,14 @@ bool StoreRegistrationAnswer(const std::string& path, CIniFile& owner) {
 }
 
 PacketStream ReadPacketFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         throw PacketError(PacketError::Kind::EndOfFile, "cannot open the packet file");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw PacketError(PacketError::Kind::EndOfFile, "the packet file is not a regular file");
+    }
     std::vector<uint8_t> data;
     uint8_t buffer[4096];
     for (;;) {

@@ -120,6 +120,12 @@ TEST_F(IniFileTest, OversizedFileGivesDefaultsAndIsNotRewritten) {
     EXPECT_EQ(std::filesystem::file_size(path), big.size());
 }
 
+TEST_F(IniFileTest, SomethingOtherThanAFileReadsAsDefaults) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(ini.GetString("S", "K", "d"), "d");
+    EXPECT_FALSE(ini.WriteString("S", "K", "v"));
+}
+
 TEST_F(IniFileTest, PrivateFileIsOwnerOnlyInAFolderMadeForIt) {
     const std::string folder = dir.File("config/pelreg");
     CIniFile owner(folder + "/PELREGUSR.INI");
