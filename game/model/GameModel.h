@@ -54,6 +54,10 @@ struct GameModel {
     const unitRecord* units() const { return block.units; }
 
     int sideToMove() const { return state.sideToMove; }
+    // Whether a hex owner counts as `side`: a contested hex counts as held by the side to move.
+    bool ownerIsSide(unsigned owner, int side) const {
+        return owner == static_cast<unsigned>(side) || (owner == sideContested && side == state.sideToMove);
+    }
     // The side that is not to move (the enemy of the mover).
     int sideNotToMove() const { return state.sideToMove == sideAxis ? sideAllied : sideAxis; }
 };

@@ -124,10 +124,7 @@ int cityGroupForMover(const GameModel& model, int city) {
     return model.victory.cities[city].groupFor(model.state.forceToMove);
 }
 
-// A contested hex counts as held by the side to move.
-bool heldByMover(const GameModel& model, unsigned owner) {
-    return owner == static_cast<unsigned>(model.state.sideToMove) || owner == sideContested;
-}
+bool heldByMover(const GameModel& model, unsigned owner) { return model.ownerIsSide(owner, model.state.sideToMove); }
 
 } // namespace
 

@@ -590,6 +590,18 @@ inline constexpr BitField y{6, 6};
 inline constexpr BitField level{12, 2};
 } // namespace historyBits
 
+// A unit's entry of one turn: hex x, hex y and how well it was seen (0 = no entry).
+constexpr unsigned historyX(uint16_t word) { return getBits(word, historyBits::x); }
+constexpr unsigned historyY(uint16_t word) { return getBits(word, historyBits::y); }
+constexpr unsigned historyLevel(uint16_t word) { return getBits(word, historyBits::level); }
+constexpr uint16_t historyEntry(unsigned x, unsigned y, unsigned level) {
+    uint16_t word = 0;
+    setBits(word, historyBits::x, x);
+    setBits(word, historyBits::y, y);
+    setBits(word, historyBits::level, level);
+    return word;
+}
+
 struct turnHistory {
     int16_t recordedSide;    // 1 Axis, 0 otherwise
     int16_t recordedTurn;

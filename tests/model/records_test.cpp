@@ -239,3 +239,21 @@ TEST(ModelRanges, TileZeroIsOffTheMapEvenInsideThePlayArea) {
     model->cell(62, 5).setTerrainTile(3);
     EXPECT_FALSE(isOnMap(*model, 62, 5)) << "terrain outside the play area";
 }
+
+TEST(RecordBits, HistoryEntriesAndContestedOwners) {
+    const uint16_t word = historyEntry(61, 49, 3);
+    EXPECT_EQ(historyX(word), 61u);
+    EXPECT_EQ(historyY(word), 49u);
+    EXPECT_EQ(historyLevel(word), 3u);
+    EXPECT_EQ(word & 0xC000, 0) << "bits 14-15 stay clear";
+
+    auto model = std::make_unique<GameModel>();
+    model->clear();
+    model->state.sideToMove = sideAxis;
+    EXPECT_TRUE(model->ownerIsSide(sideContested, sideAxis)) << "contested counts as held by the mover";
+    EXPECT_FALSE(model->ownerIsSide(sideContested, sideAllied));
+    EXPECT_TRUE(model->ownerIsSide(sideAllied, sideAllied));
+    EXPECT_FALSE(model->ownerIsSide(sideNone, sideAllied));
+    model->state.sideToMove = sideAllied;
+    EXPECT_TRUE(model->ownerIsSide(sideContested, sideAllied));
+}
