@@ -203,6 +203,24 @@ def road_path(via, names, d=None):
     return [list(h) for h in hexes if H.in_play_area(*h)]
 
 
+def bridge_of(d, road_name, river_name):
+    """The first crossing of a road over a river: (hex, direction), or None."""
+    road = [r for r in load(os.path.join(d, "roads.json"))["roads"] if r["name"] == road_name]
+    river = [r for r in load(os.path.join(d, "rivers.json"))["rivers"] if r["name"] == river_name]
+    if not road or not river:
+        return None
+    sides = set()
+    for c, r, dd in river[0]["hexsides"]:
+        n = H.step(c, r, dd)
+        sides.add(((c, r), n))
+        sides.add((n, (c, r)))
+    hx = road[0]["hexes"]
+    for a, b in zip(hx, hx[1:]):
+        if (tuple(a), tuple(b)) in sides:
+            return list(a), H.direction_between(a, b)
+    return None
+
+
 # ---------------------------------------------------------------- fill
 
 def fill(d):
@@ -247,6 +265,11 @@ def fill(d):
                         m["hex"] = names[m["place"]]["hex"]
             for v in sc.get("victory", []):
                 v["index"] = names[v["place"]]["index"]
+            for b in sc.get("blownBridges", []):
+                found = bridge_of(d, b["road"], b["river"])
+                if found is None:
+                    raise SystemExit("%s: road %s does not cross %s" % (fn, b["road"], b["river"]))
+                b["hex"], b["direction"] = found
             dump(os.path.join(sdir, fn), sc)
 
 
@@ -553,6 +576,9 @@ def check_scenarios(d, ck, oob, names, ep_names):
             for i in wd["units"]:
                 if i not in ids:
                     ck.err("%s: withdrawn unit %d is not deployed" % (tag, i))
+        for b in sc.get("blownBridges", []):
+            if bridge_of(d, b["road"], b["river"]) != (b.get("hex"), b.get("direction")):
+                ck.err("%s: blown bridge %s over %s not found (run fill)" % (tag, b["road"], b["river"]))
         hb = sc.get("heldBack")
         if hb:
             if len(hb["divisions"]) > 5:
