@@ -17,7 +17,7 @@
 namespace tavik::datatools {
 
 namespace fs = std::filesystem;
-using json = nlohmann::json;
+using json = nlohmann::ordered_json;
 using ids::IdKind;
 
 namespace {
@@ -275,19 +275,18 @@ public:
             diag_.error(file, lineNumber, "each line must be one JSON object");
             return;
         }
+        // The first key names the record; later keys are fields (a cut's "bitmap", a screen's
+        // "stream") even where they share a record kind's name.
         static const char* kinds[] = {"font", "bitmap", "media", "cut", "screen", "popup", "stream", "element", "bytes"};
         const char* kind = nullptr;
-        for (const char* k : kinds) {
-            if (object.contains(k)) {
-                if (kind != nullptr) {
-                    diag_.error(file, lineNumber, std::string("a line holds one record, not both \"") + kind + "\" and \"" + k + "\"");
-                    return;
-                }
-                kind = k;
+        if (!object.empty()) {
+            for (const char* k : kinds) {
+                if (object.begin().key() == k) kind = k;
             }
         }
         if (kind == nullptr) {
-            diag_.error(file, lineNumber, "no record kind (font, bitmap, media, cut, screen, popup, stream, element, bytes)");
+            diag_.error(file, lineNumber,
+                        "the first key must name the record: font, bitmap, media, cut, screen, popup, stream, element or bytes");
             return;
         }
         FieldReader r(object, at, diag_);
