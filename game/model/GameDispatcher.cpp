@@ -408,7 +408,10 @@ bool GameDispatcher::post(int type, const void* payload, int payloadLength) {
     msg.type = static_cast<int16_t>(type);
     msg.sender = model_.machine.networkGame ? model_.machine.localPlayer : 0;
     if (payloadLength > 0) std::memcpy(msg.payload, payload, static_cast<size_t>(payloadLength));
-    if (port_ != nullptr) port_->send(msg, payloadLength);
+    if (port_ != nullptr) {
+        port_->send(msg, payloadLength);
+        if (port_->deliversLocally()) return true;
+    }
     dispatch(msg, payloadLength);
     return true;
 }

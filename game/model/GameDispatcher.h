@@ -27,6 +27,10 @@ public:
     virtual void poll() = 0;
     // Waits `milliseconds` on the engine clock (the scenario-load handshake's pause).
     virtual void pause(int milliseconds) = 0;
+    // True when send() also hands the record back to this machine's dispatcher (the session
+    // layer's post does: xNetPostMsg sends and then calls the game's message callback);
+    // the dispatcher then does not apply it a second time.
+    virtual bool deliversLocally() const { return false; }
 };
 
 // The handlers the messages are routed to. The model supplies load and restart; the others

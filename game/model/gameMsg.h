@@ -4,20 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/netMsg.h"
+
 namespace tavik {
 
-inline constexpr int gameMsgHeaderSize = 4;
-inline constexpr int gameMsgMaxPayload = 352;
-
-// The message record as the session layer carries it: what travels is the first
-// 4 + payload-length bytes.
-struct gameMsg {
-    int16_t type;            // 1-43 game messages; -1 to -6 session messages
-    int16_t sender;          // the poster's player number, stamped by the session layer
-    uint8_t payload[gameMsgMaxPayload];
-};
+// The message record is the session layer's own (a 356-byte record: type, the poster's
+// player number stamped by the session layer, payload), so the dispatcher can be the session
+// layer's message callback as it stands. Only the record's header is used here.
+using ::gameMsg;
+inline constexpr int gameMsgHeaderSize = xk_NET_HEADER;
+inline constexpr int gameMsgMaxPayload = xk_NET_PAYLOAD_MAX;
 static_assert(sizeof(gameMsg) == 356);
-static_assert(offsetof(gameMsg, payload) == gameMsgHeaderSize);
+static_assert(offsetof(gameMsg, sender) == 2);
+static_assert(offsetof(gameMsg, payload) == 4 && gameMsgMaxPayload == 352);
 
 enum gameMsgType : int16_t {
     gmStartToggle = 1,

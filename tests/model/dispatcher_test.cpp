@@ -396,3 +396,25 @@ TEST_F(TwoMachines, LoadHandshakeWarnsWhenTheOtherMachineIsLateOrSilent) {
     ASSERT_EQ(warnings[1].size(), 1u);
     EXPECT_EQ(warnings[1][0], "Count 1002 in file loading [0 1] messages 1002");
 }
+
+// The session layer's post sends and hands the record back itself: applied once.
+TEST_F(Dispatching, APortThatDeliversLocallyIsNotAppliedTwice) {
+    struct SessionLikePort : GameMsgPort {
+        GameDispatcher* target = nullptr;
+        int sent = 0;
+        void send(const gameMsg& msg, int length) override {
+            ++sent;
+            target->dispatch(msg, length);
+        }
+        void poll() override {}
+        void pause(int) override {}
+        bool deliversLocally() const override { return true; }
+    } port;
+    port.target = dispatcher.get();
+    dispatcher->setPort(&port);
+    const Msg limit = words(gmTimeLimit, 0, {4});
+    EXPECT_TRUE(dispatcher->post(gmTimeLimit, limit.msg.payload, limit.length));
+    EXPECT_EQ(port.sent, 1);
+    EXPECT_EQ(reached.size(), 1u);
+    dispatcher->setPort(nullptr);
+}
