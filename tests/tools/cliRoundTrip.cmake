@@ -1,0 +1,16 @@
+# Dumps a compiled file with the tool's --dump, compiles the dump again with the same tool and
+# requires the same bytes. Arguments: TOOL, INPUT, WORK (a scratch folder), EXT (dump suffix).
+set(dump ${WORK}/roundtrip${EXT})
+set(again ${WORK}/roundtrip.bin)
+execute_process(COMMAND ${TOOL} --dump ${INPUT} -o ${dump} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dump of ${INPUT} failed")
+endif()
+execute_process(COMMAND ${TOOL} -o ${again} ${dump} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "compiling the dump ${dump} failed")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${INPUT} ${again} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${INPUT} and the compiled dump differ")
+endif()
