@@ -77,6 +77,7 @@ long GFWin32FileEngine::Read(uint8_t* buffer, size_t size) {
 
 int GFWin32FileEngine::Write(const uint8_t* data, size_t size) {
   if (!file_ || mode_ != kWrite) return kCommFileError;
+  if (size == 0) return kCommOk;
   return std::fwrite(data, 1, size, file_) == size ? kCommOk : kCommFileError;
 }
 
@@ -234,6 +235,12 @@ int GFZmodem::SendSession(Link& link, GFWin32FileEngine& engine, long size, cons
       break;
     }
     if (h.type == zmodem::ZSKIP) return kCommRefused;
+    if (h.type == zmodem::ZRINIT) {
+      // The receiver's greeting and its answer to our ZRQINIT both arrive; the ZFILE went.
+      if (++tries > retries_) return kCommProtocol;
+      resend = false;
+      continue;
+    }
     if (h.type == zmodem::ZCAN || h.type == zmodem::ZABORT || h.type == zmodem::ZFERR) return kCommRemoteCancelled;
     if (h.type == zmodem::ZCRC) {
       // The receiver wants the file's CRC to decide about resuming.
@@ -272,6 +279,7 @@ int GFZmodem::SendFileData(Link& link, GFWin32FileEngine& engine, long size, uin
   uint32_t position = std::min<uint32_t>(start, static_cast<uint32_t>(size));
   uint32_t acknowledged = position;
   int errors = 0;
+  int careful = 0;  // subpackets still to send stop-and-wait
   uint8_t block[kBlock];
   Header h;
   Report(kMonitorFileStart);
@@ -286,7 +294,11 @@ int GFZmodem::SendFileData(Link& link, GFWin32FileEngine& engine, long size, uin
       long n = engine.Read(block, sizeof block);
       if (n < 0) return kCommFileError;
       atEnd = position + static_cast<uint32_t>(n) >= static_cast<uint32_t>(size) || n == 0;
-      uint8_t end = atEnd ? zmodem::ZCRCE : (sinceAck + n >= windowBytes_ ? zmodem::ZCRCW : zmodem::ZCRCG);
+      // After a resynchronisation, go stop-and-wait for a while: data still in flight makes
+      // the receiver repeat its ZRPOS, and streaming into those repeats would cut every new
+      // frame short again.
+      bool wait = careful > 0 || sinceAck + n >= windowBytes_;
+      uint8_t end = atEnd ? zmodem::ZCRCE : (wait ? zmodem::ZCRCW : zmodem::ZCRCG);
       link.SendData(block, static_cast<size_t>(n), end, useCrc32_);
       position += static_cast<uint32_t>(n);
       sinceAck += static_cast<size_t>(n);
@@ -302,12 +314,15 @@ int GFZmodem::SendFileData(Link& link, GFWin32FileEngine& engine, long size, uin
         for (;;) {
           int r = link.ReadHeader(h, waitMs_);
           if (r == kCommOk && h.type == zmodem::ZACK) {
+            // ZCRCW ended the frame: the next data needs a new ZDATA header.
             acknowledged = position;
-            sinceAck = 0;
+            restart = !atEnd;
+            if (careful > 0) --careful;
             break;
           }
           if (r == kCommOk && h.type == zmodem::ZRPOS) {
             position = std::min<uint32_t>(h.Position(), static_cast<uint32_t>(size));
+            careful = 8;
             restart = true;
             break;
           }
@@ -318,10 +333,11 @@ int GFZmodem::SendFileData(Link& link, GFWin32FileEngine& engine, long size, uin
           }
           if (r != kCommTimeout && r != kCommProtocol) return r;
           position = acknowledged;
+          careful = 8;
           restart = true;
           break;
         }
-        if (restart && ++errors > kMaxErrors) return kCommProtocol;
+        if (restart && position != acknowledged && ++errors > kMaxErrors) return kCommProtocol;
       } else if (link.Available() > 0) {
         // Something came back while streaming: usually a ZRPOS after a damaged subpacket.
         if (int r = link.Flush()) return r;
@@ -329,6 +345,7 @@ int GFZmodem::SendFileData(Link& link, GFWin32FileEngine& engine, long size, uin
         if (r == kCommAborted || r == kCommRemoteCancelled || r == kCommLineLost) return r;
         if (r == kCommOk && h.type == zmodem::ZRPOS) {
           position = std::min<uint32_t>(h.Position(), static_cast<uint32_t>(size));
+            careful = 8;
           restart = true;
           atEnd = false;
           if (++errors > kMaxErrors) return kCommProtocol;
@@ -357,6 +374,7 @@ int GFZmodem::SendFileData(Link& link, GFWin32FileEngine& engine, long size, uin
       if (h.type == zmodem::ZRINIT) return kCommOk;
       if (h.type == zmodem::ZRPOS) {
         position = std::min<uint32_t>(h.Position(), static_cast<uint32_t>(size));
+            careful = 8;
         restart = true;
         if (++errors > kMaxErrors) return kCommProtocol;
         break;

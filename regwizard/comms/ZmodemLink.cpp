@@ -98,6 +98,7 @@ void Link::PutEscaped(uint8_t c) {
 }
 
 void Link::SendHexHeader(const Header& header) {
+  CommTrace("Zmodem: send %d %u\n", header.type, header.Position());
   static const char digits[] = "0123456789abcdef";
   uint8_t raw[7];
   raw[0] = static_cast<uint8_t>(header.type);
@@ -119,6 +120,7 @@ void Link::SendHexHeader(const Header& header) {
 }
 
 void Link::SendBinaryHeader(const Header& header, bool crc32) {
+  CommTrace("Zmodem: send %d %u\n", header.type, header.Position());
   out_.insert(out_.end(), {ZPAD, ZDLE, crc32 ? ZBIN32 : ZBIN});
   uint8_t raw[5] = {static_cast<uint8_t>(header.type), header.bytes[0], header.bytes[1], header.bytes[2],
                     header.bytes[3]};
@@ -253,7 +255,13 @@ int Link::ReadHexHeader(Header& header, int timeoutMs) {
   // Swallow the CR LF after the header, so a data subpacket that follows starts clean.
   int c = ReadRaw(kLineEndWaitMs);
   if (c >= 0 && (c & 0x7f) == '\r') c = ReadRaw(kLineEndWaitMs);
-  if (c >= 0 && (c & 0x7f) != '\n') Unread(c);
+  if (c >= 0 && (c & 0x7f) != '\n') {
+    Unread(c);
+  } else if (c >= 0 && serial_->Available() > 0) {
+    // ... and the XON that usually follows: left behind, it would look like a reply.
+    c = ReadRaw(0);
+    if (c >= 0 && !isFlowControl(c)) Unread(c);
+  }
   return kCommOk;
 }
 
@@ -321,6 +329,7 @@ int Link::ReadHeader(Header& header, int timeoutMs) {
         ++noise;
         continue;
     }
+    if (r == kCommOk) CommTrace("Zmodem: got %d %u\n", header.type, header.Position());
     return r;
   }
 }

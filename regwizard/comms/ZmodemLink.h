@@ -85,7 +85,7 @@ class Link {
   // overlong or broken subpacket, and the other codes as ReadHeader.
   int ReadData(std::vector<uint8_t>& out, uint8_t& frameEnd, bool crc32, int timeoutMs);
   // Bytes that can be read without waiting.
-  long Available() const { return serial_->Available(); }
+  long Available() const { return serial_->Available() + (pushback_ >= 0 ? 1 : 0); }
   int Idle() { return serial_->Idle(check_); }
   GFSerial* Serial() const { return serial_; }
 

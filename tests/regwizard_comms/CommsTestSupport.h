@@ -3,6 +3,7 @@
 // byte value, a port over memory, and a scripted message queue for the port's pump.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -135,4 +136,15 @@ class ScopedPump {
   ~ScopedPump() { CRegComPort::SetMessagePump(nullptr); }
 };
 
+}  // namespace commstest
+
+namespace commstest {
+// PELREG_COMMS_TRACE=1 shows the communications trace on standard error.
+struct TraceToStderr {
+  TraceToStderr() {
+    if (std::getenv("PELREG_COMMS_TRACE"))
+      SetCommTraceSink([](const std::string& text) { std::fprintf(stderr, "%lld %s", CommNowMs() % 100000, text.c_str()); });
+  }
+};
+inline TraceToStderr traceToStderr;
 }  // namespace commstest
