@@ -5,9 +5,15 @@
 #include "engine/xShellHooks.h"
 
 #include <cstring>
+#include <mutex>
 
 vorn::os::RecursiveMutex xBlitMutex;
 xcVorn* xVorn = nullptr;
+
+void xPresentScreen(vorn::platform::Presenter& presenter) {
+    std::lock_guard<vorn::os::RecursiveMutex> lock(xBlitMutex);
+    presenter.present();
+}
 
 namespace {
 
@@ -135,7 +141,7 @@ uint16_t xcVorn::xPumpOnce(int32_t runEvents) {
         xIdle();
         if (runEvents != 0) answer = static_cast<uint16_t>(xShellHooks().dispatchEvent());
     }
-    if (platform_ != nullptr) platform_->presenter().present();
+    if (platform_ != nullptr) xPresentScreen(platform_->presenter());
     return answer;
 }
 

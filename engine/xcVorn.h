@@ -17,6 +17,10 @@
 // cursor thread and the introduction thread share it with the UI thread.
 extern vorn::os::RecursiveMutex xBlitMutex;
 
+// Shows what was written to the screen; under the blit mutex, because the cursor thread
+// writes into the same pixels.
+void xPresentScreen(vorn::platform::Presenter& presenter);
+
 using xQuitConfirmFn = bool (*)();
 
 class xcVorn;

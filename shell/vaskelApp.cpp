@@ -87,7 +87,7 @@ int CVaskelApp::Run() {
         bool moreIdle = false;
         if (!events.hasMessage()) {
             moreIdle = OnIdle(idleCount++);
-            platform_.presenter().present();
+            xPresentScreen(platform_.presenter());
         }
         int32_t wait = moreIdle ? 0 : -1;
         if (!moreIdle && xAppActive != 0 && xShellHooks().mediaBusy()) wait = kBusyMediaWaitMs;
@@ -113,7 +113,7 @@ int CVaskelApp::Run() {
         idleCount = 0;
         if (message.kind == MessageKind::Quit) return message.code;
         DispatchMessage(message);
-        platform_.presenter().present();
+        xPresentScreen(platform_.presenter());
     }
 }
 
@@ -135,7 +135,7 @@ void CVaskelApp::DispatchMessage(const WindowMessage& message) {
         if (frame_) frame_->OnActivateApp(message.active);
         return;
     case MessageKind::Wake:
-        platform_.presenter().present();
+        xPresentScreen(platform_.presenter());
         return;
     case MessageKind::None:
     case MessageKind::Quit:
