@@ -416,16 +416,20 @@ bool GameDispatcher::post(int type, const void* payload, int payloadLength) {
     return true;
 }
 
+bool GameDispatcher::postWord(int type, int value) {
+    const uint8_t payload[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF)};
+    return post(type, payload, 2);
+}
+
+bool GameDispatcher::postWords(int type, int first, int second) {
+    const uint8_t payload[4] = {static_cast<uint8_t>(first & 0xFF), static_cast<uint8_t>((first >> 8) & 0xFF),
+                                static_cast<uint8_t>(second & 0xFF), static_cast<uint8_t>((second >> 8) & 0xFF)};
+    return post(type, payload, 4);
+}
+
 void GameDispatcher::poll() {
     if (port_ != nullptr) port_->poll();
 }
-
-namespace {
-void putWord(uint8_t* out, int value) {
-    out[0] = static_cast<uint8_t>(value & 0xFF);
-    out[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
-} // namespace
 
 void GameDispatcher::onLoadMsg(const gameMsg& msg) {
     machineState& m = model_.machine;
@@ -465,17 +469,13 @@ void GameDispatcher::onRestartMsg(const gameMsg& msg) {
         m.restartName[n] = '\0';
         if (m.localPlayer == 0) break;
         m.restartFileExists = hooks_.networkFileExists ? hooks_.networkFileExists(m.restartName) : false;
-        uint8_t answer[2];
-        putWord(answer, m.restartFileExists ? 1 : 0);
-        post(gmNetRestartAnswer, answer, 2);
+        postWord(gmNetRestartAnswer, m.restartFileExists ? 1 : 0);
         break;
     }
     case gmNetRestartAnswer:
         if (m.localPlayer != 0) break;
         if (payloadWord(msg, 0) == 1) {
-            uint8_t player[2];
-            putWord(player, m.localPlayer);
-            post(gmNetRestartGo, player, 2);
+            postWord(gmNetRestartGo, m.localPlayer);
         } else if (hooks_.messageBox) {
             hooks_.messageBox("File Error", "Player 2 does not", "appear to have that file.", "Cannot restart net game.");
         }
@@ -490,11 +490,9 @@ void GameDispatcher::onRestartMsg(const gameMsg& msg) {
 
 int GameDispatcher::runLoadHandshake() {
     const machineState& m = model_.machine;
-    uint8_t player[2];
-    putWord(player, m.localPlayer);
     int attempt = 0;
     for (; attempt <= 1001; ++attempt) {
-        post(gmScenarioLoaded, player, 2);
+        postWord(gmScenarioLoaded, m.localPlayer);
         poll();
         if (m.loadedFlags[0] && m.loadedFlags[1]) break;
         if (port_ != nullptr) port_->pause(10);

@@ -95,6 +95,13 @@ public:
     // Posts a message: stamps this machine's player number, sends it to the other machine and
     // dispatches it here. Answers false (and sends nothing) for a payload over 352 bytes.
     bool post(int type, const void* payload, int payloadLength);
+    // The common payload shapes: one 16-bit word, two, or a whole record.
+    bool postWord(int type, int value);
+    bool postWords(int type, int first, int second);
+    template <typename Record>
+    bool postRecord(int type, const Record& record) {
+        return post(type, &record, static_cast<int>(sizeof(Record)));
+    }
     // Asks the session layer for what the other machine sent.
     void poll();
 

@@ -50,6 +50,9 @@ bool checkModelRanges(const GameModel& model, char* why, int whySize) {
         if (!onGrid(u.hexX, u.hexY)) return refuse(why, whySize, "hex of unit", i);
         if (!onGrid(u.destX, u.destY)) return refuse(why, whySize, "destination of unit", i);
         if (u.force() > forceAxis) return refuse(why, whySize, "force of unit", i);
+        // The movement class picks one of five cost tables; the class, a name and an icon.
+        if (u.moveClass > 4) return refuse(why, whySize, "movement class of unit", i);
+        if (u.unitClass > classGarrisonMarker) return refuse(why, whySize, "class of unit", i);
     }
     for (int i = 0; i < cityCount; ++i) {
         const cityRecord& c = model.cities[i];

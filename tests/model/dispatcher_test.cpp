@@ -243,19 +243,16 @@ TEST_F(Dispatching, MessagesPostedDuringAHandlerWaitForIt) {
     std::vector<std::string> order;
     dispatcher->setHandler(GameHandler::move, [&](GameDispatcher& d, const gameMsg&, int) {
         order.push_back("move begins");
-        const Msg end = words(gmEndTurn, 0, {0});
-        d.post(gmEndTurn, end.msg.payload, end.length);
-        d.post(gmTimeLimit, end.msg.payload, end.length);
+        d.postWord(gmEndTurn, 0);
+        d.postWord(gmTimeLimit, 0);
         EXPECT_EQ(d.queued(), 2u);
-        const Msg weather = words(gmWeatherRoll, 0, {4, 3});
-        d.post(gmWeatherRoll, weather.msg.payload, weather.length);
+        d.postWords(gmWeatherRoll, 4, 3);
         order.push_back(d.model().block.weather[4].code() == 3 ? "weather applied at once" : "weather waits");
         order.push_back("move ends");
     });
     dispatcher->setHandler(GameHandler::turn, [&](GameDispatcher& d, const gameMsg&, int) {
         order.push_back("end turn");
-        const Msg limit = words(gmTimeLimit, 0, {7});
-        d.post(gmTimeLimit, limit.msg.payload, limit.length);
+        d.postWord(gmTimeLimit, 7);
     });
     dispatcher->setHandler(GameHandler::setup, [&](GameDispatcher&, const gameMsg& msg, int) {
         order.push_back("time limit " + std::to_string(payloadWord(msg, 0)));

@@ -201,6 +201,8 @@ TEST(ModelRanges, FixtureIsValidAndEachOversizedFieldIsRefused) {
         {"unit hex y 200", [](GameModel& m) { m.unit(1).hexY = 200; }},
         {"unit destination", [](GameModel& m) { m.unit(2).destX = 99; }},
         {"unit force 5", [](GameModel& m) { m.unit(3).setForce(5); }},
+        {"movement class 5", [](GameModel& m) { m.unit(3).moveClass = 5; }},
+        {"unit class 17", [](GameModel& m) { m.unit(4).unitClass = 17; }},
         {"city hex x -1", [](GameModel& m) { m.cities[1].hexX = -1; }},
         {"city hex y 55", [](GameModel& m) { m.cities[2].hexY = 55; }},
         {"city label", [](GameModel& m) { m.cities[2].labelX = 300; }},
