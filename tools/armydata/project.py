@@ -7,6 +7,7 @@
                                   river hexsides, road hex paths, the terrain
                                   and control grids painted from their regions
     project.py check [DIR]        check the sources; exit status 1 on an error
+    project.py tables [DIR]       print the arrival tables of data/README.md
 
 Standard library only.  DIR defaults to data/armydata beside this script's
 repository.  The projection itself lives in hexgrid.py.
@@ -509,6 +510,8 @@ def check_oob(d, ck, ep_names, names):
         for m in v["members"]:
             if m not in ids or ids[m]["formation"] != k:
                 ck.err("division %d lists unit %d which is not its own" % (k, m))
+            elif v["army"] in armies and ids[m]["force"] != armies[v["army"]]["force"]:
+                ck.err("unit %d of division %d belongs to another force than its army" % (m, k))
     for k, a in armies.items():
         mem = [u["id"] for u in oob["units"] if u["formation"] == k]
         if len(mem) > 40:
@@ -589,8 +592,71 @@ def check_scenarios(d, ck, oob, names, ep_names):
         for s in sc.get("schedule", []):
             if not 1 <= s["turn"] <= turns:
                 ck.err("%s: schedule entry on turn %d" % (tag, s["turn"]))
+            limits = {"armour": 15, "infantry": 255, "support": 15, "aircraft": 15, "supply": 4,
+                      "markers": 3 if s["force"] == 3 else 4}
+            for k, top in limits.items():
+                if not 0 <= s[k] <= top:
+                    ck.err("%s: schedule turn %d force %d: %s %d outside 0-%d" % (tag, s["turn"], s["force"], k, s[k], top))
+        for w in sc["weather"]:
+            if w["code"] not in (1, 2, 3):
+                ck.err("%s: weather code %d on turn %d" % (tag, w["code"], w["turn"]))
+        if [w["turn"] for w in sc["weather"]] != list(range(1, turns + 1)):
+            ck.err("%s: weather turns must run 1 to %d" % (tag, turns))
+        if hb:
+            for k in hb["divisions"]:
+                for m in oob["divs"].get(k, {}).get("members", []):
+                    if m not in ids:
+                        ck.err("%s: unit %d of held-back division %d has no deployment" % (tag, m, k))
         if len(sc.get("schedule", [])) > 210:
             ck.err("%s: more than 210 schedule entries" % tag)
+
+
+def tables(d):
+    """The arrival tables of data/README.md, made from oob.json and the campaign."""
+    o = load(os.path.join(d, "oob.json"))
+    sc = load(os.path.join(d, "scenarios", "campaign.json"))
+    pl = load(os.path.join(d, "places.json"))["places"]
+    arm = {a["key"]: a for a in o["armies"]}
+    dep = {x["id"]: x for x in sc["deploy"]}
+
+    def date(t):
+        if t == 0:
+            return "16 Dec, set up"
+        day = 16 + (t - 1) // 2
+        half = "AM" if t % 2 else "PM"
+        return ("%d Dec" % day if day <= 31 else "%d Jan" % (day - 31)) + " " + half
+
+    def near(h):
+        return min(pl, key=lambda p: H.hex_distance(h[0], h[1], *p["hex"]))["name"]
+
+    held = set(sc.get("heldBack", {}).get("divisions", []))
+    print("| key | division | corps or army | arrival turn | date | where | source |")
+    print("|---|---|---|---|---|---|---|")
+    for v in o["divisions"]:
+        ms = [dep[m] for m in v["members"] if m in dep]
+        if v["key"] in held:
+            print("| %d | %s | %s | held back | - | east edge | design: went to Alsace (Nordwind); "
+                  "released only by the British commitment |" % (v["key"], v["longName"], arm[v["army"]]["shortName"]))
+            continue
+        if not ms:
+            continue
+        t = min(x["arrival"] for x in ms)
+        first = [x for x in ms if x["arrival"] == t][0]
+        src = max((x["source"] for x in ms), key=len)
+        later = sorted(set(x["arrival"] for x in ms) - {t})
+        tt = str(t) + ("" if not later else " (others " + ", ".join(str(a) for a in later) + ")")
+        print("| %d | %s | %s | %s | %s | %s | %s |" % (v["key"], v["longName"], arm[v["army"]]["shortName"],
+                                                         tt, date(t), near(first["hex"]), src))
+    print()
+    print("Units outside the divisions (corps and army troops):")
+    print()
+    print("| id | unit | corps or army | arrival turn | date | where | source |")
+    print("|---|---|---|---|---|---|---|")
+    for u in o["units"]:
+        if u["formation"] > 2000 and u["id"] in dep:
+            x = dep[u["id"]]
+            print("| %d | %s | %s | %d | %s | %s | %s |" % (u["id"], u["name"], arm[u["formation"]]["shortName"],
+                                                         x["arrival"], date(x["arrival"]), near(x["hex"]), x["source"]))
 
 
 def main(argv):
@@ -604,6 +670,9 @@ def main(argv):
     d = argv[2] if len(argv) > 2 else ROOT
     if len(argv) >= 2 and argv[1] == "fill":
         fill(d)
+        return 0
+    if len(argv) >= 2 and argv[1] == "tables":
+        tables(d)
         return 0
     if len(argv) >= 2 and argv[1] == "check":
         return 1 if check(d) else 0
