@@ -1,6 +1,6 @@
 #include "engine/core/xDice.h"
 
-#include <ctime>
+#include "platform/os/clock.h"
 
 namespace vorn {
 
@@ -37,5 +37,5 @@ Dice& globalDice() {
 } // namespace vorn
 
 int16_t xRollDice(int count, int sides, int bonus) {
-    return vorn::globalDice().roll(count, sides, bonus, static_cast<uint32_t>(std::time(nullptr)));
+    return vorn::globalDice().roll(count, sides, bonus, static_cast<uint32_t>(vorn::os::calendarSeconds()));
 }
