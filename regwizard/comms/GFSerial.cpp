@@ -118,6 +118,10 @@ int GFSerial::ReadByte(int timeoutMs, const CommAbortCheck& check) {
   if (int stop = IdleIfDue(check)) return stop;
   if (head_ < buffer_.size()) return buffer_[head_++];
   if (!port_) return kCommLineLost;
+  // A Cancel that is already known ends the wait before it starts.
+  if (check) {
+    if (int stop = check()) return stop;
+  }
   long long deadline = CommNowMs() + std::max(timeoutMs, 0);
   for (;;) {
     long long left = deadline - CommNowMs();
