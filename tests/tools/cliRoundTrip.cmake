@@ -1,7 +1,7 @@
 # Dumps a compiled file with the tool's --dump, compiles the dump again with the same tool and
 # requires the same bytes. Arguments: TOOL, INPUT, WORK (a scratch folder), EXT (dump suffix).
 set(dump ${WORK}/roundtrip${EXT})
-set(again ${WORK}/roundtrip.bin)
+set(again ${WORK}/roundtrip${EXT}.bin)
 execute_process(COMMAND ${TOOL} --dump ${INPUT} -o ${dump} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dump of ${INPUT} failed")
