@@ -82,7 +82,7 @@ int GFModem::ReadLine(std::string& line, int timeoutMs) {
   }
 }
 
-int GFModem::WaitForReply(int timeoutMs) {
+int GFModem::WaitForReply(int timeoutMs, bool hangingUp) {
   long long deadline = CommNowMs() + timeoutMs;
   std::string line;
   for (;;) {
@@ -91,6 +91,8 @@ int GFModem::WaitForReply(int timeoutMs) {
     int r = ReadLine(line, static_cast<int>(left));
     if (r != kCommOk) return r;
     if (line == reply_) return kCommOk;
+    // While hanging up, a lost carrier is what we are after, not a failure.
+    if (hangingUp && line == "NO CARRIER") continue;
     if (isFinalFailure(line)) return kCommModemError;
     // Anything else is the echo of our command or chatter.
   }
@@ -101,7 +103,7 @@ int GFModem::Write(const char* command, int waitForReply) {
   if (!command) return kCommBadArgument;
   if (int r = SendCommandString(command, true)) return r;
   if (!waitForReply) return kCommOk;
-  return WaitForReply(okTimeoutMs_);
+  return WaitForReply(okTimeoutMs_, false);
 }
 
 int GFModem::Dial(const char* number) {
@@ -133,7 +135,10 @@ int GFModem::GetModemInput(char* buffer, int size, int budgetMs) {
 
 int GFModem::HangUp() {
   if (!serial_) return kCommNotInstalled;
+  // What the modem said before (such as the NO CARRIER of a far end that hung up first) is
+  // no answer to the hang-up.
+  serial_->RXFlush(0);
   // The hang-up string carries its own "AT" after the escape, so no prefix goes first.
   if (int r = SendCommandString(commands_->hangUp, false)) return r;
-  return WaitForReply(okTimeoutMs_);
+  return WaitForReply(okTimeoutMs_, true);
 }

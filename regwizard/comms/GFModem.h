@@ -73,7 +73,7 @@ class GFModem {
  protected:
   int SendCommandString(const char* text, bool withPrefix);
   int ReadLine(std::string& line, int timeoutMs);
-  int WaitForReply(int timeoutMs);
+  int WaitForReply(int timeoutMs, bool hangingUp);
   CommAbortCheck Check();
 
  private:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -238,6 +239,64 @@ TEST(LrzszCancel, RzCancellingEndsOurSend) {
   int result = zmodem.SendFile((dir / "out/big.dat").c_str());
   // rz's cancel arrives as CANs; when it dies first, the line drops (NO CARRIER) instead.
   EXPECT_TRUE(result == kCommRemoteCancelled || result == kCommLineLost || result == kCommProtocol) << result;
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingBar : public CRegProgressView {
+ public:
+  void SetProgressPos(int position) override { last = position; }
+  void ShowProgress(bool show) override { shown = show; }
+  int last = -1;
+  bool shown = true;
+};
+
+// One registration call as the send dialog makes it: dial, send the packet, receive the
+// answer into the same file, hang up.
+TEST(RegistrationCall, SendsThePacketTakesTheAnswerIntoItAndHangsUp) {
+  TempDir dir;
+  Call call(dir, Publisher({"sh", "-c", "rz -b -y -q && sz -b -q answer.dat"}));
+  std::vector<uint8_t> request = PatternBytes(700), answer = PatternBytes(1500);
+  std::reverse(answer.begin(), answer.end());
+  WriteFile(call.Far("answer.dat"), answer);
+  mkdir((dir / "out").c_str(), 0755);
+  const std::string packet = dir / "out/packet.dat";
+  WriteFile(packet, request);
+  ASSERT_TRUE(call.Connect());
+
+  RecordingBar bar;
+  CRegMonitor monitor;
+  monitor.SetModem(&call.modem);
+  monitor.Attach(&bar);
+  monitor.SetStage(6);
+  {
+    CRegZmodem zmodem(call.modem.SerialLayer(), &monitor);
+    zmodem.SetOverwriteOption(3);
+    ASSERT_EQ(zmodem.SendFile(packet.c_str()), kCommOk);
+  }
+  EXPECT_EQ(bar.last, 50);
+  monitor.SetStage(7);
+  {
+    CRegZmodem zmodem(call.modem.SerialLayer(), &monitor);
+    zmodem.SetOverwriteOption(3);
+    auto engine = std::make_unique<CRegFileEngine>();
+    engine->SetFileName(packet);
+    ASSERT_EQ(zmodem.ReplaceFileEngine(engine.get()), 1);
+    ASSERT_EQ(zmodem.ReceiveFile(nullptr), kCommOk);
+    engine.reset();  // the step destroys the engine before the transfer
+  }
+  EXPECT_EQ(bar.last, 100);
+  EXPECT_EQ(ReadFile(packet), answer);
+  EXPECT_EQ(ReadFile(call.Far("packet.dat")), request);
+  EXPECT_EQ(call.FarEndExitCode(), 0);
+
+  call.modem.SetAbort(0);
+  EXPECT_EQ(call.modem.HangUp(), kCommOk);
+  EXPECT_TRUE(call.sim->WaitForLog("escape +++ after", 2000));
+  EXPECT_TRUE(call.sim->WaitForLog("ATH0", 0));
+  EXPECT_TRUE(call.sim->WaitForLog("hang-up", 0));
 }
 
 }  // namespace
