@@ -298,7 +298,7 @@ public:
         else if (k == "screen") screen(r);
         else if (k == "popup") popup(r);
         else if (k == "stream") stream(r);
-        else if (k == "element") element(r, object);
+        else if (k == "element") element(r);
         else bytes(r);
     }
 
@@ -444,13 +444,12 @@ private:
         currentStream_ = static_cast<int>(model_.streams.size()) - 1;
     }
 
-    void element(FieldReader& r, const json& object) {
-        (void)object;
+    void element(FieldReader& r) {
         if (currentStream_ < 0) {
             r.fail("an element line must follow a {\"stream\": id} line in the same file");
             return;
         }
-        const json& kind = object.at("element");
+        const json& kind = *r.raw("element");
         const ElementLayout* layout = nullptr;
         int32_t type = 0;
         if (kind.is_string()) {
@@ -460,7 +459,6 @@ private:
                 return;
             }
             type = layout->type;
-            r.raw("element");
         } else {
             type = r.integer("element");
             if (!r.ok()) return;
