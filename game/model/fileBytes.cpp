@@ -1,0 +1,110 @@
+#include "game/model/fileBytes.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/xcFile.h"
+#include "game/model/deterministic.h"
+
+namespace tavik {
+
+namespace {
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool endsWithNoCase(const std::string& name, const std::string& tail) {
+    if (tail.size() > name.size()) return false;
+    return lowerAscii(name.substr(name.size() - tail.size())) == lowerAscii(tail);
+}
+
+GameFileStore* installedStore = nullptr;
+
+} // namespace
+
+GameFileStore::ReadResult EngineFileStore::read(const std::string& name, size_t maxBytes, std::vector<uint8_t>& out) {
+    out.clear();
+    xcFile file(name.c_str(), xk_FILE_READ);
+    if (file.xOpen() != 1) return ReadResult::missing;
+    // The size is taken by reading, not from the directory: what counts is what arrives.
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[8192];
+    for (;;) {
+        const int32_t got = file.xRead(chunk, static_cast<int32_t>(sizeof(chunk)));
+        if (got <= 0) break;
+        if (bytes.size() + static_cast<size_t>(got) > maxBytes) {
+            file.xClose();
+            return ReadResult::tooLarge;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    file.xClose();
+    out = std::move(bytes);
+    return ReadResult::ok;
+}
+
+bool EngineFileStore::write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    xcFile file(name.c_str(), xk_FILE_CREATE);
+    if (file.xOpen() != 1) return false;
+    const int32_t n = static_cast<int32_t>(bytes.size());
+    const int32_t written = n > 0 ? file.xWrite(bytes.data(), n) : 0;
+    file.xClose();
+    return written == n;
+}
+
+std::vector<std::string> EngineFileStore::list(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> names;
+    const std::string pattern = folder + "\\*" + extension;
+    xFindHandle handle = nullptr;
+    for (const char* n = xFindFirst(pattern.c_str(), &handle, nullptr); n != nullptr; n = xFindNext(&handle, nullptr)) {
+        std::string name(n);
+        if (endsWithNoCase(name, extension)) names.push_back(name);
+    }
+    xFindClose(&handle);
+    return names;
+}
+
+std::string MemoryFileStore::key(const std::string& name) {
+    std::string k = lowerAscii(name);
+    std::replace(k.begin(), k.end(), '/', '\\');
+    while (k.rfind(".\\", 0) == 0) k.erase(0, 2);
+    return k;
+}
+
+GameFileStore::ReadResult MemoryFileStore::read(const std::string& name, size_t maxBytes, std::vector<uint8_t>& out) {
+    out.clear();
+    const auto it = files.find(key(name));
+    if (it == files.end()) return ReadResult::missing;
+    if (it->second.size() > maxBytes) return ReadResult::tooLarge;
+    out = it->second;
+    return ReadResult::ok;
+}
+
+bool MemoryFileStore::write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    files[key(name)] = bytes;
+    return true;
+}
+
+std::vector<std::string> MemoryFileStore::list(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> names;
+    const std::string prefix = key(folder) + "\\";
+    for (const auto& [k, bytes] : files) {
+        if (k.rfind(prefix, 0) != 0) continue;
+        const std::string rest = k.substr(prefix.size());
+        if (rest.find('\\') == std::string::npos && endsWithNoCase(rest, extension)) names.push_back(rest);
+    }
+    return names;
+}
+
+GameFileStore& gameFileStore() {
+    static EngineFileStore engineStore;
+    return installedStore != nullptr ? *installedStore : engineStore;
+}
+
+void setGameFileStore(GameFileStore* store) {
+    installedStore = store;
+}
+
+} // namespace tavik
