@@ -195,6 +195,7 @@ int GFZmodem::SendSession(Link& link, GFWin32FileEngine& engine, long size, cons
     }
     if (r != kCommOk) return r;
     if (h.type == zmodem::ZRINIT) break;
+    if (++tries > retries_ + 8) return kCommProtocol;
     if (h.type == zmodem::ZCHALLENGE) {
       link.SendHexHeader(Header::At(zmodem::ZACK, h.Position()));
       if (int f = link.Flush()) return f;
@@ -280,6 +281,7 @@ int GFZmodem::SendFileData(Link& link, GFWin32FileEngine& engine, long size, uin
   uint32_t acknowledged = position;
   int errors = 0;
   int careful = 0;  // subpackets still to send stop-and-wait
+  int timeouts = 0;
   uint8_t block[kBlock];
   Header h;
   Report(kMonitorFileStart);
@@ -317,6 +319,7 @@ int GFZmodem::SendFileData(Link& link, GFWin32FileEngine& engine, long size, uin
             // ZCRCW ended the frame: the next data needs a new ZDATA header.
             acknowledged = position;
             restart = !atEnd;
+            timeouts = 0;
             if (careful > 0) --careful;
             break;
           }
@@ -332,6 +335,7 @@ int GFZmodem::SendFileData(Link& link, GFWin32FileEngine& engine, long size, uin
             continue;
           }
           if (r != kCommTimeout && r != kCommProtocol) return r;
+          if (++timeouts > retries_) return r;
           position = acknowledged;
           careful = 8;
           restart = true;
@@ -380,6 +384,7 @@ int GFZmodem::SendFileData(Link& link, GFWin32FileEngine& engine, long size, uin
         break;
       }
       if (h.type == zmodem::ZCAN || h.type == zmodem::ZABORT || h.type == zmodem::ZSKIP) return kCommRemoteCancelled;
+      if (++errors > kMaxErrors) return kCommProtocol;
     }
   }
 }
@@ -428,9 +433,11 @@ int GFZmodem::ReceiveFile(const char* path) {
     bool crc32 = h.encoding == zmodem::ZBIN32;
     switch (h.type) {
       case zmodem::ZRQINIT:
+        if (++errors > kMaxErrors) return fail(kCommProtocol, fileOpen);
         if (!fileOpen && (r = sendInit())) return fail(r, fileOpen);
         break;
       case zmodem::ZSINIT: {
+        if (++errors > kMaxErrors) return fail(kCommProtocol, fileOpen);
         uint8_t end = 0;
         r = link.ReadData(data, end, crc32, waitMs_);
         if (r != kCommOk && r != kCommProtocol && r != kCommTimeout) return fail(r, fileOpen);
@@ -449,6 +456,7 @@ int GFZmodem::ReceiveFile(const char* path) {
         } else if (gotFile || refusal != kCommOk) {
           // One file per call: whatever else the far end offers is skipped.
           CommTrace("Zmodem: further file refused\n");
+          if (++errors > kMaxErrors) return fail(kCommProtocol, fileOpen);
           link.SendHexHeader(Header::At(zmodem::ZSKIP, 0));
         } else if (fileOpen) {
           // Our ZRPOS was lost; ask again from where we are.
@@ -485,7 +493,10 @@ int GFZmodem::ReceiveFile(const char* path) {
         break;
       case zmodem::ZEOF:
         // A ZEOF that does not match what we hold is stale (sent before our ZRPOS).
-        if (!fileOpen || h.Position() != static_cast<uint32_t>(offset)) break;
+        if (!fileOpen || h.Position() != static_cast<uint32_t>(offset)) {
+          if (++errors > kMaxErrors) return fail(kCommProtocol, fileOpen);
+          break;
+        }
         fileOpen = false;
         if (engine->Close(true) != kCommOk) return fail(kCommFileError, false);
         gotFile = true;
@@ -512,6 +523,8 @@ int GFZmodem::ReceiveFile(const char* path) {
       case zmodem::ZABORT:
         return fail(kCommRemoteCancelled, fileOpen);
       default:
+        // Nothing a receiver expects; a far end that sends only this gets nowhere.
+        if (++errors > kMaxErrors) return fail(kCommProtocol, fileOpen);
         break;
     }
   }

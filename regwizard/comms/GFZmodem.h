@@ -134,6 +134,5 @@ class GFZmodem : public GFTransfer {
   int waitMs_ = 10000;
   int retries_ = 5;
   bool useCrc32_ = false;
-  bool receiverEscapes_ = false;
   size_t windowBytes_ = 8192;
 };

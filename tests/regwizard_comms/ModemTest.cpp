@@ -100,6 +100,8 @@ struct WriteCase {
   int expected;
 };
 
+std::ostream& operator<<(std::ostream& out, const WriteCase& c) { return out << c.name; }
+
 class ModemWrite : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(ModemWrite, SucceedsOnlyWhenTheModemAnswersTheAwaitedReply) {
@@ -128,6 +130,8 @@ struct DialCase {
   const char* answer;
   int expected;  // > 0 connected, kCommLineError, or 0 for no answer
 };
+
+std::ostream& operator<<(std::ostream& out, const DialCase& c) { return out << c.name; }
 
 class ModemDial : public ::testing::TestWithParam<DialCase> {};
 
@@ -202,6 +206,8 @@ struct AbortCase {
   const char* name;
   Operation operation;
 };
+
+std::ostream& operator<<(std::ostream& out, const AbortCase& c) { return out << c.name; }
 
 int RunOperation(Operation operation, ModemLine& line, CRegMonitor& monitor) {
   switch (operation) {

@@ -73,6 +73,10 @@ struct SubpacketCase {
   bool escapeControls;
 };
 
+std::ostream& operator<<(std::ostream& out, const SubpacketCase& c) {
+  return out << (c.crc32 ? "crc32" : "crc16") << (c.escapeControls ? ", controls escaped" : "");
+}
+
 class ZmodemSubpacket : public ::testing::TestWithParam<SubpacketCase> {};
 
 TEST_P(ZmodemSubpacket, CarriesEveryByteValueWithEachFrameEnd) {

@@ -113,6 +113,8 @@ struct RefusalCase {
   int overwrite;
 };
 
+std::ostream& operator<<(std::ostream& out, const RefusalCase& c) { return out << c.name; }
+
 class ZmodemRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ZmodemRefusal, LeavesTheOldFileAsItWas) {
