@@ -236,9 +236,7 @@ TEST(LrzszCancel, RzCancellingEndsOurSend) {
   monitor.tripAt = 32768;
   monitor.onTrip = [&](TripMonitor&) { kill(call.sim->PublisherPid(), SIGTERM); };
   CRegZmodem zmodem(call.modem.SerialLayer(), &monitor);
-  int result = zmodem.SendFile((dir / "out/big.dat").c_str());
-  // rz's cancel arrives as CANs; when it dies first, the line drops (NO CARRIER) instead.
-  EXPECT_TRUE(result == kCommRemoteCancelled || result == kCommLineLost || result == kCommProtocol) << result;
+  EXPECT_EQ(zmodem.SendFile((dir / "out/big.dat").c_str()), kCommRemoteCancelled);
 }
 
 }  // namespace
