@@ -159,6 +159,20 @@ int GFSerial::Write(const uint8_t* data, size_t size, int timeoutMs, const CommA
   return kCommOk;
 }
 
+int GFSerial::WriteUnconditionally(const uint8_t* data, size_t size, int timeoutMs) {
+  if (!port_) return kCommLineLost;
+  long long deadline = CommNowMs() + std::max(timeoutMs, 0);
+  size_t done = 0;
+  while (done < size) {
+    long long left = deadline - CommNowMs();
+    if (left <= 0) return kCommTimeout;
+    long n = port_->WriteSome(data + done, size - done, static_cast<int>(std::min<long long>(left, kCommPollSliceMs)));
+    if (n < 0) return static_cast<int>(n);
+    done += static_cast<size_t>(n);
+  }
+  return kCommOk;
+}
+
 int GFSerial::Write(const char* text, int timeoutMs, const CommAbortCheck& check) {
   return Write(reinterpret_cast<const uint8_t*>(text), std::strlen(text), timeoutMs, check);
 }

@@ -106,6 +106,9 @@ class GFSerial {
   // Writes everything, waiting at most timeoutMs for the line to take it; 0 or a result code.
   int Write(const uint8_t* data, size_t size, int timeoutMs, const CommAbortCheck& check);
   int Write(const char* text, int timeoutMs, const CommAbortCheck& check);
+  // Writes without the idle hook or any check: for the few bytes that must go out even
+  // while the application is quitting (the Zmodem cancel).
+  int WriteUnconditionally(const uint8_t* data, size_t size, int timeoutMs);
   // Waits about ms milliseconds without reading; 0 or the code that ended the wait.
   int Pause(int ms, const CommAbortCheck& check);
   // Bytes that can be read without waiting.

@@ -184,8 +184,8 @@ int Link::SendCancel() {
   out_.clear();
   for (int i = 0; i < 8; ++i) out_.push_back(ZDLE);
   for (int i = 0; i < 10; ++i) out_.push_back(0x08);
-  // The cancel must go out even though the user's abort is what asked for it.
-  int r = serial_->Write(out_.data(), out_.size(), 2000, CommAbortCheck());
+  // The cancel must go out even though the user's abort (or a quit) is what asked for it.
+  int r = serial_->WriteUnconditionally(out_.data(), out_.size(), 2000);
   out_.clear();
   return r;
 }
