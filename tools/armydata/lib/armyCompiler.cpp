@@ -1,0 +1,912 @@
+#include "tools/armydata/lib/armyCompiler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "game/model/GameModel.h"
+#include "game/model/hexGeometry.h"
+#include "game/model/scenarioFiles.h"
+#include "game/model/scenarioRecords.h"
+#include "tools/datatools/cp1252.h"
+
+namespace tavik::armydata {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string hexText(int x, int y) { return "[" + std::to_string(x) + ", " + std::to_string(y) + "]"; }
+
+bool readText(const fs::path& path, std::string& out, Diagnostics& d) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        d.error(path.string() + ": cannot be read");
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+bool readJson(const fs::path& path, json& out, Diagnostics& d) {
+    std::string text;
+    if (!readText(path, text, d)) return false;
+    out = json::parse(text, nullptr, false);
+    if (out.is_discarded()) {
+        d.error(path.string() + ": not valid JSON");
+        return false;
+    }
+    return true;
+}
+
+// Context of the value being read, for messages.
+struct Reader {
+    Diagnostics& d;
+    std::string where;
+
+    int integer(const json& j, const char* key, int lo, int hi, int fallback = 0, bool required = true) {
+        if (!j.is_object() || !j.contains(key)) {
+            if (required) d.error(where + ": missing " + key);
+            return fallback;
+        }
+        return integerOf(j.at(key), key, lo, hi, fallback);
+    }
+    int integerOf(const json& v, const std::string& what, int lo, int hi, int fallback = 0) {
+        if (!v.is_number_integer()) {
+            d.error(where + ": " + what + " is not an integer");
+            return fallback;
+        }
+        const long long n = v.get<long long>();
+        if (n < lo || n > hi) {
+            d.error(where + ": " + what + " " + std::to_string(n) + " outside " + std::to_string(lo) + "-" + std::to_string(hi));
+            return fallback;
+        }
+        return static_cast<int>(n);
+    }
+    // A hex [column, row] of the play area.
+    bool hex(const json& v, const std::string& what, int& x, int& y) {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer()) {
+            d.error(where + ": " + what + " is not a hex [column, row]");
+            return false;
+        }
+        x = v[0].get<int>();
+        y = v[1].get<int>();
+        if (!inPlayArea(x, y)) {
+            d.error(where + ": " + what + " " + hexText(x, y) + " outside the play area");
+            return false;
+        }
+        return true;
+    }
+    // A UTF-8 text into a zero-terminated Windows-1252 field of `size` bytes.
+    void text(const json& j, const char* key, char* field, size_t size, size_t maxLength = 0) {
+        std::memset(field, 0, size);
+        if (!j.is_object() || !j.contains(key) || !j.at(key).is_string()) {
+            d.error(where + ": missing text " + key);
+            return;
+        }
+        const auto converted = datatools::utf8ToCp1252(j.at(key).get<std::string>());
+        if (!converted) {
+            d.error(where + ": " + key + " does not fit Windows-1252");
+            return;
+        }
+        const size_t limit = maxLength > 0 ? maxLength : size - 1;
+        if (converted->size() > limit) {
+            d.error(where + ": " + key + " longer than " + std::to_string(limit) + " characters");
+            return;
+        }
+        std::memcpy(field, converted->data(), converted->size());
+    }
+};
+
+template <typename T>
+std::vector<uint8_t> bytesOf(const T& value) {
+    std::vector<uint8_t> out(sizeof(T));
+    std::memcpy(out.data(), &value, sizeof(T));
+    return out;
+}
+
+// A letter grid of 49 rows of 61 letters, comment lines starting with '#'.
+bool readGrid(const fs::path& path, std::vector<std::string>& rows, Diagnostics& d) {
+    std::string text;
+    if (!readText(path, text, d)) return false;
+    std::istringstream in(text);
+    std::string line;
+    rows.clear();
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line.size() != static_cast<size_t>(playMaxX)) {
+            d.error(path.string() + ": row " + std::to_string(rows.size() + 1) + " has " + std::to_string(line.size()) + " letters, not 61");
+            return false;
+        }
+        rows.push_back(line);
+    }
+    if (rows.size() != static_cast<size_t>(playMaxY)) {
+        d.error(path.string() + ": " + std::to_string(rows.size()) + " rows, not 49");
+        return false;
+    }
+    return true;
+}
+
+struct MapAndOrderOfBattle {
+    std::unique_ptr<GameModel> model = std::make_unique<GameModel>();
+    std::map<std::string, std::pair<int, int>> placeHexes;   // name -> hex
+    std::map<int, int> unitSlotOfId;
+    json entryPoints;
+};
+
+void compileTerrain(const fs::path& dir, GameModel& m, Diagnostics& d) {
+    std::vector<std::string> rows;
+    if (!readGrid(dir / "terrain.txt", rows, d)) return;
+    static const std::string letters = ".wfcWFT";
+    for (int y = playMinY; y <= playMaxY; ++y) {
+        for (int x = playMinX; x <= playMaxX; ++x) {
+            const char c = rows[static_cast<size_t>(y - 1)][static_cast<size_t>(x - 1)];
+            const size_t k = letters.find(c);
+            if (k == std::string::npos) {
+                d.error("terrain.txt: unknown letter '" + std::string(1, c) + "' at " + hexText(x, y));
+                continue;
+            }
+            mapCell& cell = m.cell(x, y);
+            // One tile per class: the map graphics draw a class by its tile number.
+            cell.setTerrainClass(static_cast<unsigned>(k + 1));
+            cell.setTerrainTile(static_cast<unsigned>(k + 1));
+            cell.setPlainTile(static_cast<unsigned>(k + 1));
+        }
+    }
+}
+
+void compileRivers(const fs::path& dir, GameModel& m, Diagnostics& d) {
+    json j;
+    if (!readJson(dir / "rivers.json", j, d)) return;
+    Reader r{d, "rivers.json"};
+    for (const json& river : j.value("rivers", json::array())) {
+        r.where = "rivers.json: " + river.value("name", std::string("?"));
+        const std::string cls = river.value("class", std::string());
+        if (cls != "major" && cls != "minor") {
+            d.error(r.where + ": class must be major or minor");
+            continue;
+        }
+        const unsigned feature = cls == "major" ? hexsideMajorRiver : hexsideRiver;
+        for (const json& side : river.value("hexsides", json::array())) {
+            if (!side.is_array() || side.size() != 3) {
+                d.error(r.where + ": hexside is not [column, row, direction]");
+                continue;
+            }
+            int x = 0;
+            int y = 0;
+            if (!r.hex(json::array({side[0], side[1]}), "hexside", x, y)) continue;
+            const int direction = r.integerOf(side[2], "direction", 0, 5, -1);
+            if (direction < 0) continue;
+            const HexXY n = neighbourOf(x, y, direction);
+            if (!inPlayArea(n.x, n.y)) {
+                d.error(r.where + ": hexside " + hexText(x, y) + " toward " + std::to_string(direction) + " leaves the play area");
+                continue;
+            }
+            mapCell& a = m.cell(x, y);
+            mapCell& b = m.cell(n.x, n.y);
+            a.setHexsideFeature(direction, std::max(a.hexsideFeature(direction), feature));
+            b.setHexsideFeature(oppositeDirection(direction), std::max(b.hexsideFeature(oppositeDirection(direction)), feature));
+        }
+    }
+}
+
+void compileRoads(const fs::path& dir, GameModel& m, Diagnostics& d) {
+    json j;
+    if (!readJson(dir / "roads.json", j, d)) return;
+    Reader r{d, "roads.json"};
+    for (const json& road : j.value("roads", json::array())) {
+        r.where = "roads.json: " + road.value("name", std::string("?"));
+        const std::string cls = road.value("class", std::string());
+        if (cls != "main" && cls != "minor") {
+            d.error(r.where + ": class must be main or minor");
+            continue;
+        }
+        const unsigned roadClass = cls == "main" ? 1 : 2;
+        const json hexes = road.value("hexes", json::array());
+        int px = -1;
+        int py = -1;
+        for (const json& h : hexes) {
+            int x = 0;
+            int y = 0;
+            if (!r.hex(h, "road hex", x, y)) {
+                px = -1;
+                continue;
+            }
+            mapCell& cell = m.cell(x, y);
+            if (cell.roadClass() == 0 || roadClass < cell.roadClass()) cell.setRoadClass(roadClass);
+            if (px >= 0) {
+                const int dirTo = directionToward(px, py, x, y);
+                if (dirTo < 0 || hexDistance(px, py, x, y) != 1) {
+                    d.error(r.where + ": " + hexText(px, py) + " and " + hexText(x, y) + " are not neighbours");
+                } else {
+                    mapCell& prev = m.cell(px, py);
+                    prev.setRoadLinks(prev.roadLinks() | (1u << dirTo));
+                    cell.setRoadLinks(cell.roadLinks() | (1u << oppositeDirection(dirTo)));
+                }
+            }
+            px = x;
+            py = y;
+        }
+    }
+}
+
+void compilePlaces(const fs::path& dir, MapAndOrderOfBattle& set, Diagnostics& d) {
+    json j;
+    if (!readJson(dir / "places.json", j, d)) return;
+    Reader r{d, "places.json"};
+    for (const json& p : j.value("places", json::array())) {
+        r.where = "places.json: " + p.value("name", std::string("?"));
+        const int index = r.integer(p, "index", 1, cityCount - 1, -1);
+        if (index < 0) continue;
+        cityRecord& c = set.model->cities[index];
+        if (c.used()) {
+            d.error(r.where + ": index " + std::to_string(index) + " used twice");
+            continue;
+        }
+        int x = 0;
+        int y = 0;
+        if (!r.hex(p.value("hex", json()), "hex", x, y)) continue;
+        int lx = x;
+        int ly = y;
+        if (p.contains("label") && !r.hex(p.at("label"), "label", lx, ly)) continue;
+        r.text(p, "name", c.name, sizeof(c.name));
+        c.hexX = static_cast<int16_t>(x);
+        c.hexY = static_cast<int16_t>(y);
+        c.labelX = static_cast<int16_t>(lx);
+        c.labelY = static_cast<int16_t>(ly);
+        set.placeHexes[p.value("name", std::string())] = {x, y};
+    }
+}
+
+int colourNumber(const std::string& colour) {
+    static const char* const names[] = {"heer", "ss", "luftwaffe", "us", "british"};
+    for (int i = 0; i < 5; ++i) {
+        if (colour == names[i]) return i;
+    }
+    return -1;
+}
+
+int sizeNumber(const std::string& size) {
+    static const char* const names[] = {"none", "battalion", "regiment", "brigade", "corps"};
+    for (int i = 0; i < 5; ++i) {
+        if (size == names[i]) return i;
+    }
+    return -1;
+}
+
+void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnostics& d) {
+    json j;
+    if (!readJson(dir / "oob.json", j, d)) return;
+    GameModel& m = *set.model;
+    Reader r{d, "oob.json"};
+
+    std::vector<json> units;
+    for (const json& u : j.value("units", json::array())) units.push_back(u);
+    std::sort(units.begin(), units.end(), [](const json& a, const json& b) { return a.value("id", 0) < b.value("id", 0); });
+    if (units.size() > static_cast<size_t>(unitCount - 1)) d.error("oob.json: more than 399 units");
+    int slot = 1;
+    for (const json& u : units) {
+        if (slot >= unitCount) break;
+        r.where = "oob.json: unit " + std::to_string(u.value("id", 0));
+        const int id = r.integer(u, "id", 1, 32767);
+        if (set.unitSlotOfId.count(id) != 0) {
+            d.error(r.where + ": id used twice");
+            continue;
+        }
+        unitRecord& rec = m.unit(slot);
+        rec.id = static_cast<int16_t>(id);
+        rec.setForce(static_cast<unsigned>(r.integer(u, "force", 1, 3)));
+        rec.formationKey = static_cast<int16_t>(r.integer(u, "formation", 1001, 2030));
+        rec.unitClass = static_cast<uint8_t>(r.integer(u, "unitClass", 0, classGarrisonMarker));
+        rec.moveClass = static_cast<uint8_t>(r.integer(u, "moveClass", 0, 4));
+        rec.symbol = static_cast<uint8_t>(r.integer(u, "symbol", 0, 15));
+        const json attack = u.value("attack", json::array());
+        const json defence = u.value("defence", json::array());
+        if (!attack.is_array() || !defence.is_array() || attack.size() != 3 || defence.size() != 3) {
+            d.error(r.where + ": attack and defence need three steps");
+        } else {
+            for (size_t s = 0; s < 3; ++s) {
+                rec.attack[s] = static_cast<uint8_t>(r.integerOf(attack[s], "attack", 0, 255));
+                rec.defence[s] = static_cast<uint8_t>(r.integerOf(defence[s], "defence", 0, 255));
+            }
+        }
+        rec.artilleryRange = static_cast<uint8_t>(r.integer(u, "range", 0, 255, 0, false));
+        const json allowance = u.value("allowance", json::array());
+        if (!allowance.is_array() || allowance.size() != 2) {
+            d.error(r.where + ": allowance needs two parts");
+        } else {
+            const int p1 = r.integerOf(allowance[0], "allowance", 0, 26);
+            const int p2 = r.integerOf(allowance[1], "allowance", 0, 26);
+            if (p1 + p2 > 26) d.error(r.where + ": allowance above 26");
+            rec.allowancePhase = rec.phasePoints = static_cast<uint8_t>(p1);
+            rec.allowanceReserve = rec.reservePoints = static_cast<uint8_t>(p2);
+        }
+        r.integer(u, "steps", 1, 3, 1, false);
+        const int size = sizeNumber(u.value("size", std::string("none")));
+        const int colour = colourNumber(u.value("colour", std::string()));
+        if (size < 0) d.error(r.where + ": unknown size mark");
+        if (colour < 0) d.error(r.where + ": unknown colour");
+        // Picture numbers of the counter art: size marks and colours in their listed order,
+        // the partly-spotted picture by force.
+        rec.secondSymbol = static_cast<uint8_t>(std::max(size, 0));
+        rec.counterColour = static_cast<uint8_t>(std::max(colour, 0));
+        rec.partlySpottedPicture = static_cast<uint8_t>(rec.force());
+        set.unitSlotOfId[id] = slot;
+        ++slot;
+    }
+
+    for (const json& a : j.value("armies", json::array())) {
+        r.where = "oob.json: army " + std::to_string(a.value("key", 0));
+        const int key = r.integer(a, "key", 2001, 2000 + armyCount, -1);
+        if (key < 0) continue;
+        armyRecord& rec = m.block.armies[key - 2001];
+        if (rec.key != 0) {
+            d.error(r.where + ": key used twice");
+            continue;
+        }
+        rec.key = static_cast<int16_t>(key);
+        rec.force = static_cast<uint8_t>(r.integer(a, "force", 1, 3));
+        r.text(a, "shortName", rec.shortName, sizeof(rec.shortName));
+        r.text(a, "longName", rec.longName, sizeof(rec.longName));
+        rec.iconX = static_cast<int16_t>(20 + 40 * ((key - 2001) % 10));
+        rec.iconY = static_cast<int16_t>(20 + 40 * ((key - 2001) / 10));
+        int n = 0;
+        for (const json& u : units) {
+            if (u.value("formation", 0) != key) continue;
+            if (n >= 40) {
+                d.error(r.where + ": more than 40 units");
+                break;
+            }
+            rec.members[n++] = static_cast<int16_t>(u.value("id", 0));
+        }
+    }
+
+    for (const json& v : j.value("divisions", json::array())) {
+        r.where = "oob.json: division " + std::to_string(v.value("key", 0));
+        const int key = r.integer(v, "key", 1001, 1000 + divisionCount, -1);
+        if (key < 0) continue;
+        divisionRecord& rec = m.block.divisions[key - 1001];
+        if (rec.key != 0) {
+            d.error(r.where + ": key used twice");
+            continue;
+        }
+        rec.key = static_cast<int16_t>(key);
+        r.text(v, "shortName", rec.shortName, sizeof(rec.shortName));
+        r.text(v, "longName", rec.longName, sizeof(rec.longName));
+        rec.attackBonusAll = static_cast<uint8_t>(r.integer(v, "attackBonusAll", 0, 255, 0, false));
+        rec.defenceBonus = static_cast<uint8_t>(r.integer(v, "defenceBonus", 0, 255, 0, false));
+        rec.attackBonusOnMap = static_cast<uint8_t>(r.integer(v, "attackBonusOnMap", 0, 255, 0, false));
+        rec.iconX = static_cast<int16_t>(20 + 30 * ((key - 1001) % 20));
+        rec.iconY = static_cast<int16_t>(20 + 30 * ((key - 1001) / 20));
+        const json members = v.value("members", json::array());
+        if (!members.is_array() || members.size() > 4) {
+            d.error(r.where + ": at most four members");
+            continue;
+        }
+        for (size_t i = 0; i < members.size(); ++i) {
+            const int id = r.integerOf(members[i], "member", 1, 32767);
+            if (set.unitSlotOfId.count(id) == 0) d.error(r.where + ": member " + std::to_string(id) + " is no unit");
+            rec.members[i] = static_cast<int16_t>(id);
+        }
+    }
+}
+
+std::vector<uint8_t> mapFileBytes(const GameModel& m) {
+    ByteWriter w;
+    for (int x = mapColumns - 1; x >= 0; --x) {
+        for (int y = mapRows - 1; y >= 0; --y) w.writeRecord(m.cell(x, y));
+    }
+    return w.bytes;
+}
+
+// A hex given directly or through a place.
+bool hexOfItem(const json& item, const MapAndOrderOfBattle& set, Reader& r, int& x, int& y) {
+    if (item.is_object() && item.contains("hex")) return r.hex(item.at("hex"), "hex", x, y);
+    if (item.is_object() && item.contains("place")) {
+        const auto it = set.placeHexes.find(item.at("place").get<std::string>());
+        if (it == set.placeHexes.end()) {
+            r.d.error(r.where + ": unknown place " + item.at("place").dump());
+            return false;
+        }
+        x = it->second.first;
+        y = it->second.second;
+        return true;
+    }
+    if (item.is_array()) return r.hex(item, "hex", x, y);
+    r.d.error(r.where + ": item without hex or place");
+    return false;
+}
+
+scenarioRecord makeRecord(std::initializer_list<int> words) {
+    scenarioRecord rec{};
+    int i = 0;
+    for (int w : words) rec.r[i++] = static_cast<int16_t>(w);
+    return rec;
+}
+
+bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBattle& set, GameFileStore& out, Diagnostics& d,
+                     std::string& nameOut) {
+    const size_t errorsBefore = d.errors.size();
+    Reader r{d, "scenario"};
+    const std::string name = s.value("name", std::string());
+    r.where = "scenario " + name;
+    if (name.empty() || name.size() > 8 ||
+        !isSafeFileName(reinterpret_cast<const uint8_t*>(name.c_str()), static_cast<int>(name.size() + 1))) {
+        d.error(r.where + ": name must be 1-8 letters, digits, '_' or '-'");
+        return false;
+    }
+    ByteWriter w;
+    scenarioHeader h{};
+    r.text(s, "title", h.title, sizeof(h.title), 18);
+    r.text(s, "alliedText", h.alliedText, sizeof(h.alliedText), 24);
+    r.text(s, "axisText", h.axisText, sizeof(h.axisText), 22);
+    const int turns = r.integer(s, "turns", 1, maxTurns, 1);
+    h.turns = static_cast<int16_t>(turns);
+    const json start = s.value("start", json::array());
+    const json end = s.value("end", json::array());
+    if (start.size() != 3 || end.size() != 3) {
+        d.error(r.where + ": start and end are [day, month, year]");
+    } else {
+        h.startDay = static_cast<int16_t>(r.integerOf(start[0], "start day", 1, 31));
+        h.startMonth = static_cast<int16_t>(r.integerOf(start[1], "start month", 1, 12));
+        h.startYear = static_cast<int16_t>(r.integerOf(start[2], "start year", 1900, 2100));
+        h.endDay = static_cast<int16_t>(r.integerOf(end[0], "end day", 1, 31));
+        h.endMonth = static_cast<int16_t>(r.integerOf(end[1], "end month", 1, 12));
+        h.endYear = static_cast<int16_t>(r.integerOf(end[2], "end year", 1900, 2100));
+    }
+    w.writeRecord(h);
+    const json bounds = s.value("viewBounds", json::array());
+    if (bounds.size() != 4) {
+        d.error(r.where + ": viewBounds needs four values");
+        for (int i = 0; i < 4; ++i) w.writeWord(0);
+    } else {
+        for (size_t i = 0; i < 4; ++i) w.writeWord(r.integerOf(bounds[i], "view bound", 0, i % 2 == 0 ? mapColumns - 1 : mapRows - 1));
+    }
+
+    // Forces active late count their countdowns from their first active turn.
+    int firstActive[4] = {0, 0, 0, 0};
+    const json forceValues = s.value("forceValues", json::object());
+    if (forceValues.contains("firstActiveTurn")) {
+        for (int f = 1; f <= 3; ++f) {
+            firstActive[f] = forceValues["firstActiveTurn"].value(std::to_string(f), 0);
+        }
+    }
+
+    std::set<int> deployed;
+    for (const json& dep : s.value("deploy", json::array())) {
+        deployRecord rec{};
+        const int id = r.integer(dep, "id", 1, 32767);
+        r.where = "scenario " + name + ": deployment of unit " + std::to_string(id);
+        if (!deployed.insert(id).second) d.error(r.where + ": deployed twice");
+        const auto slot = set.unitSlotOfId.find(id);
+        if (slot == set.unitSlotOfId.end()) d.error(r.where + ": no such unit");
+        int x = 0;
+        int y = 0;
+        r.hex(dep.value("hex", json()), "hex", x, y);
+        const int arrival = r.integer(dep, "arrival", 0, turns, 0, false);
+        const int force = slot == set.unitSlotOfId.end() ? 0 : static_cast<int>(set.model->unit(slot->second).force());
+        int countdown = arrival;
+        if (arrival > 0 && force > 0 && firstActive[force] > 0) countdown = arrival + 1;
+        rec.id = static_cast<int16_t>(id);
+        rec.group = static_cast<uint8_t>(r.integer(dep, "group", 0, 255, 0, false));
+        rec.hexX = static_cast<uint8_t>(x);
+        rec.hexY = static_cast<uint8_t>(y);
+        rec.countdown = static_cast<uint8_t>(countdown);
+        const json allowance = dep.value("allowance", json::array());
+        if (allowance.size() != 2) {
+            d.error(r.where + ": allowance needs two parts");
+        } else {
+            const int p1 = r.integerOf(allowance[0], "allowance", 0, 26);
+            const int p2 = r.integerOf(allowance[1], "allowance", 0, 26);
+            rec.allowancePhase = static_cast<uint8_t>(p1);
+            rec.allowanceTotal = static_cast<uint8_t>(std::min(p1 + p2, 255));
+        }
+        rec.startStep = static_cast<uint8_t>(r.integer(dep, "step", 1, 3, 1));
+        w.writeRecord(rec);
+    }
+    r.where = "scenario " + name;
+    w.writeRecord(deployRecord{});
+
+    entryPoint entries[entryPointCount] = {};
+    int n = 0;
+    for (const json& e : set.entryPoints.value("entryPoints", json::array())) {
+        r.where = "entrypoints.json: " + e.value("name", std::string("?"));
+        if (n >= entryPointCount) {
+            d.error("entrypoints.json: more than 30 entry points");
+            break;
+        }
+        entryPoint& p = entries[n++];
+        int x = 0;
+        int y = 0;
+        if (r.hex(e.value("entryHex", json()), "entryHex", x, y)) {
+            p.entryX = static_cast<int16_t>(x);
+            p.entryY = static_cast<int16_t>(y);
+        }
+        if (r.hex(e.value("markedHex", json()), "markedHex", x, y)) {
+            p.markX = static_cast<int16_t>(x);
+            p.markY = static_cast<int16_t>(y);
+        }
+        p.force = static_cast<uint8_t>(r.integer(e, "force", 1, 3));
+    }
+    r.where = "scenario " + name;
+    w.writeRecord(entries);
+
+    scheduleEntry schedule[scheduleCount] = {};
+    n = 0;
+    for (const json& e : s.value("schedule", json::array())) {
+        if (n >= scheduleCount) {
+            d.error(r.where + ": more than 210 schedule entries");
+            break;
+        }
+        scheduleEntry& se = schedule[n++];
+        se.setTurn(static_cast<unsigned>(r.integer(e, "turn", 1, turns)));
+        se.setForce(static_cast<unsigned>(r.integer(e, "force", 1, 3)));
+        se.setArmourSteps(static_cast<unsigned>(r.integer(e, "armour", 0, 15, 0, false)));
+        se.setInfantrySteps(static_cast<unsigned>(r.integer(e, "infantry", 0, 255, 0, false)));
+        se.setSupportLimit(static_cast<unsigned>(r.integer(e, "support", 0, 15, 0, false)));
+        se.setMarkerCount(static_cast<unsigned>(r.integer(e, "markers", 0, 255, 0, false)));
+        se.setCombatAircraft(static_cast<unsigned>(r.integer(e, "aircraft", 0, 15, 0, false)));
+        se.setSupplyLevel(static_cast<unsigned>(r.integer(e, "supply", 0, 4, 0, false)));
+    }
+    w.writeRecord(schedule);
+
+    std::vector<std::pair<int, int>> weather;
+    for (const json& e : s.value("weather", json::array())) {
+        weather.emplace_back(r.integer(e, "turn", 1, maxTurns), r.integer(e, "code", 1, 3, 1));
+    }
+    std::sort(weather.begin(), weather.end());
+    if (weather.size() > static_cast<size_t>(maxTurns)) d.error(r.where + ": more than 70 weather entries");
+    weatherEntry weatherTable[maxTurns] = {};
+    for (size_t i = 0; i < weather.size() && i < static_cast<size_t>(maxTurns); ++i) {
+        weatherTable[i].setTurn(static_cast<unsigned>(weather[i].first));
+        weatherTable[i].setCode(static_cast<unsigned>(weather[i].second));
+    }
+    w.writeRecord(weatherTable);
+
+    // Map and script records, in the order the format gives.
+    static const char* const forceValueNames[3] = {"truckBonus", "releaseTurn", "firstActiveTurn"};
+    for (int k = 0; k < 3; ++k) {
+        if (!forceValues.contains(forceValueNames[k])) continue;
+        for (int f = 1; f <= 3; ++f) {
+            const json& table = forceValues[forceValueNames[k]];
+            if (!table.contains(std::to_string(f))) continue;
+            const int v = r.integerOf(table[std::to_string(f)], forceValueNames[k], 0, 255);
+            w.writeRecord(makeRecord({f, 0, recordTruckBonus + k, v}));
+        }
+    }
+    static const std::map<std::string, int> markTypes = {
+        {"alliedStrong", recordAlliedStrong}, {"alliedWeak", recordAlliedWeak}, {"axisStrong", recordAxisStrong}, {"axisWeak", recordAxisWeak}};
+    for (const json& e : s.value("defendedMarks", json::array())) {
+        int x = 0;
+        int y = 0;
+        const auto type = markTypes.find(e.value("type", std::string()));
+        if (type == markTypes.end()) {
+            d.error(r.where + ": unknown defended mark type");
+            continue;
+        }
+        if (hexOfItem(e, set, r, x, y)) w.writeRecord(makeRecord({x, y, type->second}));
+    }
+    for (const json& e : s.value("blownBridges", json::array())) {
+        int x = 0;
+        int y = 0;
+        const int direction = r.integer(e, "direction", 0, 5, -1);
+        if (hexOfItem(e, set, r, x, y) && direction >= 0) w.writeRecord(makeRecord({x, y, recordBlownBridge, direction}));
+    }
+    for (const json& e : s.value("resupplyMarkers", json::array())) {
+        int x = 0;
+        int y = 0;
+        const int phase = r.integer(e, "phase", 1, 2, 1);
+        if (hexOfItem(e, set, r, x, y)) w.writeRecord(makeRecord({x, y, phase == 1 ? recordResupply1 : recordResupply2}));
+    }
+    for (const json& e : s.value("fortifiedLine", json::array())) {
+        int x = 0;
+        int y = 0;
+        if (hexOfItem(e, set, r, x, y)) w.writeRecord(makeRecord({x, y, recordFortifiedLine}));
+    }
+    for (const json& e : s.value("greifPoints", json::array())) {
+        int x = 0;
+        int y = 0;
+        const int value = r.integer(e, "value", 1, 3, 1);
+        if (hexOfItem(e, set, r, x, y)) w.writeRecord(makeRecord({x, y, recordGreifPoint, value}));
+    }
+    if (s.contains("heldBack")) {
+        const json& hb = s.at("heldBack");
+        const json divisions = hb.value("divisions", json::array());
+        if (divisions.size() > 5) d.error(r.where + ": more than five held-back divisions");
+        scenarioRecord rec = makeRecord({forceAxis, 0, recordHeldBack, r.integer(hb, "armourBonus", 0, 6, 0, false),
+                                         r.integer(hb, "infantryBonus", 0, 6, 0, false)});
+        for (size_t i = 0; i < divisions.size() && i < 5; ++i) {
+            const int key = r.integerOf(divisions[i], "division", 1001, 1000 + divisionCount);
+            if (set.model->block.divisions[key - 1001].key != key) d.error(r.where + ": held-back division " + std::to_string(key) + " does not exist");
+            rec.r[5 + i] = static_cast<int16_t>(key);
+        }
+        w.writeRecord(rec);
+    }
+    for (const json& e : s.value("script", json::array())) {
+        if (!e.is_array() || e.size() != 10) {
+            d.error(r.where + ": a script record has ten words");
+            continue;
+        }
+        scenarioRecord rec{};
+        for (size_t i = 0; i < 10; ++i) rec.r[i] = static_cast<int16_t>(r.integerOf(e[i], "script word", -32768, 32767));
+        if (rec.type() < recordFirstScript || rec.type() > recordLastScript) d.error(r.where + ": script record of type " + std::to_string(rec.type()));
+        if (rec.r[0] < forceUS || rec.r[0] > forceAxis) d.error(r.where + ": script record of force " + std::to_string(rec.r[0]));
+        w.writeRecord(rec);
+    }
+    w.writeRecord(scenarioRecord{});
+
+    for (const json& v : s.value("victory", json::array())) {
+        victoryPointRecord rec{};
+        rec.word[0] = static_cast<int16_t>(r.integer(v, "index", 1, cityCount - 1));
+        if (!set.model->cities[rec.word[0]].used()) d.error(r.where + ": victory record of unused city " + std::to_string(rec.word[0]));
+        const char* sides[2] = {"axis", "allied"};
+        for (int k = 0; k < 2; ++k) {
+            const json side = v.value(sides[k], json::object());
+            const int base = k == 0 ? 1 : 11;
+            rec.word[base] = static_cast<int16_t>(r.integer(side, "group", 0, 255, 0, false));
+            const json windows = side.value("windows", json::array());
+            if (windows.size() > 3) d.error(r.where + ": more than three scoring windows");
+            for (size_t i = 0; i < windows.size() && i < 3; ++i) {
+                if (!windows[i].is_array() || windows[i].size() != 3) {
+                    d.error(r.where + ": a window is [first turn, last turn, points]");
+                    continue;
+                }
+                rec.word[base + 1 + i] = static_cast<int16_t>(r.integerOf(windows[i][0], "first turn", 0, maxTurns));
+                rec.word[base + 4 + i] = static_cast<int16_t>(r.integerOf(windows[i][1], "last turn", 0, maxTurns));
+                rec.word[base + 7 + i] = static_cast<int16_t>(r.integerOf(windows[i][2], "points", -1000, 1000));
+            }
+        }
+        w.writeRecord(rec);
+    }
+    w.writeRecord(victoryPointRecord{});
+
+    n = 0;
+    for (const json& e : s.value("withdrawals", json::array())) {
+        if (++n > 20) {
+            d.error(r.where + ": more than 20 withdrawals");
+            break;
+        }
+        withdrawalRecord rec{};
+        rec.force = static_cast<int16_t>(r.integer(e, "force", 1, 3, 1));
+        rec.turn = static_cast<int16_t>(r.integer(e, "turn", 1, turns, 1));
+        const json ids = e.value("units", json::array());
+        if (ids.size() > 6) d.error(r.where + ": more than six units in a withdrawal");
+        for (size_t i = 0; i < ids.size() && i < 6; ++i) {
+            const int id = r.integerOf(ids[i], "unit", 1, 32767);
+            if (set.unitSlotOfId.count(id) == 0) d.error(r.where + ": withdrawal of unknown unit " + std::to_string(id));
+            rec.unitIds[i] = static_cast<int16_t>(id);
+        }
+        w.writeRecord(rec);
+    }
+    w.writeRecord(withdrawalRecord{});
+
+    const json classValues = s.value("classValues", json::object());
+    const char* classSides[2] = {"allied", "axis"};
+    for (int k = 0; k < 2; ++k) {
+        if (!classValues.contains(classSides[k])) continue;
+        const json& v = classValues[classSides[k]];
+        classValueRecord rec{};
+        rec.side = static_cast<int16_t>(k + 1);
+        rec.values[0] = static_cast<int16_t>(r.integer(v, "group3", 0, 100, 0, false));
+        rec.values[1] = static_cast<int16_t>(r.integer(v, "group1", 0, 100, 0, false));
+        rec.values[2] = static_cast<int16_t>(r.integer(v, "group2", 0, 100, 0, false));
+        rec.values[3] = static_cast<int16_t>(r.integer(v, "group4", 0, 100, 0, false));
+        w.writeRecord(rec);
+    }
+    w.writeRecord(classValueRecord{});
+
+    // Owner of every hex.
+    std::vector<std::string> rows;
+    std::vector<uint8_t> control(static_cast<size_t>(controlFileSize), 0);
+    const std::string controlName = s.value("control", std::string());
+    if (controlName.empty() || controlName.find('/') != std::string::npos || controlName.find('\\') != std::string::npos) {
+        d.error(r.where + ": control must name a grid file beside the scenario");
+    } else if (readGrid(dir / "scenarios" / controlName, rows, d)) {
+        size_t i = 0;
+        for (int x = mapColumns - 1; x >= 0; --x) {
+            for (int y = mapRows - 1; y >= 0; --y) {
+                uint8_t owner = 0;
+                if (inPlayArea(x, y)) {
+                    const char c = rows[static_cast<size_t>(y - 1)][static_cast<size_t>(x - 1)];
+                    if (c == 'A') owner = sideAllied;
+                    else if (c == 'X') owner = sideAxis;
+                    else if (c != '-') d.error(controlName + ": unknown letter '" + std::string(1, c) + "' at " + hexText(x, y));
+                }
+                control[i++] = owner;
+            }
+        }
+    }
+
+    if (d.errors.size() != errorsBefore) return false;
+    out.write(std::string(armyDataFolder) + name + ".scn", w.bytes);
+    out.write(std::string(armyDataFolder) + name + ".con", control);
+    nameOut = name;
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> compileArmyData(const fs::path& sourceDir, GameFileStore& out, Diagnostics& d) {
+    MapAndOrderOfBattle set;
+    compileTerrain(sourceDir, *set.model, d);
+    compileRivers(sourceDir, *set.model, d);
+    compileRoads(sourceDir, *set.model, d);
+    compilePlaces(sourceDir, set, d);
+    compileOrderOfBattle(sourceDir, set, d);
+    readJson(sourceDir / "entrypoints.json", set.entryPoints, d);
+    std::vector<std::string> written;
+    if (!d.ok()) return written;
+
+    GameModel& m = *set.model;
+    out.write(std::string(armyDataFolder) + "tavik.dat", mapFileBytes(m));
+    out.write(std::string(armyDataFolder) + "tavik.nam", bytesOf(m.cities));
+    out.write(std::string(armyDataFolder) + "tavik.arm", bytesOf(m.block.armies));
+    out.write(std::string(armyDataFolder) + "tavik.div", bytesOf(m.block.divisions));
+    out.write(std::string(armyDataFolder) + "tavik.unt", bytesOf(m.block.units));
+
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(sourceDir / "scenarios", ec)) {
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        json s;
+        if (!readJson(f, s, d)) continue;
+        // Front lines and other helpers of the grids are no scenarios.
+        if (!s.is_object() || !s.contains("deploy")) continue;
+        std::string name;
+        if (compileScenario(sourceDir, s, set, out, d, name)) written.push_back(name);
+    }
+    return written;
+}
+
+// ---- the checker ----------------------------------------------------------------------------
+
+void checkArmyData(GameFileStore& files, const std::vector<std::string>& scenarios, Diagnostics& d) {
+    for (const std::string& name : scenarios) {
+        auto model = std::make_unique<GameModel>();
+        model->clear();
+        ScenarioLoadReport report;
+        std::vector<std::string> boxes;
+        const int result = readScenarioIntoStaging(*model, files, name.c_str(), report, [&boxes](const char* text) { boxes.emplace_back(text); });
+        const std::string tag = name + ": ";
+        if (result != scenarioLoaded) {
+            d.error(tag + report.error);
+            continue;
+        }
+        for (const std::string& w : report.warnings) d.error(tag + w);
+        const GameModel& m = *model;
+
+        for (int x = playMinX; x <= playMaxX; ++x) {
+            for (int y = playMinY; y <= playMaxY; ++y) {
+                const mapCell& c = m.cell(x, y);
+                for (int dir = 0; dir < 6; ++dir) {
+                    const HexXY n = neighbourOf(x, y, dir);
+                    const bool neighbourOnGrid = onGrid(n.x, n.y);
+                    const mapCell* other = neighbourOnGrid ? &m.cell(n.x, n.y) : nullptr;
+                    const int back = oppositeDirection(dir);
+                    if (c.hasRoadToward(dir) && (other == nullptr || !other->hasRoadToward(back))) {
+                        d.error(tag + "road link of " + hexText(x, y) + " toward " + std::to_string(dir) + " has no link back");
+                    }
+                    const unsigned feature = c.hexsideFeature(dir);
+                    if (feature != 0 && (other == nullptr || other->hexsideFeature(back) != feature)) {
+                        d.error(tag + "hexside feature of " + hexText(x, y) + " toward " + std::to_string(dir) + " differs on the other side");
+                    }
+                }
+            }
+        }
+
+        std::map<int, int> firstSlotOfId;
+        for (int slot = 0; slot < unitCount; ++slot) {
+            const unitRecord& u = m.unit(slot);
+            if (u.id == 0) continue;
+            const auto [it, fresh] = firstSlotOfId.emplace(u.id, slot);
+            if (!fresh) d.error(tag + "unit id " + std::to_string(u.id) + " in slots " + std::to_string(it->second) + " and " + std::to_string(slot));
+            const int key = u.formationKey;
+            const bool division = key >= 1001 && key <= 1000 + divisionCount && m.block.divisions[key - 1001].key == key;
+            const bool army = key >= 2001 && key <= 2000 + armyCount && m.block.armies[key - 2001].key == key;
+            if (!division && !army) d.error(tag + "unit " + std::to_string(u.id) + " has formation key " + std::to_string(key) + " of no formation");
+        }
+        for (const divisionRecord& v : m.block.divisions) {
+            for (int16_t id : v.members) {
+                if (id != 0 && firstSlotOfId.count(id) == 0) d.error(tag + "division " + std::to_string(v.key) + " names unit " + std::to_string(id) + " that does not exist");
+            }
+        }
+        for (const armyRecord& a : m.block.armies) {
+            for (int16_t id : a.members) {
+                if (id != 0 && firstSlotOfId.count(id) == 0) d.error(tag + "army " + std::to_string(a.key) + " names unit " + std::to_string(id) + " that does not exist");
+            }
+        }
+
+        for (int i = 0; i < cityCount; ++i) {
+            const cityRecord& c = m.cities[i];
+            if (!c.used()) continue;
+            if (!isOnMap(m, c.hexX, c.hexY)) {
+                d.error(tag + "city " + std::to_string(i) + " on hex " + hexText(c.hexX, c.hexY) + " off the map");
+                continue;
+            }
+            if (m.cell(c.hexX, c.hexY).owner() == 0) d.error(tag + "city " + std::to_string(i) + " (" + c.name + ") has no owner");
+        }
+        for (int i = 0; i < cityCount; ++i) {
+            const cityVpRecord& v = m.victory.cities[i];
+            if (v.initialHolder != 0 && !m.cities[i].used()) d.error(tag + "victory record of unused city " + std::to_string(i));
+        }
+        for (int i = 0; i < entryPointCount; ++i) {
+            const entryPoint& e = m.entryPoints[i];
+            if (e.force == 0) continue;
+            if (!isOnMap(m, e.entryX, e.entryY) || !isOnMap(m, e.markX, e.markY)) d.error(tag + "entry point " + std::to_string(i) + " off the map");
+        }
+
+        std::map<int, int> unitsOnHex;
+        for (int slot = 0; slot < unitCount; ++slot) {
+            const unitRecord& u = m.unit(slot);
+            const bool deployed = u.hasFlag(unitOnMap) || u.arrivalCountdown != 0 || (u.withdrawn() && (u.hexX != 0 || u.hexY != 0));
+            if (!deployed) continue;
+            if (!isOnMap(m, u.hexX, u.hexY)) {
+                d.error(tag + "unit " + std::to_string(u.id) + " placed on " + hexText(u.hexX, u.hexY) + ", which is no map hex");
+                continue;
+            }
+            if (u.hasFlag(unitOnMap)) ++unitsOnHex[GameModel::cellIndex(u.hexX, u.hexY)];
+        }
+        for (const auto& [cell, count] : unitsOnHex) {
+            if (count > maxStack) {
+                d.error(tag + std::to_string(count) + " units on hex " + hexText(cell / mapRows, cell % mapRows));
+            }
+        }
+        for (const withdrawalEntry& e : m.victory.withdrawals) {
+            if (e.turn == 0) break;
+            if (e.turn > m.state.lastTurn) d.error(tag + "withdrawal on turn " + std::to_string(e.turn) + " after the last turn");
+        }
+        for (const std::string& box : boxes) {
+            if (box.rfind("Cannot find", 0) != 0) d.warning(tag + box);
+        }
+    }
+}
+
+// ---- the folder store -----------------------------------------------------------------------
+
+fs::path FolderFileStore::pathOf(const std::string& name) const {
+    std::string rest = name;
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    while (rest.rfind("./", 0) == 0) rest.erase(0, 2);
+    if (rest.rfind("armydata/", 0) == 0) rest.erase(0, 9);
+    return root_ / rest;
+}
+
+GameFileStore::ReadResult FolderFileStore::read(const std::string& name, size_t maxBytes, std::vector<uint8_t>& out) {
+    std::ifstream in(pathOf(name), std::ios::binary);
+    if (!in) return ReadResult::missing;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return out.size() > maxBytes ? ReadResult::tooLarge : ReadResult::ok;
+}
+
+bool FolderFileStore::write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const fs::path path = pathOf(name);
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream outFile(path, std::ios::binary | std::ios::trunc);
+    outFile.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(outFile);
+}
+
+std::vector<std::string> FolderFileStore::list(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(pathOf(folder), ec)) {
+        if (entry.path().extension() == extension) names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+} // namespace tavik::armydata
