@@ -3,6 +3,7 @@
 // tests build several so that two "machines" can run side by side and be compared.
 // The object is large (about 240 KB): tests allocate it on the heap.
 #include "game/model/records.h"
+#include "game/model/rulesState.h"
 
 namespace vorn {
 class Dice;
@@ -38,6 +39,8 @@ struct GameModel {
     machineState machine;
     // The dice the rules of this model roll; null means the engine's global dice.
     vorn::Dice* dice;
+    // Derived tables and this machine's turn-sequence flags (rulesState.h).
+    rulesState rules;
 
     // Everything zero, as at program start (options get their defaults when read).
     void clear();
