@@ -4,6 +4,11 @@
 #include "regwizard/PelregApp.h"
 #include "regwizard/WizardUi.h"
 
+#ifdef PELREG_WITH_WINDOWS
+#include "regwizard/ui/Dialogs.h"
+#include "regwizard/ui/WxStartup.h"
+#endif
+
 namespace {
 
 class WizardLibrary {
@@ -13,8 +18,19 @@ public:
         // never decides which PELREG.INI or helper library is used.
         const std::string folder = pelreg::FindModuleFolder(reinterpret_cast<const void*>(&Register));
         initialised_ = pelreg::PelregApp().InitInstance(folder);
+#ifdef PELREG_WITH_WINDOWS
+        // The dialogs start the toolkit themselves on the first Register call, not at load time:
+        // loading the library must work without a display.
+        pelreg::ui::InstallWizardUi();
+#endif
     }
-    ~WizardLibrary() { pelreg::PelregApp().ExitInstance(); }
+    ~WizardLibrary() {
+#ifdef PELREG_WITH_WINDOWS
+        pelreg::SetWizardUi(nullptr);
+        pelreg::ui::StopWxIfStarted();
+#endif
+        pelreg::PelregApp().ExitInstance();
+    }
     WizardLibrary(const WizardLibrary&) = delete;
     WizardLibrary& operator=(const WizardLibrary&) = delete;
 
