@@ -97,8 +97,8 @@ SdlPlatform::~SdlPlatform() {
         SDL_StopTextInput();
         SDL_DestroyWindow(sdl_->window);
     }
+    // Only our part: the audio device has its own owner.
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    SDL_Quit();
 }
 
 bool SdlPlatform::isOpen() const { return sdl_->window != nullptr; }
@@ -295,8 +295,11 @@ void SdlPlatform::translate(const void* raw) {
             return;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The framebuffer outlives whatever covered the window (the old primary surface
+            // did not), so showing it again is enough; the engine repaints only after the
+            // application comes back.
             dirty_ = Rect{0, 0, width_, height_};
-            queue_.push_back(WindowMessage::simple(MessageKind::Paint));
+            queue_.push_back(WindowMessage::simple(MessageKind::Wake));
             return;
         default: return;
         }
