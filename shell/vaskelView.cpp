@@ -155,10 +155,7 @@ void CVaskelView::OnChar(uint32_t character) {
 
 void CVaskelView::OnPaint() {
     if (xAppActive == 0 || xDisplay == nullptr) return;
-    int32_t x = 0;
-    int32_t y = 0;
-    // The fill starts at the absolute origin; the display fills in absolute coordinates.
-    xDisplay->xFillAbs(x, y, xScreenWidth, xScreenHeight, 0);
+    xDisplay->xFillAbs(0, 0, xScreenWidth, xScreenHeight, 0);
     xShellHooks().repaintAllLevels();
 }
 

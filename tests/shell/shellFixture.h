@@ -57,7 +57,13 @@ struct RecordingHooks : xcShellHooks {
         return takeInput;
     }
     void timerTick() override { ++ticks; }
-    void mediaTick() override { ++media; }
+    // A loop that spun instead of sleeping would never let the virtual clock move: end it
+    // with a code the test cannot mistake, instead of hanging.
+    static constexpr int32_t kSpinExitCode = 99;
+    vorn::platform::EventSource* spinGuard = nullptr;
+    void mediaTick() override {
+        if (++media == 100000 && spinGuard != nullptr) spinGuard->postQuit(kSpinExitCode);
+    }
     void setCursorPaused(bool paused) override { cursorPauses.push_back(paused); }
 };
 
@@ -136,6 +142,7 @@ protected:
         FakeGame::reset();
         xResetShellGlobals();
         xSetShellHooks(&hooks);
+        hooks.spinGuard = &platform.events();
         platform.nullMessageBoxes().setEcho(false);
     }
     ~ShellTest() override {
