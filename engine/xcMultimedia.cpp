@@ -112,8 +112,9 @@ void xcMultimediaList::finishItem(int32_t id) {
 }
 
 bool xcMultimediaList::due(uint32_t now, uint32_t& next, uint32_t period) {
-    // "Past" in wrapping 32-bit milliseconds, as the old tick counts were compared.
-    if (static_cast<int32_t>(now - next) <= 0 && next != 0) return false;
+    // Reached, in wrapping 32-bit milliseconds. Idle passes come about every 100 ms, so a
+    // poll due at exactly this pass is taken now rather than one pass later.
+    if (next != 0 && static_cast<int32_t>(now - next) < 0) return false;
     next = now + period;
     return true;
 }
