@@ -126,10 +126,13 @@ void xcVorn::xIdle() {
     hooks.netPoll();
 }
 
-uint16_t xcVorn::xPumpOnce(int32_t runEvents) {
+uint16_t xcVorn::xPumpOnce(int32_t runEvents) { return xPumpWait(runEvents, 0); }
+
+uint16_t xcVorn::xPumpWait(int32_t runEvents, int32_t maxWaitMs) {
     uint16_t answer = 0;
     vorn::platform::WindowMessage message;
-    if (platform_ != nullptr && platform_->events().nextMessage(message, 0)) {
+    if (maxWaitMs < 0) maxWaitMs = 0;
+    if (platform_ != nullptr && platform_->events().nextMessage(message, maxWaitMs)) {
         if (message.kind == vorn::platform::MessageKind::Quit) {
             quitSeen_ = true;
             platform_->events().postQuit(message.code);

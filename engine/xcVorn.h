@@ -66,6 +66,10 @@ public:
     // ends after the wait. With no message: the idle work, then with runEvents one engine
     // event, whose handler's answer is returned. Whatever was drawn is presented.
     uint16_t xPumpOnce(int32_t runEvents);
+    // The same, but when no message waits it first sleeps up to maxWaitMs for one (the
+    // engine's waits use it so that they do not keep a core busy; the idle work still runs
+    // after every sleep).
+    uint16_t xPumpWait(int32_t runEvents, int32_t maxWaitMs);
     bool xQuitSeen() const { return quitSeen_; }
 
     // The shell's window procedure, which xPumpOnce hands messages to.

@@ -165,3 +165,28 @@ TEST(VornObjects, BuiltInOrderAndGoneAfterwards) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(VornPumpWait, SleepsUntilAMessageOrTheLimit) {
+    xResetShellGlobals();
+    xSetShellHooks(nullptr);
+    vorn::os::VirtualClock clock(0);
+    vorn::platform::NullPlatform platform(clock);
+    ASSERT_TRUE(platform.presenter().open(64, 64));
+    xcEngineObjects objects;
+    objects.vorn().xAttachPlatform(&platform);
+    int handled = 0;
+    objects.vorn().xSetMessageHandler([&](const WindowMessage&) { ++handled; });
+
+    EXPECT_EQ(objects.vorn().xPumpWait(0, 50), 0);
+    EXPECT_EQ(clock.nowMs64(), 50u);
+    platform.nullEvents().pushAt(70, WindowMessage::keyMessage(MessageKind::Char, 13));
+    EXPECT_EQ(objects.vorn().xPumpWait(0, 50), 0x0102);
+    EXPECT_EQ(clock.nowMs64(), 70u);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(objects.vorn().xPumpOnce(0), 0); // never waits
+    EXPECT_EQ(clock.nowMs64(), 70u);
+}
+
+} // namespace
