@@ -10,7 +10,9 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/msgdlg.h>
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
@@ -40,8 +42,22 @@ int PickDialogByMethods(const char* table) {
     return id;
 }
 
+WizardMessageBox::WizardMessageBox(wxWindow* parent, const std::string& text)
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(PelregApp().ApplicationName())), text_(text) {
+    // A dialog of our own rather than the desktop's message box, so it looks like the wizard's
+    // other dialogs and ends like them.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(this, wxID_ANY, ToWx(text)), 0, wxALL, 16);
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    ok->SetDefault();
+    sizer->Add(ok, 0, wxALIGN_CENTER | wxBOTTOM, 12);
+    SetSizerAndFit(sizer);
+    SetEscapeId(wxID_OK);
+}
+
 void ShowWizardMessage(const std::string& text, wxWindow* parent) {
-    wxMessageDialog box(parent, ToWx(text), wxString::FromUTF8(PelregApp().ApplicationName()), wxOK | wxCENTRE);
+    WizardMessageBox box(parent, text);
+    box.CentreOnParent();
     box.ShowModal();
 }
 

@@ -18,6 +18,14 @@ int PickDialogByMethods(const char* table);
 
 // A message box with an OK button, owned by the given window.
 void ShowWizardMessage(const std::string& text, wxWindow* parent);
+class WizardMessageBox : public wxDialog {
+public:
+    WizardMessageBox(wxWindow* parent, const std::string& text);
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
 
 // Cuts a text at a separator into trimmed, non-empty pieces (postal addresses into lines).
 class CTokenList : public std::vector<std::string> {
