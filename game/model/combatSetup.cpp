@@ -5,6 +5,7 @@
 #include "game/model/GameDispatcher.h"
 #include "game/model/combatResolution.h"
 #include "game/model/combatTable.h"
+#include "game/model/fogOfWar.h"
 #include "game/model/hexGeometry.h"
 #include "game/model/modelDice.h"
 #include "game/model/ruleHooks.h"
@@ -117,8 +118,8 @@ int placeGarrisonMarker(GameModel& model, int x, int y) {
     m.hexX = static_cast<uint8_t>(x);
     m.hexY = static_cast<uint8_t>(y);
     m.flags = static_cast<uint16_t>(m.flags | unitOnMap | unitReady | unitFullDefence);
-    if (wasElsewhere) recountHexBasic(model, oldX, oldY);
-    recountHexBasic(model, x, y);
+    if (wasElsewhere) recountHex(model, oldX, oldY);
+    recountHex(model, x, y);
     return marker;
 }
 
@@ -130,7 +131,7 @@ int removeGarrisonMarkers(GameModel& model, int x, int y) {
         u.setFlag(unitOnMap, false);
         ++removed;
     }
-    if (removed != 0) recountHexBasic(model, x, y);
+    if (removed != 0) recountHex(model, x, y);
     return removed;
 }
 

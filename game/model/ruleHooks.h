@@ -1,13 +1,13 @@
 #pragma once
 // Combats and bridges end by rebuilding derived map state (zones of control, movement tables,
-// occupancy, capture) and by noting the combat in the turn history. Those rules belong to
-// other parts of the model; the handlers here reach them through these hooks so that each
-// part can be built and tested alone. An empty hook falls back to the small built-in rule
-// where one exists (occupancy recount, capture), else does nothing.
+// occupancy, capture) and by noting the combat in the turn history. An empty hook runs the
+// model's own rule (zones.h, fogOfWar.h, movement.h); a test or the program may put its own in
+// place, and the hooks without a rule of the model (history, supply losses) do nothing
+// until one is given.
 //
-// Rules here never read the shown (top) unit of a hex: it depends on what the viewing side
-// sees, so two machines can differ in it. "A unit of side S stands on the hex" is read from
-// the units themselves (OccupancyScan).
+// "A unit of side S stands on the hex" is read from the units themselves (OccupancyScan,
+// sideOnHex) rather than from the hex's top unit, which leaves out units the mover does not
+// see.
 #include <cstdint>
 #include <functional>
 
@@ -47,12 +47,6 @@ struct OccupancyScan {
 bool sideOnHex(const GameModel& model, int x, int y, int side);
 // A unit of `side` stands on some neighbour of (x, y) that is on the grid.
 bool sideNextTo(const GameModel& model, int x, int y, int side);
-
-// The built-in occupancy recount: units on the map there (at most 3), the shown unit kept
-// while it still stands there, else the lowest class (first slot on ties).
-void recountHexBasic(GameModel& model, int x, int y);
-// The built-in capture after a combat (contested owner for the hexes taken).
-void captureAfterCombatBasic(GameModel& model, int x, int y);
 
 // Calls the hook or its fallback.
 void runRecountHex(const RuleHooks& hooks, GameModel& model, int x, int y);
