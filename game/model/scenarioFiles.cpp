@@ -302,32 +302,41 @@ void holdBackScenarioDivisions(GameModel& model) {
 
 // ---- chance and the adjustments that follow it ----------------------------------------------
 
-void rollWeather(GameDispatcher& dispatcher) {
-    GameModel& model = dispatcher.model();
+std::vector<RolledValue> rollWeatherCodes(const weatherEntry* weather, const PercentRoll& roll) {
+    std::vector<RolledValue> rolled;
     int coded = 0;
     int current = weatherClear;
     int clearScore = 0;
     int bleakScore = 0;
     for (int i = 0; i < maxTurns; ++i) {
-        const weatherEntry& w = model.block.weather[i];
+        const weatherEntry& w = weather[i];
         if (!w.hasWeather()) continue;
         if (++coded <= 5) {
             current = static_cast<int>(w.code());
             continue;
         }
+        // Each entry follows from the one rolled before it, not from its own scheduled code.
         if (current == weatherClear) clearScore += 5;
         if (current == weatherOvercast) clearScore += 2;
         if (current == weatherBleak) bleakScore += 2;
         int change = 0;
-        if (rollPercent(model) - 5 * clearScore < 40) {
+        if (roll() - 5 * clearScore < 40) {
             change = -1;
             clearScore = 0;
-        } else if (rollPercent(model) + 2 * bleakScore > 70) {
+        } else if (roll() + 2 * bleakScore > 70) {
             change = 1;
             bleakScore = 0;
         }
         current = std::clamp(current + change, static_cast<int>(weatherClear), static_cast<int>(weatherBleak));
-        dispatcher.postWords(gmWeatherRoll, i, current);
+        rolled.push_back(RolledValue{i, current});
+    }
+    return rolled;
+}
+
+void rollWeather(GameDispatcher& dispatcher) {
+    GameModel& model = dispatcher.model();
+    for (const RolledValue& r : rollWeatherCodes(model.block.weather, [&model] { return rollPercent(model); })) {
+        dispatcher.postWords(gmWeatherRoll, r.index, r.value);
     }
 }
 
@@ -339,19 +348,26 @@ int delayShiftOfRoll(int roll) {
     return 2;
 }
 
-void rollReinforcementDelays(GameDispatcher& dispatcher) {
-    GameModel& model = dispatcher.model();
+std::vector<RolledValue> rollDelayCountdowns(const GameModel& model, const PercentRoll& roll) {
+    std::vector<RolledValue> rolled;
     int shifts[divisionCount];
-    for (int& s : shifts) s = delayShiftOfRoll(rollPercent(model));
+    for (int& shift : shifts) shift = delayShiftOfRoll(roll());
     const int lastTurn = std::clamp<int>(model.state.lastTurn, 1, maxTurns);
     for (int slot = 0; slot < unitCount; ++slot) {
         const unitRecord& u = model.unit(slot);
         if (u.arrivalCountdown == 0 || u.unitClass == classGarrisonMarker) continue;
         // Index 0 is no division; key 1100 would index past the 100 shifts, so it rolls alone.
         const int index = u.formationKey - 1000;
-        const int shift = index > 0 && index < divisionCount ? shifts[index] : delayShiftOfRoll(rollPercent(model));
-        const int countdown = std::clamp(u.arrivalCountdown + shift, 1, lastTurn);
-        dispatcher.postWords(gmReinforceDelay, slot, countdown);
+        const int shift = index > 0 && index < divisionCount ? shifts[index] : delayShiftOfRoll(roll());
+        rolled.push_back(RolledValue{slot, std::clamp(u.arrivalCountdown + shift, 1, lastTurn)});
+    }
+    return rolled;
+}
+
+void rollReinforcementDelays(GameDispatcher& dispatcher) {
+    GameModel& model = dispatcher.model();
+    for (const RolledValue& r : rollDelayCountdowns(model, [&model] { return rollPercent(model); })) {
+        dispatcher.postWords(gmReinforceDelay, r.index, r.value);
     }
 }
 

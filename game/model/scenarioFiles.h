@@ -9,6 +9,7 @@
 // of that report; both machines then adjust the schedules and apply the head starts to the
 // same rolled values. A restart reads the scenario again without rolling.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,17 @@ bool readControlFile(GameModel& staging, const std::vector<uint8_t>& bytes, Scen
 
 // Deploys one record's unit; false when no unit carries the id.
 bool deployUnit(GameModel& model, const deployRecord& record);
+
+// Chance at load, apart from posting: a percentile roll 1-100 per call.
+using PercentRoll = std::function<int()>;
+struct RolledValue {
+    int index;   // weather entry or unit slot
+    int value;   // weather code or arrival countdown
+};
+// The codes of the rolled weather entries (from the sixth coded one on), in entry order.
+std::vector<RolledValue> rollWeatherCodes(const weatherEntry* weather, const PercentRoll& roll);
+// The new arrival countdowns of every unit with one (not garrison markers), in slot order.
+std::vector<RolledValue> rollDelayCountdowns(const GameModel& model, const PercentRoll& roll);
 
 // The weather roll: posts message 41 for every rolled entry (from the sixth coded one on).
 void rollWeather(GameDispatcher& dispatcher);
