@@ -35,6 +35,11 @@ uint32_t NullAudioDevice::playMusic(const std::string& hostPath, std::string& er
         error = "cannot open music file '" + hostPath + "'";
         return 0;
     }
+    if (!failMusic_.empty()) {
+        error = failMusic_;
+        failMusic_.clear();
+        return 0;
+    }
     musicPath_ = hostPath;
     current_ = nextPlay_++;
     paused_ = false;

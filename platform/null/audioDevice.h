@@ -31,6 +31,8 @@ public:
     // The current music comes to its end by itself.
     void finishMusic();
     void setAvailable(bool available) { available_ = available; }
+    // The next playMusic fails with this reason, as a file the player cannot read would.
+    void failNextMusic(const std::string& reason) { failMusic_ = reason; }
     const std::string& musicPath() const { return musicPath_; }
     uint32_t currentPlay() const { return current_; }
     bool musicPaused() const { return paused_; }
@@ -49,6 +51,7 @@ private:
     bool paused_ = false;
     uint16_t musicVolume_ = 65535;
     std::string musicPath_;
+    std::string failMusic_;
     std::vector<uint32_t> finished_;
 };
 
