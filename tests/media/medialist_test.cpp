@@ -104,6 +104,7 @@ TEST_F(MediaList, AMissingSectionOrEntryFailsStepTen) {
     };
     for (const Case& c : cases) {
         openResources(c.file);
+        media.reset();  // one set of media objects at a time
         media = std::make_unique<xcMediaObjects>(&audio, &resources);
         EXPECT_EQ(xMediaList->xInit(resources), c.initAnswer);
         EXPECT_EQ(xMediaList->xCount(), c.itemsKept);
