@@ -144,6 +144,7 @@ private:
     int32_t frame_ = 0;
     int32_t writeDepth_ = 0;
     bool takenOff_ = false;
+    uint32_t screenWrites_ = 0; // the cursor's own writes, to tell the UI thread to present
 
     // The save-under: what the screen held under the drawn pointer, and where.
     bool onScreen_ = false;

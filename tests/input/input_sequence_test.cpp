@@ -27,6 +27,8 @@ struct Scenario {
     std::function<void(FakeScreen&, xcInput&)> check = nullptr;
 };
 
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
 E ev(int32_t kind, int32_t code, int32_t flags, int32_t x, int32_t y, int32_t x2, int32_t y2) {
     return E::make(kind, code, flags, x, y, x2, y2);
 }
@@ -164,7 +166,7 @@ const std::vector<Scenario> kScenarios = {
      {{Op::RDown, 210, 110, 0, true, {ev(xk_EVENT_RBUTTON_DOWN, 12, 0, 210, 110, 10, 10)}},
       // Moves while a control is right-pressed are plain moves.
       {Op::Move, 20, 15, 0, true, {move(20, 15)}},
-      {Op::RUp, 20, 15, 0, true, {ev(xk_EVENT_RBUTTON_UP, 12, 0, 20, 15, -190, -85)}}}},
+      {Op::RUp, 20, 15, 0, true, {ev(xk_EVENT_RBUTTON_UP, 12, 0, 20, 15, -180, -85)}}}},
     {"LeftPressWhileTheRightButtonIsHeldIsNotTaken",
      {{Op::RDown, 500, 400, 0, false, {}},
       {Op::LDown, 20, 15, 0, false, {}},
