@@ -25,13 +25,33 @@ bool endsWait(int32_t kind) {
            kind == xk_EVENT_RBUTTON;
 }
 
-// Hands the processor on between passes instead of spinning flat out; with a virtual
-// clock this is what moves time forward.
-void yieldPass() { engineClock().sleepMs(1); }
-
 void presentOnly() {
     if (xVorn != nullptr && xVorn->xGetPlatform() != nullptr) xPresentScreen(xVorn->xGetPlatform()->presenter());
 }
+
+// A wait sleeps at most this long between passes, so that the idle work (music and
+// sound streaming, the session poll) keeps running during long delays.
+constexpr uint32_t kPassMs = 10;
+
+uint32_t untilDeadline(uint32_t deadline) {
+    const int32_t left = static_cast<int32_t>(deadline - engineClock().nowMs());
+    if (left <= 0) return 0;
+    return static_cast<uint32_t>(left) < kPassMs ? static_cast<uint32_t>(left) : kPassMs;
+}
+
+// One pass of a wait: a waiting message is handed to the shell, else the pass sleeps
+// until one comes (or the time is up) and runs the idle work; what was drawn is presented.
+// Sleeping instead of spinning keeps a core free, and with a virtual clock it is what moves
+// time forward.
+void waitPass(uint32_t sleepMs, bool pump) {
+    if (pump && xVorn != nullptr && xVorn->xGetPlatform() != nullptr) {
+        xVorn->xPumpWait(0, static_cast<int32_t>(sleepMs));
+        return;
+    }
+    presentOnly();
+    engineClock().sleepMs(sleepMs > 0 ? sleepMs : 1);
+}
+
 
 } // namespace
 
@@ -70,12 +90,7 @@ bool xcTimer::xQuitting() const { return quitSeen(); }
 
 void xcTimer::xWaitDelay(int32_t runIdle) {
     if (!hasDeadline_) return;
-    while (!deadlinePassed() && !quitSeen()) {
-        uint16_t handled = 0;
-        if (runIdle != 0 && xVorn != nullptr) handled = xVorn->xPumpOnce(0);
-        else presentOnly();
-        if (handled == 0) yieldPass();
-    }
+    while (!deadlinePassed() && !quitSeen()) waitPass(untilDeadline(deadline_), runIdle != 0);
 }
 
 void xcTimer::xWait(int16_t n, int32_t unit) {
@@ -87,10 +102,10 @@ std::optional<xcEvent> xcTimer::pumpingWait(bool atLeastOnce) {
     bool first = atLeastOnce;
     while ((first || (hasDeadline_ && !deadlinePassed())) && !quitSeen()) {
         first = false;
-        const uint16_t handled = xVorn != nullptr ? xVorn->xPumpOnce(0) : 0;
+        waitPass(hasDeadline_ ? untilDeadline(deadline_) : 0, true);
+        // One event per pass, as the old loop took them; the caller gets a copy, so later
+        // posts cannot change it under its feet.
         if (const std::optional<xcEvent> event = xTakeEvent(); event && endsWait(event->kind)) return event;
-        if (quitSeen()) break;
-        if (handled == 0 && (!hasDeadline_ || !deadlinePassed())) yieldPass();
     }
     return std::nullopt;
 }
