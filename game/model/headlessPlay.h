@@ -1,0 +1,69 @@
+#pragma once
+// A machine that plays a game through game messages alone, with no screens: its model, its
+// dispatcher, its turn sequence, the map screen's queue of deferred commands and the turn
+// screen reduced to a flag. Scripted players (pass-only for now; the computer opponent
+// later) act through the same messages a person would. Used by tools/runner and by tests,
+// solo or as one of two machines on the test bus.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/model/GameDispatcher.h"
+#include "game/model/GameModel.h"
+#include "game/model/turnSequence.h"
+
+namespace tavik {
+
+class HeadlessMachine {
+public:
+    explicit HeadlessMachine(GameModel& model);
+    HeadlessMachine(const HeadlessMachine&) = delete;
+    HeadlessMachine& operator=(const HeadlessMachine&) = delete;
+
+    GameModel& model() { return model_; }
+    GameDispatcher& dispatcher() { return dispatcher_; }
+    TurnSequence& sequence() { return sequence_; }
+
+    // Starts a new game on the loaded model: the first force turn's turn screen comes up.
+    void startNewGame();
+    // Runs the map commands the sequence queued (the map screen's next events).
+    void runQueuedCommands();
+
+    bool turnScreenShown() const { return turnScreen_; }
+    bool phaseRunning() const { return phaseRunning_; }
+    bool gameOver() const { return gameOver_; }
+    int phasesStarted() const { return phasesStarted_; }
+
+    // This machine's player may act for the side to move.
+    bool localPlayerMayAct() const;
+    // The turn screen's tick in network play: the ready handshake (message 7).
+    void turnScreenTick();
+    // A key on the turn screen: message 6 (in network play only once both are ready).
+    void turnScreenKey();
+    // The pass-only player: ends the running phase at once (message 20).
+    void passTurn();
+
+    // Called after each phase start with the turn, the force and the state hash.
+    std::function<void(int turn, int force, uint64_t hash)> onPhaseStart;
+    // Called with the log lines of the sequence.
+    std::function<void(const char* text)> onLog;
+
+private:
+    GameModel& model_;
+    GameDispatcher dispatcher_;
+    TurnSequence sequence_;
+    std::deque<int> commands_;
+    bool turnScreen_ = false;
+    bool phaseRunning_ = false;
+    bool gameOver_ = false;
+    int phasesStarted_ = 0;
+};
+
+// Plays a whole game pass-only on one machine (solo, both sides human): answers the phase
+// log, one line per phase start ("turn T force F hash H"), ending with "game over". Stops
+// after `maxPhases` phases when the game has not ended.
+std::vector<std::string> playPassOnly(HeadlessMachine& machine, int maxPhases);
+
+} // namespace tavik
