@@ -1,0 +1,344 @@
+#include "game/model/saveFiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "game/model/GameDispatcher.h"
+#include "game/model/deterministic.h"
+
+namespace tavik {
+
+namespace {
+
+std::function<void()>& beforeSaveHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Pairs of history blocks a file holds for a recorded turn: none at turn 0, and never more
+// than the 70 turns the history keeps, however long the game ran.
+int historyPairs(int turn) {
+    if (turn <= 0) return 0;
+    return std::min(turn, maxTurns - 1) + 1;
+}
+
+bool historyWordOnGrid(uint16_t word) {
+    return word == 0 || onGrid(static_cast<int>(historyX(word)), static_cast<int>(historyY(word)));
+}
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool safeName(const std::string& name) {
+    return name.size() < 64 && isSafeFileName(reinterpret_cast<const uint8_t*>(name.c_str()), static_cast<int>(name.size() + 1)) &&
+           name.find("..") == std::string::npos;
+}
+
+std::string cutAtDot(const std::string& name) {
+    const size_t dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string slotName(int slot) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "game%02d", slot);
+    return text;
+}
+
+int readWholeFile(GameFileStore& files, const std::string& path, std::vector<uint8_t>& bytes) {
+    switch (files.read(path, maxSaveFileSize + 65536, bytes)) {
+    case GameFileStore::ReadResult::ok: return saveLoaded;
+    case GameFileStore::ReadResult::missing: return saveNotFound;
+    case GameFileStore::ReadResult::tooLarge: return saveMalformed;
+    }
+    return saveMalformed;
+}
+
+int loadPath(GameModel& model, GameFileStore& files, const std::string& path, SaveFileInfo& info) {
+    std::vector<uint8_t> bytes;
+    const int result = readWholeFile(files, path, bytes);
+    if (result != saveLoaded) {
+        info.error = path + (result == saveNotFound ? ": file not found" : ": file too large");
+        return result;
+    }
+    return loadSaveBytes(model, bytes, info);
+}
+
+bool descriptionMatches(const std::vector<uint8_t>& bytes, const std::string& name) {
+    if (bytes.size() < 80) return false;
+    char description[81] = {};
+    std::memcpy(description, bytes.data(), 80);
+    return lowerAscii(description) == lowerAscii(name);
+}
+
+// The e-mail file of `name`: the file of that name, else the first whose description it is.
+int findEmailFile(GameFileStore& files, const std::string& name, std::vector<uint8_t>& bytes) {
+    if (safeName(name)) {
+        const int result = readWholeFile(files, ".\\email\\" + name + ".eml", bytes);
+        if (result != saveNotFound) return result;
+    }
+    for (const std::string& file : files.list(".\\email", ".eml")) {
+        if (readWholeFile(files, ".\\email\\" + file, bytes) != saveLoaded) continue;
+        if (descriptionMatches(bytes, name)) return saveLoaded;
+    }
+    return saveNotFound;
+}
+
+} // namespace
+
+int versionResult(int major, int minor, int patch) {
+    if (major == saveVersionMajor && minor == saveVersionMinor) return saveLoaded;
+    if (major == 0 && minor == 0 && patch == 0) return 9900;
+    const int number = major * 100 + minor * 10 + patch;
+    // A number that could be read as "compatible" or "not found" is still incompatible.
+    return number <= 0 || number == saveNotFound ? 9900 : number;
+}
+
+std::optional<std::string> saveFileName(const std::string& name) {
+    std::string base = lowerAscii(cutAtDot(name));
+    if (base.empty()) return std::nullopt;
+    if (base.size() > 8) base.resize(8);
+    if (!safeName(base)) return std::nullopt;
+    return base + ".sav";
+}
+
+std::vector<uint8_t> buildSaveFile(const GameModel& model, const std::string& description, const saveViewState& view,
+                                   const emailLog* log) {
+    ByteWriter w;
+    saveFileHeader h{};
+    std::memcpy(h.description, description.data(), std::min(description.size(), sizeof(h.description) - 1));
+    h.player = model.machine.networkGame ? model.machine.localPlayer : 0;
+    h.versionMajor = saveVersionMajor;
+    h.versionMinor = saveVersionMinor;
+    h.versionPatch = saveVersionPatch;
+    h.mapDetail = view.mapDetail;
+    h.viewX = view.viewX;
+    h.viewY = view.viewY;
+    w.writeRecord(h);
+    w.writeRecord(model.state);
+    for (int x = mapColumns - 1; x >= 0; --x) {
+        for (int y = mapRows - 1; y >= 0; --y) {
+            mapCell c = model.cell(x, y);
+            // The selection belongs to the machine that saved.
+            c.setFlag(cellSelectedStack, false);
+            w.writeRecord(c);
+        }
+    }
+    w.writeRecord(model.block);
+    w.writeRecord(model.cities);
+    w.writeRecord(model.entryPoints);
+    w.writeRecord(model.victory);
+    const int turn = std::clamp<int>(model.history.recordedTurn, 0, maxTurns);
+    w.writeWord(turn);
+    w.writeWord(model.history.recordedSide);
+    for (int t = 0; t < historyPairs(turn); ++t) {
+        w.write(model.history.block[0][t], historyTurnBytes / 2);
+        w.write(model.history.block[1][t], historyTurnBytes / 2);
+    }
+    if (model.state.emailMarker != 0) {
+        if (log != nullptr && log->present && log->value != -1) {
+            w.writeWord(log->value);
+            w.write(log->bytes, msgLogSize);
+        } else {
+            w.writeWord(-1);
+        }
+    }
+    return w.bytes;
+}
+
+int loadSaveBytes(GameModel& model, const std::vector<uint8_t>& bytes, SaveFileInfo& info) {
+    return loadSaveBytes(model, bytes.data(), bytes.size(), info);
+}
+
+int loadSaveBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileInfo& info) {
+    info = SaveFileInfo{};
+    ByteReader in(data, size);
+    if (!in.readRecord(info.header)) {
+        info.error = "short header";
+        return saveMalformed;
+    }
+    // The version decides the layout: nothing else is read from a file of another version.
+    const int version = versionResult(info.header.versionMajor, info.header.versionMinor, info.header.versionPatch);
+    if (version != saveLoaded) {
+        info.error = "incompatible version";
+        return version;
+    }
+    // The sizes follow from three fields; a file of another size is refused before any copy.
+    if (size < saveFixedSize + 4) {
+        info.error = "short file";
+        return saveMalformed;
+    }
+    const auto wordAt = [data](size_t offset) { return static_cast<int16_t>(data[offset] | (data[offset + 1] << 8)); };
+    const int savedTurn = wordAt(saveFixedSize);
+    if (savedTurn < 0 || savedTurn > maxTurns) {
+        info.error = "history turn out of range";
+        return saveMalformed;
+    }
+    size_t expected = saveFixedSize + 4 + historyTurnBytes * static_cast<size_t>(historyPairs(savedTurn));
+    if (wordAt(sizeof(saveFileHeader) + offsetof(gameState, emailMarker)) != 0) {
+        expected += 2;
+        if (size >= expected && wordAt(expected - 2) != -1) expected += msgLogSize;
+    }
+    if (size < expected) {
+        info.error = "short file";
+        return saveMalformed;
+    }
+    auto staging = std::make_unique<GameModel>(model);
+    GameModel& s = *staging;
+    bool complete = in.readRecord(s.state);
+    for (int x = mapColumns - 1; complete && x >= 0; --x) {
+        for (int y = mapRows - 1; complete && y >= 0; --y) complete = in.readRecord(s.cell(x, y));
+    }
+    complete = complete && in.readRecord(s.block) && in.readRecord(s.cities) && in.readRecord(s.entryPoints) && in.readRecord(s.victory);
+    int16_t turn = 0;
+    int16_t side = 0;
+    complete = complete && in.readWord(turn) && in.readWord(side);
+    if (!complete) {
+        info.error = "short file";
+        return saveMalformed;
+    }
+    if (turn < 0 || turn > maxTurns || side < 0 || side > 1) {
+        info.error = "history turn or side out of range";
+        return saveMalformed;
+    }
+    std::memset(static_cast<void*>(&s.history), 0, sizeof(s.history));
+    s.history.recordedTurn = turn;
+    s.history.recordedSide = side;
+    for (int t = 0; t < historyPairs(turn); ++t) {
+        if (!in.read(s.history.block[0][t], historyTurnBytes / 2) || !in.read(s.history.block[1][t], historyTurnBytes / 2)) {
+            info.error = "short history";
+            return saveMalformed;
+        }
+    }
+    for (int b = 0; b < 2; ++b) {
+        for (int t = 0; t < maxTurns; ++t) {
+            for (int w = 0; w < historyWordsPerTurn; ++w) {
+                if (!historyWordOnGrid(s.history.block[b][t][w])) {
+                    info.error = "history hex out of range";
+                    return saveMalformed;
+                }
+            }
+        }
+    }
+    if (s.state.emailMarker != 0) {
+        if (!in.readWord(info.log.value)) {
+            info.error = "short message log";
+            return saveMalformed;
+        }
+        if (info.log.value != -1) {
+            if (!in.read(info.log.bytes, msgLogSize)) {
+                info.error = "short message log";
+                return saveMalformed;
+            }
+            info.log.present = true;
+        }
+    }
+    // The viewed turn starts at the recorded one, as after a recording.
+    s.history.viewedSide = side;
+    s.history.viewedTurn = turn;
+    if (model.machine.networkGame && info.header.player != model.machine.localPlayer) {
+        std::swap(s.state.allied.controller, s.state.axis.controller);
+        info.controllersSwapped = true;
+    }
+    char why[96];
+    if (!checkModelRanges(s, why, sizeof(why))) {
+        info.error = why;
+        return saveMalformed;
+    }
+    info.scenarioChanged = std::memcmp(model.state.scenarioName, s.state.scenarioName, sizeof(s.state.scenarioName)) != 0;
+    model = s;
+    return saveLoaded;
+}
+
+void setBeforeSaveHook(std::function<void()> hook) {
+    beforeSaveHook() = std::move(hook);
+}
+
+bool saveToPath(GameModel& model, GameFileStore& files, const std::string& path, const std::string& description,
+                const saveViewState& view, const emailLog* log) {
+    if (beforeSaveHook()) beforeSaveHook()();
+    return files.write(path, buildSaveFile(model, description, view, log));
+}
+
+bool saveNamed(GameModel& model, GameFileStore& files, const std::string& name, const std::string& description,
+               const saveViewState& view) {
+    const auto file = saveFileName(name);
+    if (!file) return false;
+    return saveToPath(model, files, ".\\save\\" + *file, description, view);
+}
+
+bool saveToSlot(GameModel& model, GameFileStore& files, const std::string& description, int slot, const saveViewState& view) {
+    if (slot < 0 || slot > 99) return false;
+    return saveNamed(model, files, slotName(slot), description, view);
+}
+
+bool quickSaveGame(GameModel& model, GameFileStore& files, const saveViewState& view) {
+    return saveNamed(model, files, "tolva", "vmt", view);
+}
+
+bool saveEmailTurn(GameModel& model, GameFileStore& files, const std::string& name, const saveViewState& view, const emailLog* log) {
+    const std::string description = cutAtDot(name);
+    if (description.empty() || !safeName(name)) return false;
+    return saveToPath(model, files, ".\\email\\" + name + ".eml", description, view, log);
+}
+
+bool saveNetworkFile(GameModel& model, GameFileStore& files, const std::string& name, const saveViewState& view) {
+    if (!safeName(name)) return false;
+    return saveToPath(model, files, ".\\network\\" + name + ".net", cutAtDot(name), view);
+}
+
+int loadNamed(GameModel& model, GameFileStore& files, const std::string& name, SaveFileInfo& info) {
+    const auto file = saveFileName(name);
+    if (!file) return saveNameRefused;
+    return loadPath(model, files, ".\\save\\" + *file, info);
+}
+
+int loadSlot(GameModel& model, GameFileStore& files, int slot, SaveFileInfo& info) {
+    if (slot < 0 || slot > 99) return saveNameRefused;
+    return loadNamed(model, files, slotName(slot), info);
+}
+
+int quickLoadGame(GameModel& model, GameFileStore& files, SaveFileInfo& info) {
+    return loadNamed(model, files, "tolva", info);
+}
+
+int loadEmailFile(GameModel& model, GameFileStore& files, const std::string& name, SaveFileInfo& info) {
+    std::vector<uint8_t> bytes;
+    const int found = findEmailFile(files, name, bytes);
+    if (found != saveLoaded) return found;
+    return loadSaveBytes(model, bytes, info);
+}
+
+int loadNetworkFile(GameModel& model, GameFileStore& files, const std::string& name, SaveFileInfo& info) {
+    if (!safeName(name)) return saveNameRefused;
+    return loadPath(model, files, ".\\network\\" + name + ".net", info);
+}
+
+int readFileHeader(GameFileStore& files, const std::string& name, int kind, int slot, saveFileHeader* header) {
+    std::vector<uint8_t> bytes;
+    int found = saveNotFound;
+    if (kind == 2) {
+        if (slot < 0 || slot > 99) return saveNameRefused;
+        found = readWholeFile(files, ".\\save\\" + slotName(slot) + ".sav", bytes);
+    } else if (kind == 3) {
+        found = findEmailFile(files, name, bytes);
+    } else if (kind == 4) {
+        if (!safeName(name)) return saveNameRefused;
+        found = readWholeFile(files, ".\\network\\" + name + ".net", bytes);
+    } else {
+        return saveNameRefused;
+    }
+    if (found != saveLoaded) return found;
+    saveFileHeader h{};
+    if (bytes.size() < 88) return saveMalformed;
+    std::memcpy(&h, bytes.data(), 88);
+    if (header != nullptr) *header = h;
+    return versionResult(h.versionMajor, h.versionMinor, h.versionPatch);
+}
+
+} // namespace tavik

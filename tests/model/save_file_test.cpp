@@ -1,0 +1,217 @@
+// Saved games and turn files: byte-exact round trips, the name rules, the version table, the
+// e-mail look-up by description, the controller swap of network files, and refusals that
+// leave the game as it was.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/model/GameDispatcher.h"
+#include "game/model/saveFiles.h"
+#include "game/model/scenarioFiles.h"
+#include "tests/model/scenario_fixture.h"
+
+using namespace tavik;
+using namespace tavik::test;
+
+namespace {
+
+std::vector<uint8_t> rawBytes(const GameModel& m) {
+    std::vector<uint8_t> bytes(sizeof(GameModel));
+    std::memcpy(bytes.data(), static_cast<const void*>(&m), sizeof(GameModel));
+    return bytes;
+}
+
+// The fixture loaded and played up to `turn`, with history recorded for every turn so far.
+std::unique_ptr<GameModel> fixtureAtTurn(int turn) {
+    auto m = modelForFixture();
+    GameDispatcher d(*m);
+    MemoryFileStore files = fixtureFiles();
+    ScenarioLoadReport report;
+    EXPECT_EQ(loadScenario(d, files, {}, &report), scenarioLoaded) << report.error;
+    m->state.turn = static_cast<int16_t>(std::min(turn, 70));
+    m->history.recordedTurn = static_cast<int16_t>(turn);
+    m->history.recordedSide = 1;
+    for (int t = 0; t <= std::min(turn, 69); ++t) {
+        m->history.block[0][t][1] = historyEntry(3, 4, 2);
+        m->history.block[1][t][400] = static_cast<uint16_t>(5 | 6 << 6 | 8192);
+        m->history.block[1][t][459] = static_cast<uint16_t>(t + 1);
+    }
+    m->cell(11, 6).setFlag(cellSelectedStack, true);
+    return m;
+}
+
+constexpr saveViewState view{1, 7, 9};
+
+} // namespace
+
+TEST(SaveFile, SaveLoadSaveGivesIdenticalBytes) {
+    for (int turn : {1, 8, 70}) {
+        auto original = fixtureAtTurn(turn);
+        const std::vector<uint8_t> first = buildSaveFile(*original, "round trip", view, nullptr);
+        const int pairs = turn >= 70 ? 70 : turn + 1;
+        EXPECT_EQ(first.size(), saveFixedSize + 4 + historyTurnBytes * static_cast<size_t>(pairs)) << turn;
+        auto copy = std::make_unique<GameModel>();
+        copy->clear();
+        SaveFileInfo info;
+        ASSERT_EQ(loadSaveBytes(*copy, first, info), saveLoaded) << turn << ": " << info.error;
+        EXPECT_EQ(info.header.viewX, 7);
+        EXPECT_STREQ(info.header.description, "round trip");
+        EXPECT_TRUE(info.scenarioChanged);
+        EXPECT_EQ(buildSaveFile(*copy, "round trip", view, nullptr), first) << turn;
+        // The selection is not saved, and saving does not drop it from the game.
+        EXPECT_FALSE(copy->cell(11, 6).hasFlag(cellSelectedStack));
+        EXPECT_TRUE(original->cell(11, 6).hasFlag(cellSelectedStack));
+        EXPECT_EQ(copy->history.block[1][std::min(turn, 69)][459], std::min(turn, 69) + 1);
+    }
+}
+
+TEST(SaveFile, EmailSectionTravelsWithTheFile) {
+    auto m = fixtureAtTurn(2);
+    m->state.emailMarker = 101;
+    emailLog log;
+    log.present = true;
+    log.value = 3;
+    for (int i = 0; i < msgLogSize; ++i) log.bytes[i] = static_cast<uint8_t>(i * 7);
+    const auto withLog = buildSaveFile(*m, "mail", view, &log);
+    const auto withoutLog = buildSaveFile(*m, "mail", view, nullptr);
+    EXPECT_EQ(withLog.size(), withoutLog.size() + msgLogSize);
+    auto copy = std::make_unique<GameModel>();
+    copy->clear();
+    SaveFileInfo info;
+    ASSERT_EQ(loadSaveBytes(*copy, withLog, info), saveLoaded) << info.error;
+    ASSERT_TRUE(info.log.present);
+    EXPECT_EQ(std::memcmp(info.log.bytes, log.bytes, msgLogSize), 0);
+    EXPECT_EQ(buildSaveFile(*copy, "mail", view, &info.log), withLog);
+    ASSERT_EQ(loadSaveBytes(*copy, withoutLog, info), saveLoaded) << info.error;
+    EXPECT_FALSE(info.log.present);
+}
+
+TEST(SaveFile, NameRules) {
+    const std::pair<const char*, const char*> names[] = {
+        {"Game05.SAV", "game05.sav"}, {"ABCDEFGHIJK", "abcdefgh.sav"}, {"tolva", "tolva.sav"}, {"x.y.z", "x.sav"}};
+    for (const auto& [given, file] : names) {
+        const auto result = saveFileName(given);
+        ASSERT_TRUE(result.has_value()) << given;
+        EXPECT_EQ(*result, file);
+    }
+    for (const char* refused : {"", ".sav", "..\\x", "a/b", "a\\b", "sp ace"}) EXPECT_FALSE(saveFileName(refused).has_value()) << refused;
+
+    auto m = fixtureAtTurn(1);
+    MemoryFileStore files;
+    EXPECT_TRUE(saveNamed(*m, files, "Game05.SAV", "named", view));
+    EXPECT_NE(files.find(".\\save\\game05.sav"), nullptr);
+    EXPECT_FALSE(saveNamed(*m, files, ".hidden", "named", view));
+    EXPECT_TRUE(saveToSlot(*m, files, "slot", 3, view));
+    EXPECT_NE(files.find(".\\save\\game03.sav"), nullptr);
+    EXPECT_TRUE(quickSaveGame(*m, files, view));
+    ASSERT_NE(files.find(".\\save\\tolva.sav"), nullptr);
+    saveFileHeader h{};
+    ASSERT_EQ(readFileHeader(files, "", 2, 3, &h), saveLoaded);
+    EXPECT_STREQ(h.description, "slot");
+    EXPECT_EQ(readFileHeader(files, "", 2, 4, &h), saveNotFound);
+    SaveFileInfo info;
+    auto copy = std::make_unique<GameModel>();
+    copy->clear();
+    ASSERT_EQ(quickLoadGame(*copy, files, info), saveLoaded) << info.error;
+    EXPECT_STREQ(info.header.description, "vmt");
+    EXPECT_EQ(loadSlot(*copy, files, 7, info), saveNotFound);
+    EXPECT_EQ(loadSlot(*copy, files, 100, info), saveNameRefused);
+}
+
+TEST(SaveFile, VersionTable) {
+    struct Case {
+        int major, minor, patch, result;
+    };
+    for (const Case& c : {Case{1, 0, 0, 0}, Case{1, 0, 7, 0}, Case{1, 1, 0, 110}, Case{2, 0, 0, 200}, Case{0, 0, 0, 9900}}) {
+        EXPECT_EQ(versionResult(c.major, c.minor, c.patch), c.result) << c.major << "." << c.minor << "." << c.patch;
+    }
+    // An incompatible e-mail file is checked before anything is applied.
+    auto m = fixtureAtTurn(1);
+    m->state.emailMarker = 102;
+    MemoryFileStore files;
+    ASSERT_TRUE(saveEmailTurn(*m, files, "turn3", view, nullptr));
+    std::vector<uint8_t>& bytes = files.files.at(MemoryFileStore::key(".\\email\\turn3.eml"));
+    bytes[84] = 1;   // minor 1
+    auto other = std::make_unique<GameModel>();
+    other->clear();
+    const auto before = rawBytes(*other);
+    SaveFileInfo info;
+    EXPECT_EQ(loadEmailFile(*other, files, "turn3", info), 110);
+    EXPECT_EQ(rawBytes(*other), before);
+    EXPECT_EQ(readFileHeader(files, "turn3", 3, 0, nullptr), 110);
+}
+
+TEST(SaveFile, EmailFileFoundByNameOrDescription) {
+    auto m = fixtureAtTurn(1);
+    m->state.emailMarker = 101;
+    MemoryFileStore files;
+    ASSERT_TRUE(saveEmailTurn(*m, files, "Bulge.1", view, nullptr));
+    // The description is the name cut at its first '.'.
+    EXPECT_NE(files.find(".\\email\\Bulge.1.eml"), nullptr);
+    auto copy = std::make_unique<GameModel>();
+    copy->clear();
+    SaveFileInfo info;
+    EXPECT_EQ(loadEmailFile(*copy, files, "Bulge.1", info), saveLoaded) << info.error;
+    EXPECT_EQ(loadEmailFile(*copy, files, "BULGE", info), saveLoaded) << info.error;
+    EXPECT_EQ(readFileHeader(files, "bulge", 3, 0, nullptr), saveLoaded);
+    EXPECT_EQ(loadEmailFile(*copy, files, "nobody", info), saveNotFound);
+    EXPECT_FALSE(saveEmailTurn(*m, files, ".x", view, nullptr));
+}
+
+TEST(SaveFile, NetworkFileOfTheGuestSwapsControllersOnTheHost) {
+    auto guestSide = fixtureAtTurn(3);
+    guestSide->machine.networkGame = true;
+    guestSide->machine.localPlayer = 1;
+    guestSide->state.allied.controller = 2;   // the host plays the Allies
+    guestSide->state.axis.controller = 3;
+    MemoryFileStore files;
+    ASSERT_TRUE(saveNetworkFile(*guestSide, files, "game", view));
+    auto host = std::make_unique<GameModel>();
+    host->clear();
+    host->machine.networkGame = true;
+    host->machine.localPlayer = 0;
+    SaveFileInfo info;
+    ASSERT_EQ(loadNetworkFile(*host, files, "game", info), saveLoaded) << info.error;
+    EXPECT_TRUE(info.controllersSwapped);
+    EXPECT_EQ(host->state.allied.controller, 3);
+    EXPECT_EQ(host->state.axis.controller, 2);
+    // Loaded back on the guest itself nothing is swapped.
+    ASSERT_EQ(loadNetworkFile(*guestSide, files, "game", info), saveLoaded);
+    EXPECT_FALSE(info.controllersSwapped);
+    EXPECT_EQ(loadNetworkFile(*host, files, "../game", info), saveNameRefused);
+}
+
+TEST(SaveFile, DamagedFilesAreRefusedAndChangeNothing) {
+    auto m = fixtureAtTurn(2);
+    m->state.emailMarker = 101;
+    emailLog log;
+    log.present = true;
+    const std::vector<uint8_t> whole = buildSaveFile(*m, "damaged", view, &log);
+    auto target = fixtureAtTurn(5);
+    const auto before = rawBytes(*target);
+    SaveFileInfo info;
+    for (size_t length = 0; length < whole.size(); ++length) {
+        ASSERT_EQ(loadSaveBytes(*target, whole.data(), length, info), saveMalformed) << length;
+    }
+    struct Corruption {
+        const char* what;
+        size_t offset;
+        uint8_t value;
+    };
+    const Corruption corruptions[] = {
+        {"turn beyond 70", 94 + 0, 71},
+        {"side to move", 94 + 4, 9},
+        {"unit hex", 57686 + 13500 + 42 + 31, 200},
+        {"history turn", saveFixedSize, 71},
+        {"history hex", saveFixedSize + 4 + 2, 0xFF},
+    };
+    for (const Corruption& c : corruptions) {
+        std::vector<uint8_t> bad = whole;
+        bad[c.offset] = c.value;
+        if (c.offset == saveFixedSize + 4 + 2) bad[c.offset + 1] = 0x0F;
+        EXPECT_EQ(loadSaveBytes(*target, bad, info), saveMalformed) << c.what;
+    }
+    EXPECT_EQ(rawBytes(*target), before);
+}
