@@ -61,7 +61,7 @@ inline uint32_t IdOf(wxDialog* dialog) {
 
 // Runs an action from the event loop that is running now, nested modal loops included. Timer
 // sources are dispatched by every nested loop, while queued calls wait for the outer handler.
-inline void Soon(std::function<void()> action) {
+inline void Soon(std::function<void()> action, int milliseconds = 1) {
     auto* timer = new wxTimer();
     timer->Bind(wxEVT_TIMER, [timer, action](wxTimerEvent&) {
         timer->Stop();
@@ -69,7 +69,7 @@ inline void Soon(std::function<void()> action) {
         // The timer cannot delete itself inside its own handler.
         wxTheApp->CallAfter([timer] { delete timer; });
     });
-    timer->StartOnce(1);
+    timer->StartOnce(milliseconds);
 }
 
 struct Step {
