@@ -2,6 +2,7 @@
 // A headless screen (the in-memory presenter at 640 x 480) with the display globals pointed
 // at it, a palette, a bitmap list, temporary game folders and the debug log captured.
 #include "engine/core/xDebug.h"
+#include "engine/core/xcResFileFormat.h"
 #include "engine/xShell.h"
 #include "engine/xcBmapList.h"
 #include "engine/xcDirectDraw.h"
@@ -70,6 +71,21 @@ protected:
             for (int32_t x = 0; x < w; ++x) p[y * pitch + x] = value(x, y);
         b.xUnlock();
         return b;
+    }
+
+    // DATA\TAVIK.RES with one section of `count` entries of `entrySize` bytes.
+    void writeResources(int32_t type, int32_t count, int32_t entrySize, const std::vector<uint8_t>& entries) {
+        std::vector<uint8_t> f(xk_RES_SIGNATURE, xk_RES_SIGNATURE + xk_RES_SIGNATURE_SIZE);
+        xcResSectionHeader header;
+        header.type = type;
+        header.count = count;
+        header.entrySize = entrySize;
+        header.dataLength = static_cast<int32_t>(entries.size());
+        uint8_t raw[xk_RES_SECTION_HEADER_SIZE];
+        header.xEncode(raw);
+        f.insert(f.end(), raw, raw + xk_RES_SECTION_HEADER_SIZE);
+        f.insert(f.end(), entries.begin(), entries.end());
+        writeData("DATA/TAVIK.RES", f);
     }
 
     TempRoots roots;
