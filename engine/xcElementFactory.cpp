@@ -1,0 +1,51 @@
+// The element loader's table of types: one class per type word of an element stream.
+#include "engine/xcButton.h"
+#include "engine/xcCheckBox.h"
+#include "engine/xcElementFactory.h"
+#include "engine/xcEntryField.h"
+#include "engine/xcLabel.h"
+#include "engine/xcListBox.h"
+#include "engine/xcPicture.h"
+#include "engine/xcScreen.h"
+#include "engine/xcScrollBar.h"
+#include "engine/xcShape.h"
+
+namespace {
+xcElementMakerFn gTextPageMaker = nullptr;
+
+// Reads past a type whose element is not built here: without its record length the rest
+// of the stream cannot be found, so the screen is refused rather than misread.
+class xcMissingElement : public xcElement {
+public:
+    xcReadResult xRead(xcResStream&) override { return xcReadResult::Fail; }
+};
+} // namespace
+
+void xSetTextPageMaker(xcElementMakerFn maker) { gTextPageMaker = maker; }
+
+std::unique_ptr<xcElement> xCreateElement(int32_t type) {
+    switch (type) {
+    case xcBitmapButton::kType: return std::make_unique<xcBitmapButton>();
+    case xcDrawnButton::kType: return std::make_unique<xcDrawnButton>();
+    case xcDragPicture::kType: return std::make_unique<xcDragPicture>();
+    case xcRadioButton::kType: return std::make_unique<xcRadioButton>();
+    case xcCheckBox::kType: return std::make_unique<xcCheckBox>();
+    case xcEntryField::kType: return std::make_unique<xcEntryField>();
+    case xcShapeLine::kType: return std::make_unique<xcShapeLine>();
+    case xcShapeFilledBox::kType: return std::make_unique<xcShapeFilledBox>();
+    case xcShapeBox::kType: return std::make_unique<xcShapeBox>();
+    case xcShape3DBox::kType: return std::make_unique<xcShape3DBox>();
+    case xcHScrollBar::kType: return std::make_unique<xcHScrollBar>();
+    case xcVScrollBar::kType: return std::make_unique<xcVScrollBar>();
+    case xcTextList::kType: return std::make_unique<xcTextList>();
+    case xcPictureList::kType: return std::make_unique<xcPictureList>();
+    case xcPicture::kType: return std::make_unique<xcPicture>();
+    case xcTextLabel::kType: return std::make_unique<xcTextLabel>();
+    case xcDynamicLabel::kType: return std::make_unique<xcDynamicLabel>();
+    case xk_ELEMENT_TEXT_PAGE:
+        if (gTextPageMaker != nullptr) return gTextPageMaker();
+        return std::make_unique<xcMissingElement>();
+    case xcLabelButton::kType: return std::make_unique<xcLabelButton>();
+    default: return nullptr;
+    }
+}
