@@ -1,18 +1,39 @@
 #include "engine/xEngineObjects.h"
 
 #include "engine/core/xcFile.h"
+#include "engine/xcAnimCursor.h"
 
 xcEngineObjects::xcEngineObjects() {
     // 1-3: the file slots are plain storage of the file layer; the bitmap list and the
     // screen stack come with their parts.
     vorn_ = std::make_unique<xcVorn>();
     xVorn = vorn_.get();
-    // 5-17 come with their parts.
+    xcVorn::xSetOpenStep(4, &xOpenAnimCursor);
+    // 5-8 come with their parts.
+    timer_ = std::make_unique<xcTimer>();
+    xTimer = timer_.get();
+    // 10 comes with its part.
+    input_ = std::make_unique<xcInput>();
+    xInput = input_.get();
+    // 12 comes with its part.
+    eventRing_ = std::make_unique<xcEventRing>();
+    xEventRing = eventRing_.get();
+    // 14-17 come with their parts.
 }
 
 xcEngineObjects::~xcEngineObjects() {
-    // Reverse order. Files the game left open are closed last, after everything that
-    // could still write to them.
+    // Reverse order. The cursor thread goes first: it reads the display and the blit
+    // mutex until it is joined. Files the game left open are closed last, after everything
+    // that could still write to them.
+    xCloseAnimCursor();
+    xcVorn::xSetOpenStep(4, nullptr);
+    xEventRing = nullptr;
+    eventRing_.reset();
+    xInput = nullptr;
+    input_.reset();
+    timer_->xClose();
+    xTimer = nullptr;
+    timer_.reset();
     xVorn = nullptr;
     vorn_.reset();
     xFileCloseAll();

@@ -3,6 +3,9 @@
 // reverse order. Static construction across files has no defined order in C++, and later
 // objects read values set by earlier ones (xcVorn copies the screen size), so `main` (or a
 // test) makes exactly one of these where the order is plain to see.
+#include "engine/xcEventRing.h"
+#include "engine/xcInput.h"
+#include "engine/xcTimer.h"
 #include "engine/xcVorn.h"
 
 #include <memory>
@@ -15,6 +18,9 @@ public:
     xcEngineObjects& operator=(const xcEngineObjects&) = delete;
 
     xcVorn& vorn() { return *vorn_; }
+    xcTimer& timer() { return *timer_; }
+    xcInput& input() { return *input_; }
+    xcEventRing& eventRing() { return *eventRing_; }
 
 private:
     // In building order; each engine part adds its object at its place in this list.
@@ -36,4 +42,8 @@ private:
     // 16 the view's cursor holder xViewCursor
     // 17 the video window
     std::unique_ptr<xcVorn> vorn_;
+    std::unique_ptr<xcTimer> timer_;
+    std::unique_ptr<xcInput> input_;
+    std::unique_ptr<xcEventRing> eventRing_;
+    // The animated cursor is made by open step 4 (xOpenAnimCursor) and goes first at the end.
 };

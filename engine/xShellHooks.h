@@ -3,8 +3,10 @@
 // ring, the input state, scroll bars and list boxes, the screen stack, the timer, the
 // animated cursor, the media list and the session layer. The shell calls only these; each
 // engine part completes its own methods (by overriding them in the engine's hooks object
-// installed with xSetShellHooks). Until then the defaults below take nothing, post nothing
-// and keep the shell running, so the program starts with an empty screen.
+// installed with xSetShellHooks). The defaults of the event ring, the input state, the
+// timer and the animated cursor go to those parts when the engine objects hold them (and
+// take nothing without them); the other defaults take nothing, post nothing and keep the
+// shell running, so the program starts with an empty screen.
 #include <cstdint>
 
 class xcShellHooks {
@@ -13,15 +15,13 @@ public:
 
     // Event ring: one engine event to the top screen; its handler's answer (nonzero asks
     // the program to quit), 0 when no event was taken.
-    virtual int16_t dispatchEvent() { return 0; }
+    virtual int16_t dispatchEvent();
     // Whether engine events wait; lets the idle loop sleep when there is nothing to do.
-    virtual bool hasQueuedEvents() { return false; }
+    virtual bool hasQueuedEvents();
     // Queues a button event (kind 19 or 20) with both point pairs at (x, y).
-    virtual void postButtonEvent(int32_t kind, int32_t code, int32_t x, int32_t y) {
-        (void)kind, (void)code, (void)x, (void)y;
-    }
+    virtual void postButtonEvent(int32_t kind, int32_t code, int32_t x, int32_t y);
     // Keys: an engine key code above 127 or a character code.
-    virtual void keyInput(int32_t key) { (void)key; }
+    virtual void keyInput(int32_t key);
 
     // Scroll bars and list boxes: each answers whether it took the mouse message.
     virtual bool scrollPress(int32_t x, int32_t y, uint32_t flags, bool rightButton) {
@@ -40,13 +40,13 @@ public:
     virtual bool listMove(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
 
     // Input state: each answers whether it took the message.
-    virtual bool inputMouseMove(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
-    virtual bool inputLButtonDown(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
-    virtual bool inputLButtonDblClk(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
-    virtual bool inputLButtonUp(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
-    virtual bool inputRButtonDown(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
-    virtual bool inputRButtonUp(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
-    virtual void inputTick(uint32_t flags) { (void)flags; }
+    virtual bool inputMouseMove(int32_t x, int32_t y, uint32_t flags);
+    virtual bool inputLButtonDown(int32_t x, int32_t y, uint32_t flags);
+    virtual bool inputLButtonDblClk(int32_t x, int32_t y, uint32_t flags);
+    virtual bool inputLButtonUp(int32_t x, int32_t y, uint32_t flags);
+    virtual bool inputRButtonDown(int32_t x, int32_t y, uint32_t flags);
+    virtual bool inputRButtonUp(int32_t x, int32_t y, uint32_t flags);
+    virtual void inputTick(uint32_t flags);
     // The modifier mask of mouse-key flags: Control gives 2, Shift 4.
     virtual int16_t modifiers(uint32_t flags) {
         return static_cast<int16_t>(((flags & 8u) ? 2 : 0) | ((flags & 4u) ? 4 : 0));
@@ -54,22 +54,21 @@ public:
 
     // Screen stack: window coordinates to the top pop-up's view; the top screen's pointer
     // handler; repainting every stack level (the view) or only the top one (the frame).
-    virtual void removeOffset(int32_t& x, int32_t& y) { (void)x, (void)y; }
-    virtual void pointerHandler(int32_t x, int32_t y, int16_t modifierMask) { (void)x, (void)y, (void)modifierMask; }
+    virtual void removeOffset(int32_t& x, int32_t& y);
+    virtual void pointerHandler(int32_t x, int32_t y, int16_t modifierMask);
     virtual void repaintAllLevels() {}
     virtual void repaintTop() {}
 
     // Engine timer: its tick id (666 until opened, then 1), opening it (open step 6) and
     // the tick itself.
-    virtual int32_t engineTimerId() { return timerId_; }
-    virtual int16_t openTimer() {
-        timerId_ = 1;
-        return 0;
-    }
-    virtual void timerTick() {}
+    virtual int32_t engineTimerId();
+    virtual int16_t openTimer();
+    virtual void timerTick();
 
-    // Animated cursor: paused while the application is inactive.
-    virtual void setCursorPaused(bool paused) { (void)paused; }
+    // Animated cursor: paused while the application is inactive; told where the pointer
+    // is at every mouse message and tick, so that its thread can follow it.
+    virtual void setCursorPaused(bool paused);
+    virtual void pointerMoved(int32_t x, int32_t y);
 
     // Idle work: media service (music, films, sound streaming) and the session poll;
     // mediaBusy asks the idle loop to come back soon (a film is running).

@@ -2,19 +2,36 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/core/xErrors.h"
+#include "engine/xDrawScreen.h"
 #include "engine/xShell.h"
+#include "engine/xcBmapList.h"
 #include "engine/xcDirectDraw.h"
 #include "engine/xcVorn.h"
 #include "platform/os/clock.h"
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 
 xcAnimCursor* xAnimCursor = nullptr;
 
 namespace {
 
-xcCursorBitmapFinder gBitmapFinder = nullptr;
+// The frames come from the engine's bitmap list, loaded on first use.
+int16_t findInBitmapList(int32_t bitmapId, xcCursorPixels& out) {
+    xcBmap* bitmap = xFindBmap(bitmapId);
+    if (bitmap == nullptr) return xk_ERROR_CURSORBMAP;
+    const int16_t loaded = bitmap->xLoad(0);
+    if (loaded != xk_OK) return loaded;
+    out.pixels = bitmap->xSurface();
+    out.width = bitmap->xGetWidth();
+    out.height = bitmap->xGetHeight();
+    out.pitch = bitmap->xSurfacePitch();
+    return out.pixels != nullptr ? xk_OK : xk_ERROR_SURFACE;
+}
+
+xcCursorBitmapFinder gBitmapFinder = &findInBitmapList;
+std::unique_ptr<xcAnimCursor> gEngineCursor;
 
 using Lock = std::lock_guard<vorn::os::RecursiveMutex>;
 
@@ -410,4 +427,31 @@ void xcAnimCursor::threadBody() {
         xStep();
         lock.lock();
     }
+}
+
+int32_t xOpenAnimCursor(xcVorn& vorn, const char*) {
+    if (!gEngineCursor) {
+        gEngineCursor = std::make_unique<xcAnimCursor>(32);
+        xAnimCursor = gEngineCursor.get();
+        if (vorn.xGetPlatform() != nullptr) {
+            // Only the UI thread may present; the cursor thread asks it to.
+            vorn::platform::EventSource* events = &vorn.xGetPlatform()->events();
+            gEngineCursor->xSetWakeCallback([events] { events->wake(); });
+        }
+    }
+    xcScreenWriteHooks hooks = xGetScreenWriteHooks();
+    hooks.writeBegin = &xcAnimCursor::xScreenWriteBegin;
+    hooks.writeEnd = &xcAnimCursor::xScreenWriteEnd;
+    xSetScreenWriteHooks(hooks);
+    return 0;
+}
+
+void xCloseAnimCursor() {
+    xcScreenWriteHooks hooks = xGetScreenWriteHooks();
+    if (hooks.writeBegin == &xcAnimCursor::xScreenWriteBegin) {
+        hooks.writeBegin = nullptr;
+        hooks.writeEnd = nullptr;
+        xSetScreenWriteHooks(hooks);
+    }
+    gEngineCursor.reset();
 }

@@ -170,3 +170,11 @@ private:
 // The engine's one animated cursor while the engine objects hold it (created by the open
 // step 4 of xcVorn::xOpen); null otherwise.
 extern xcAnimCursor* xAnimCursor;
+
+class xcVorn;
+// Open step 4: creates the engine's cursor with room for 32 types and its thread, and
+// plugs it into every screen write. 0, or 4 when it cannot be made.
+int32_t xOpenAnimCursor(xcVorn& vorn, const char* paletteFile);
+// Stops the cursor thread and destroys the cursor; the engine objects do this first at
+// shut-down, before anything the thread reads goes away.
+void xCloseAnimCursor();

@@ -72,6 +72,7 @@ void CVaskelView::engineTick() {
     platform_.events().pointerPosition(x, y);
     xMouseX = x;
     xMouseY = y;
+    hooks.pointerMoved(x, y);
     const int16_t mask = hooks.modifiers(xMouseFlags);
     hooks.removeOffset(x, y);
     hooks.pointerHandler(x, y, mask);
@@ -101,8 +102,10 @@ void CVaskelView::OnMouse(const WindowMessage& message) {
     xMouseX = x;
     xMouseY = y;
     xMouseFlags = flags;
-    if (!started_) return;
     xcShellHooks& hooks = xShellHooks();
+    // The cursor thread draws the pointer where the last message saw it.
+    hooks.pointerMoved(x, y);
+    if (!started_) return;
     switch (message.kind) {
     case MessageKind::LeftButtonDown: leftButtonDown(x, y, flags, false); break;
     case MessageKind::LeftButtonDoubleClick: leftButtonDown(x, y, flags, true); break;
