@@ -21,6 +21,7 @@ public:
 #ifdef PELREG_WITH_WINDOWS
         // The dialogs start the toolkit themselves on the first Register call, not at load time:
         // loading the library must work without a display.
+        pelreg::ui::PinToolkitLibraries();
         pelreg::ui::InstallWizardUi();
 #endif
     }

@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace pelreg::ui {
 namespace {
@@ -447,7 +448,7 @@ public:
         dialog.DoModal();
     }
     void ShowMessage(const std::string& text, void*) override {
-        if (wxTheApp)
+        if (wxTheApp && Start())
             ShowWizardMessage(text, nullptr);
         else
             std::fprintf(stderr, "pelreg: %s\n", text.c_str());
@@ -455,6 +456,9 @@ public:
 
 private:
     static bool Start() {
+        // Unattended runs (installers in batch mode, the window-less tests) keep every dialog closed.
+        if (const char* headless = std::getenv("PELREG_HEADLESS"); headless && std::string(headless) == "1")
+            return false;
         std::string error;
         if (!EnsureWxStarted(&error)) {
             std::fprintf(stderr, "pelreg: %s\n", error.c_str());

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/window.h>
 
 #include <dlfcn.h>
 #include <glib.h>
@@ -55,6 +56,18 @@ bool EnsureWxStarted(std::string* error) {
     wxLog::EnableLogging(false); // toolkit chatter is not the host's business
     g_startedByUs = true;
     return true;
+}
+
+void PinToolkitLibraries() {
+    // GTK and GObject register types and caches that cannot be unloaded; when the host unloads the
+    // wizard, the toolkit libraries stay mapped (the wizard itself still unloads and cleans up).
+    const void* inToolkit[] = {reinterpret_cast<const void*>(&wxGetTopLevelParent),
+                               reinterpret_cast<const void*>(static_cast<bool (*)(int&, wxChar**)>(&wxEntryStart))};
+    for (const void* address : inToolkit) {
+        Dl_info info{};
+        if (dladdr(address, &info) && info.dli_fname)
+            dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
 }
 
 void StopWxIfStarted() {

@@ -9,6 +9,8 @@ namespace pelreg::ui {
 // True when wx is ready on this thread (started now, earlier, or by the host). Without a display
 // it answers false with the reason.
 bool EnsureWxStarted(std::string* error);
+// Keeps the toolkit's libraries loaded for the life of the process (called when the wizard loads).
+void PinToolkitLibraries();
 // Called when the library is unloaded.
 void StopWxIfStarted();
 
