@@ -13,12 +13,6 @@
 
 namespace {
 
-vorn::platform::Presenter* screen() {
-    if (xVorn == nullptr || xVorn->xGetPlatform() == nullptr) return nullptr;
-    vorn::platform::Presenter& presenter = xVorn->xGetPlatform()->presenter();
-    return presenter.pixels() != nullptr ? &presenter : nullptr;
-}
-
 // A film that cannot be shown is reported to the caller rather than passed off as played:
 // a file that will not open as missing, anything else as media that cannot be used.
 int16_t openFailure(int32_t decoderError) {
@@ -75,27 +69,8 @@ int32_t xcFlcPlayer::xClose() {
 }
 
 void xcFlcPlayer::draw() {
-    vorn::platform::Presenter* presenter = screen();
-    if (presenter == nullptr || decoder_.pixels().empty()) return;
-    const int32_t w = decoder_.width();
-    const int32_t h = decoder_.height();
-    // Only the part on the screen is copied; the old player trusted the film to fit.
-    const vorn::platform::Rect area =
-        vorn::platform::clipToScreen({x_, y_, x_ + w, y_ + h}, presenter->width(), presenter->height());
-    if (area.empty()) return;
-    std::lock_guard<vorn::os::RecursiveMutex> lock(xBlitMutex);
-    const xcMediaHooks& hooks = xMediaHooks();
-    if (hooks.screenWriteBegin != nullptr) hooks.screenWriteBegin(area.left, area.top, area.right, area.bottom);
-    uint8_t* pixels = presenter->pixels();
-    const int32_t pitch = presenter->pitch();
-    const uint8_t* frame = decoder_.pixels().data();
-    for (int32_t row = area.top; row < area.bottom; ++row) {
-        std::memcpy(pixels + static_cast<size_t>(row) * pitch + area.left,
-                    frame + static_cast<size_t>(row - y_) * w + (area.left - x_),
-                    static_cast<size_t>(area.right - area.left));
-    }
-    presenter->markDirty(area);
-    if (hooks.screenWriteEnd != nullptr) hooks.screenWriteEnd();
+    if (decoder_.pixels().empty()) return;
+    xMediaDrawFrame(decoder_.pixels().data(), decoder_.width(), decoder_.height(), x_, y_);
 }
 
 xcFlic::xcFlic(const xcResMediaEntry& entry) : xcMultimedia(entry) {}

@@ -2,11 +2,14 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/core/xcResFile.h"
+#include "engine/xcAnimCursor.h"
 #include "engine/xcMultimedia.h"
 #include "engine/xcSoundDevice.h"
 #include "engine/xcVorn.h"
 
 #include <climits>
+#include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -40,6 +43,32 @@ uint8_t xMediaNearestColour(uint8_t red6, uint8_t green6, uint8_t blue6) {
         }
     }
     return static_cast<uint8_t>(best);
+}
+
+void xMediaDrawFrame(const uint8_t* frame, int32_t width, int32_t height, int32_t x, int32_t y) {
+    if (frame == nullptr || width <= 0 || height <= 0 || xVorn == nullptr || xVorn->xGetPlatform() == nullptr) return;
+    vorn::platform::Presenter& presenter = xVorn->xGetPlatform()->presenter();
+    uint8_t* pixels = presenter.pixels();
+    if (pixels == nullptr) return;
+    // Only the part on the screen is copied; the old players trusted a film to fit.
+    const vorn::platform::Rect area =
+        vorn::platform::clipToScreen({x, y, x + width, y + height}, presenter.width(), presenter.height());
+    if (area.empty()) return;
+    std::lock_guard<vorn::os::RecursiveMutex> lock(xBlitMutex);
+    if (gHooks.screenWriteBegin != nullptr)
+        gHooks.screenWriteBegin(area.left, area.top, area.right, area.bottom);
+    else
+        xcAnimCursor::xScreenWriteBegin(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    const int32_t pitch = presenter.pitch();
+    for (int32_t row = area.top; row < area.bottom; ++row) {
+        std::memcpy(pixels + static_cast<size_t>(row) * pitch + area.left,
+                    frame + static_cast<size_t>(row - y) * width + (area.left - x), static_cast<size_t>(area.right - area.left));
+    }
+    presenter.markDirty(area);
+    if (gHooks.screenWriteEnd != nullptr)
+        gHooks.screenWriteEnd();
+    else
+        xcAnimCursor::xScreenWriteEnd();
 }
 
 void xMediaRestorePalette() {

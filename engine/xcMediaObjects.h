@@ -14,8 +14,8 @@ class xcSoundDevice;
 class xcResFile;
 
 struct xcMediaHooks {
-    // Around every write of a film frame to the screen (the animated cursor's bracket);
-    // right and bottom exclusive. Null: nothing.
+    // Around every write of a film frame to the screen; right and bottom exclusive. Null:
+    // the animated cursor's bracket.
     void (*screenWriteBegin)(int32_t left, int32_t top, int32_t right, int32_t bottom) = nullptr;
     void (*screenWriteEnd)() = nullptr;
     // The engine palette's entry nearest to a colour of 6-bit components. Null: searched in
@@ -36,6 +36,10 @@ const xcMediaHooks& xMediaHooks();
 // The audio device given to xcMediaObjects (null: none, the program is silent) and the mixer.
 vorn::platform::AudioDevice* xMediaAudio();
 vorn::media::Mixer* xMediaMixer();
+
+// Copies a width x height frame of palette indices to (x, y) of the screen, cut to the screen,
+// under the blit mutex and inside the screen-write bracket, and marks it for presenting.
+void xMediaDrawFrame(const uint8_t* frame, int32_t width, int32_t height, int32_t x, int32_t y);
 
 // Calls the hooks above with their defaults.
 uint8_t xMediaNearestColour(uint8_t red6, uint8_t green6, uint8_t blue6);

@@ -6,6 +6,7 @@
 #include "engine/xcMediaObjects.h"
 #include "engine/xcSoundDevice.h"
 #include "engine/xcVorn.h"
+#include "platform/os/clock.h"
 
 #include <cstdio>
 #include <vector>
@@ -26,6 +27,7 @@ uint32_t le32(const uint8_t* p) {
 xcVideo::xcVideo(const xcResMediaEntry& entry) : xcMultimedia(entry) { gVideos.push_back(this); }
 
 xcVideo::~xcVideo() {
+    closePlayer();
     if (xMediaList != nullptr && xMediaList->videoItem == id_) xMediaList->videoItem = 0;
     for (auto it = gVideos.begin(); it != gVideos.end(); ++it) {
         if (*it == this) {
@@ -94,19 +96,102 @@ int16_t xcVideo::xPlayAt(int32_t x, int32_t y) {
     return 0;
 }
 
-bool xcVideo::openPlayer(int32_t, int32_t) {
-    // No AVI player is built yet: every film fails as a film of an unknown form does.
-    lastError_ = std::string(path_) + ": this form of video cannot be played";
-    return false;
+bool xcVideo::openPlayer(int32_t x, int32_t y) {
+    closePlayer();
+    if (file_.xOpen(path_, xk_FILE_READ, 0) == 0) {
+        lastError_ = std::string(path_) + ": cannot open";
+        return false;
+    }
+    fileSize_ = file_.xSeekEnd();
+    auto readAt = [this](uint32_t offset, void* buffer, uint32_t n) {
+        if (static_cast<uint64_t>(offset) + n > fileSize_) return false;
+        if (file_.xSeek(static_cast<int32_t>(offset), xk_SEEK_BEGIN) != offset) return false;
+        return file_.xRead(buffer, static_cast<int32_t>(n)) == static_cast<int32_t>(n);
+    };
+    std::string error;
+    if (!vorn::media::parseAvi(readAt, fileSize_, avi_, error)) {
+        lastError_ = std::string(path_) + ": " + error;
+        file_.xClose();
+        return false;
+    }
+    for (int i = 0; i < 256; ++i) {
+        const vorn::media::AviColour& c = avi_.palette[static_cast<size_t>(i)];
+        colourMap_[i] = xMediaNearestColour(c.red >> 2, c.green >> 2, c.blue >> 2);
+    }
+    decoded_.assign(static_cast<size_t>(avi_.width) * avi_.height, 0);
+    width_ = avi_.width;
+    height_ = avi_.height;
+    shownX_ = x;
+    shownY_ = y;
+    // The film's sound goes straight into the mixer: our own voices are held off while it
+    // plays, the device itself stays open for it.
+    vorn::media::Mixer* mixer = xMediaMixer();
+    uint64_t soundBytes = 0;
+    for (const auto& c : avi_.sound) soundBytes += c.size;
+    if (mixer != nullptr && avi_.hasSound && soundBytes > 0 && soundBytes <= fileSize_) {
+        sound_ = mixer->createBuffer(avi_.soundFormat, static_cast<size_t>(soundBytes));
+        size_t at = 0;
+        for (const auto& c : avi_.sound) {
+            chunk_.resize(c.size);
+            if (sound_ == nullptr || !readAt(c.offset, chunk_.data(), c.size)) break;
+            mixer->write(sound_, at, chunk_.data(), chunk_.size());
+            at += c.size;
+        }
+    }
+    static int32_t nextDevice = kFirstVideoDevice;
+    deviceId_ = nextDevice++;
+    if (nextDevice < kFirstVideoDevice) nextDevice = kFirstVideoDevice;
+    playerOpen_ = true;
+    playerPlaying_ = true;
+    startTime_ = vorn::os::nowMs();
+    frameIndex_ = -1;
+    showFrame(0);
+    if (sound_ != nullptr) mixer->play(sound_, false);
+    return true;
+}
+
+void xcVideo::showFrame(int32_t index) {
+    // RLE frames build on the one before: every frame up to `index` is decoded in order.
+    while (frameIndex_ < index && frameIndex_ + 1 < static_cast<int32_t>(avi_.frames.size())) {
+        const vorn::media::AviChunk& c = avi_.frames[static_cast<size_t>(frameIndex_ + 1)];
+        chunk_.resize(c.size);
+        const bool read = file_.xSeek(static_cast<int32_t>(c.offset), xk_SEEK_BEGIN) == c.offset &&
+                          file_.xRead(chunk_.data(), static_cast<int32_t>(c.size)) == static_cast<int32_t>(c.size);
+        if (!read) {
+            // A frame that cannot be read ends the film.
+            playerPlaying_ = false;
+            return;
+        }
+        vorn::media::decodeAviFrame(avi_, chunk_.data(), chunk_.size(), decoded_);
+        ++frameIndex_;
+    }
+    mapped_.resize(decoded_.size());
+    for (size_t i = 0; i < decoded_.size(); ++i) mapped_[i] = colourMap_[decoded_[i]];
+    xMediaDrawFrame(mapped_.data(), avi_.width, avi_.height, shownX_, shownY_);
 }
 
 void xcVideo::closePlayer() {
+    if (sound_ != nullptr && xMediaMixer() != nullptr) xMediaMixer()->releaseBuffer(sound_);
+    sound_ = nullptr;
+    file_.xClose();
     playerOpen_ = false;
     playerPlaying_ = false;
     deviceId_ = 0;
 }
 
-void xcVideo::xService() {}
+void xcVideo::xService() {
+    xcMediaLock lock(xMediaMutex());
+    if (!playerPlaying_) return;
+    const uint64_t elapsedUs = static_cast<uint64_t>(vorn::os::nowMs() - startTime_) * 1000u;
+    const uint64_t due = elapsedUs / avi_.microSecPerFrame;
+    const auto frames = static_cast<uint64_t>(avi_.frames.size());
+    if (due >= frames) {
+        if (frameIndex_ + 1 < static_cast<int32_t>(frames)) showFrame(static_cast<int32_t>(frames - 1));
+        playerPlaying_ = false;
+        return;
+    }
+    if (static_cast<int64_t>(due) > frameIndex_) showFrame(static_cast<int32_t>(due));
+}
 
 int16_t xcVideo::xStop() {
     xcMediaLock lock(xMediaMutex());

@@ -1,7 +1,12 @@
 #pragma once
-// A video item: NAME.AVI shown in the video rectangle. The sound device is released while it
-// plays and taken back afterwards. Only the AVI forms our own tools write can be shown (see
-// xcVideo::xPlayAt); any other film fails quietly, the sound comes back and the game goes on.
+// A video item: NAME.AVI shown in the video rectangle at its own pace from the idle work,
+// its sound mixed with the engine's voices. The sound device is released while it plays and
+// taken back afterwards. Only the AVI forms our own tools write can be shown (8-bit frames,
+// uncompressed or RLE8, PCM sound: engine/xcAviFile.h); any other film fails quietly, the
+// sound comes back and the game goes on.
+#include "engine/core/xcFile.h"
+#include "engine/mixer.h"
+#include "engine/xcAviFile.h"
 #include "engine/xcMultimedia.h"
 
 #include <cstdint>
@@ -31,13 +36,28 @@ public:
     int32_t xGetHeight() const { return height_; }
     int32_t xGetLastX() const { return lastX_; }
     int32_t xGetLastY() const { return lastY_; }
+    int32_t xGetFramesShown() const { return frameIndex_ + 1; }
     const std::string& xGetLastError() const { return lastError_; }
 
 private:
     bool openPlayer(int32_t x, int32_t y);
     void closePlayer();
 
+    void showFrame(int32_t index);
+
     bool playerOpen_ = false;
+    xcFile file_;
+    uint32_t fileSize_ = 0;
+    vorn::media::AviInfo avi_;
+    std::vector<uint8_t> decoded_;
+    std::vector<uint8_t> mapped_;
+    std::vector<uint8_t> chunk_;
+    uint8_t colourMap_[256] = {};
+    int32_t frameIndex_ = -1;
+    uint32_t startTime_ = 0;
+    int32_t shownX_ = 0;
+    int32_t shownY_ = 0;
+    vorn::media::SoundBuffer* sound_ = nullptr;
     bool playerPlaying_ = false;
     int32_t deviceId_ = 0;
     std::string lastError_;
