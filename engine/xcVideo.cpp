@@ -69,6 +69,10 @@ int16_t xcVideo::xPlay() { return xPlayAt(-1, -1); }
 
 int16_t xcVideo::xPlayAt(int32_t x, int32_t y) {
     xcMediaLock lock(xMediaMutex());
+    // One video at a time: the player and the channel hold only one.
+    if (xMediaList != nullptr && xMediaList->videoItem != 0) {
+        if (xcMultimedia* other = xMediaList->xFind(xMediaList->videoItem)) other->xStop();
+    }
     if (xSoundDevice != nullptr) xSoundDevice->xRelease();
     if (int16_t e = xLoad(); e != 0) {
         if (xSoundDevice != nullptr) xSoundDevice->xReacquire();
