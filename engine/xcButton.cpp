@@ -165,6 +165,7 @@ xcReadResult xcDragPicture::xRead(xcResStream& stream) {
 }
 
 void xcDragPicture::xDraw() {
+    xcScreenBusy busy;
     if (!beginDraw() || cutId_ == 0) return;
     const xcCut* cut = xFindCut(cutId_);
     if (cut == nullptr) return;

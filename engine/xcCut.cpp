@@ -10,6 +10,7 @@ xcCutList* xCutList = nullptr;
 const xcCut* xFindCut(int32_t id) { return xCutList != nullptr ? xCutList->xFind(id) : nullptr; }
 
 void xcCut::xDraw(int32_t x, int32_t y, int32_t elementId) const {
+    xcScreenBusy busy;
     if (elementId < 0) elementId = id;
     if (special != 0) {
         if (xScreenStack != nullptr) xScreenStack->xCallCelDraw(elementId, x, y, id);

@@ -177,6 +177,7 @@ void xcPictureList::drawRow(int32_t index, bool selected) {
 }
 
 void xcPictureList::xDraw() {
+    xcScreenBusy busy;
     if (changed_ == 0 || fullRedraw_ != 0) {
         drawFrame();
         for (int32_t i = 0; i < rowsShown_ && topRow_ >= 0 && count_ >= 1; ++i) {

@@ -20,6 +20,7 @@ xcReadResult xcPicture::xRead(xcResStream& stream) {
 }
 
 void xcPicture::xDraw() {
+    xcScreenBusy busy;
     if (visible_ == 0) return;
     const xcCut* cut = cutId_ != 0 ? xFindCut(cutId_) : nullptr;
     if (cut != nullptr) {

@@ -30,24 +30,7 @@ namespace {
 int32_t gBusy = 0;
 std::vector<std::unique_ptr<xcElement>> gGraveyard;
 std::vector<std::function<void()>> gPending;
-
-class BusyScope {
-public:
-    BusyScope() { ++gBusy; }
-    ~BusyScope() {
-        if (--gBusy > 0) return;
-        ++gBusy;
-        while (!gPending.empty()) {
-            std::function<void()> next = std::move(gPending.front());
-            gPending.erase(gPending.begin());
-            next();
-        }
-        gGraveyard.clear();
-        --gBusy;
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-};
+bool gDraining = false;
 
 bool deferred(std::function<void()> op) {
     if (gBusy == 0) return false;
@@ -71,6 +54,21 @@ int32_t displayWidth() { return xDisplay != nullptr ? xDisplay->xWidth() : xScre
 int32_t displayHeight() { return xDisplay != nullptr ? xDisplay->xHeight() : xScreenHeight; }
 
 } // namespace
+
+xcScreenBusy::xcScreenBusy() { ++gBusy; }
+
+xcScreenBusy::~xcScreenBusy() {
+    if (--gBusy > 0 || gDraining) return;
+    // The outermost call is over: what its handlers asked for happens now, in order.
+    gDraining = true;
+    while (!gPending.empty()) {
+        std::function<void()> next = std::move(gPending.front());
+        gPending.erase(gPending.begin());
+        next();
+    }
+    gGraveyard.clear();
+    gDraining = false;
+}
 
 void xInstallScreenStack(xcScreenStack* stack) {
     xScreenStack = stack;
@@ -160,7 +158,7 @@ void xcElementList::xMarkRect(int32_t left, int32_t top, int32_t right, int32_t 
 }
 
 void xcElementList::xDrawDirty() {
-    BusyScope busy;
+    xcScreenBusy busy;
     // By index: a handler called from a draw may unload this list.
     for (size_t i = 0; i < elements_.size(); ++i) {
         xcElement* e = elements_[i].get();
@@ -453,7 +451,7 @@ void xcScreenStack::xCallPhase(int32_t phase) {
 void xcScreenStack::xCallCelDraw(int32_t elementId, int32_t x, int32_t y, int32_t index) {
     xcElementList* top = xTop();
     if (top == nullptr || top->xCallbacks().celDraw == nullptr) return;
-    BusyScope busy;
+    xcScreenBusy busy;
     top->xCallbacks().celDraw(elementId, x, y, index);
 }
 
@@ -494,7 +492,7 @@ void xcScreenStack::xDrawPopupShadow() {
 void xcScreenStack::xRepaintLevel(int32_t level) {
     if (level < 0 || level > depth_) return;
     if (level == 0 && baseOpen_ == 0) return;
-    BusyScope busy;
+    xcScreenBusy busy;
     const int16_t savedDepth = depth_;
     const int32_t savedX = viewX_, savedY = viewY_;
     depth_ = static_cast<int16_t>(level);

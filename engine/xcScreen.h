@@ -192,6 +192,19 @@ private:
     xcResFile* resources_ = nullptr;
 };
 
+// Held around every call that can reach a game handler from inside an element (cel-draw
+// handlers of lists, pictures and bars; phase handlers of a repaint). A handler may close
+// or open screens; those switches wait until the outermost holder ends, so no element is
+// freed while one of its operations is still running. Hold it as the first local of the
+// element operation, so that it ends after the last use of the element.
+class xcScreenBusy {
+public:
+    xcScreenBusy();
+    ~xcScreenBusy();
+    xcScreenBusy(const xcScreenBusy&) = delete;
+    xcScreenBusy& operator=(const xcScreenBusy&) = delete;
+};
+
 // The engine's screen stack while the engine objects hold it; null otherwise. Building one
 // with xInstallScreenStack also plugs it into the input state (top screen) and the drawing
 // (view offset).

@@ -75,6 +75,7 @@ xcReadResult xcScrollBar::xRead(xcResStream& stream) {
 }
 
 void xcScrollBar::drawBar() {
+    xcScreenBusy busy;
     if (visible_ == 0) return;
     redraw_ = 0;
     std::fill(&parts_[0][0], &parts_[0][0] + 10, 0);
