@@ -4,6 +4,7 @@
 #include "engine/core/xcResFile.h"
 #include "engine/xcAnimCursor.h"
 #include "engine/xcMultimedia.h"
+#include "engine/xcPalette.h"
 #include "engine/xcSoundDevice.h"
 #include "engine/xcVorn.h"
 
@@ -27,6 +28,8 @@ vorn::media::Mixer* xMediaMixer() { return gMixer; }
 
 uint8_t xMediaNearestColour(uint8_t red6, uint8_t green6, uint8_t blue6) {
     if (gHooks.nearestColour != nullptr) return gHooks.nearestColour(red6, green6, blue6);
+    if (xPalette != nullptr) return xPalette->xNearestColour(red6, green6, blue6, 0);
+    // Without the palette object, the colours the display shows now.
     if (xVorn == nullptr || xVorn->xGetPlatform() == nullptr) return 0;
     const vorn::platform::Presenter& presenter = xVorn->xGetPlatform()->presenter();
     int best = 0;
@@ -72,7 +75,10 @@ void xMediaDrawFrame(const uint8_t* frame, int32_t width, int32_t height, int32_
 }
 
 void xMediaRestorePalette() {
-    if (gHooks.restorePalette != nullptr) gHooks.restorePalette();
+    if (gHooks.restorePalette != nullptr)
+        gHooks.restorePalette();
+    else if (xPalette != nullptr)
+        xPalette->xApply();
 }
 
 void xMediaModifyForOffset(int32_t& x, int32_t& y) {

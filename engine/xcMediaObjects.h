@@ -18,11 +18,11 @@ struct xcMediaHooks {
     // the animated cursor's bracket.
     void (*screenWriteBegin)(int32_t left, int32_t top, int32_t right, int32_t bottom) = nullptr;
     void (*screenWriteEnd)() = nullptr;
-    // The engine palette's entry nearest to a colour of 6-bit components. Null: searched in
-    // the presenter's palette.
+    // The engine palette's entry nearest to a colour of 6-bit components. Null: the palette
+    // object's search without bias, or without one the presenter's palette.
     uint8_t (*nearestColour)(uint8_t red, uint8_t green, uint8_t blue) = nullptr;
-    // Sends the engine palette to the display again after a film. Null: nothing (films
-    // never change the display palette here, they map their colours onto it).
+    // Sends the engine palette to the display again after a film. Null: the palette
+    // object's xApply (nothing without one).
     void (*restorePalette)() = nullptr;
     // Adds the screen origin and the top view's offset. Null: nothing.
     void (*modifyForOffset)(int32_t& x, int32_t& y) = nullptr;
