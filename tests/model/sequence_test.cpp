@@ -243,7 +243,7 @@ TEST(ComputerTurns, BothComputerRunsManyForceTurnsWithoutFog) {
     EXPECT_EQ(model->unit(5).hiddenLevel(), 0u);
 }
 
-TEST(TwoMachines, PassOnlyGameKeepsHashesEqualAfterEveryMessage) {
+TEST(SequenceOnTwoMachines, PassOnlyGameKeepsHashesEqualAfterEveryMessage) {
     auto hostModel = std::make_unique<GameModel>();
     auto guestModel = std::make_unique<GameModel>();
     buildFixtureModel(*hostModel);
