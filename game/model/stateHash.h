@@ -6,12 +6,14 @@
 //
 // | record          | field                                              | why local                          |
 // |-----------------|----------------------------------------------------|------------------------------------|
-// | mapCell         | word 6 bits 0-12: shown unit, stack picture        | what the viewing force sees        |
+// | mapCell         | word 6 bits 0-12: top unit, stack picture          | derived (fogOfWar.h); the picture  |
+// |                 |                                                    | code follows the viewing force     |
 // | mapCell         | word 8 bits 0-7: path overlay marker               | the local move display             |
 // | mapCell         | flags 3 highlighted, 4 selected, 6 shaded, 8 front | selection, overlays, computer's    |
 // |                 | line, 12 redraw, 31 under a city label             | scratch, drawing                   |
 // | unitRecord      | flags 1-2 group marks, 3 visited, 9 support range  | order buttons, selection, set-up   |
-// | unitRecord      | force word bits 3-10 stack group, 11-12 hidden     | selection, the viewing side        |
+// | unitRecord      | force word bits 3-10 stack group, 11-12 hidden     | selection; hidden level derived    |
+// |                 |                                                    | (fogOfWar.h)                       |
 // | unitRecord      | destination x, y                                   | planned on the ordering machine    |
 // | cityRecord      | label width                                        | measured by the local map view     |
 // | entryPoint      | supply-trace scratch mark                          | scratch                            |
@@ -22,6 +24,7 @@
 // |                 | unit entry                                         |                                    |
 // | GameModel       | order, combat, options, machine, dice              | this machine's selection, set-up,  |
 // |                 |                                                    | options file, session, dice        |
+// | GameModel       | rules: movement tables, flood, sequence flags      | derived tables; turn screen state  |
 #include <cstdint>
 
 #include "game/model/GameModel.h"
