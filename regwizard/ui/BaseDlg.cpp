@@ -59,6 +59,8 @@ void CBaseDlg::Build() {
         const gdi::Rect rect = DialogUnitsToPixels(units, control.x, control.y, control.width, control.height);
         if (wxWindow* window = CreateControl(control, rect)) {
             templateIds_[window] = control.id < 0 ? 0xFFFF : control.id;
+            if (control.style & style::kTabStop)
+                tabStops_.push_back(window);
             if (control.style & style::kDisabled)
                 window->Disable();
         }
@@ -235,6 +237,19 @@ std::vector<CPropCtl*> CBaseDlg::TextStatics() const {
     return statics;
 }
 
+wxWindow* CBaseDlg::NextDialogControl(const wxWindow* from) const {
+    auto at = std::find(tabStops_.begin(), tabStops_.end(), from);
+    if (at == tabStops_.end() || tabStops_.empty())
+        return nullptr;
+    const size_t start = static_cast<size_t>(at - tabStops_.begin());
+    for (size_t step = 1; step <= tabStops_.size(); ++step) {
+        wxWindow* candidate = tabStops_[(start + step) % tabStops_.size()];
+        if (candidate->IsEnabled() && candidate->IsShown())
+            return candidate;
+    }
+    return nullptr;
+}
+
 void CBaseDlg::PressButton(int id) { OnCommand(id); }
 
 void CBaseDlg::OnCommand(int id) {
@@ -275,9 +290,15 @@ void CBaseDlg::OnCharHook(wxKeyEvent& event) {
         return;
     }
     if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
-        for (wxWindow* focus = FindFocus(); focus && focus != this; focus = focus->GetParent()) {
+        // The key's window is the focused one; the focus query does not see inside every
+        // native control (a drop-down list's button), so it is only the fallback.
+        wxWindow* start = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (!start || start == this)
+            start = FindFocus();
+        for (wxWindow* focus = start; focus && focus != this; focus = focus->GetParent()) {
             if (std::find(enterMovesNext_.begin(), enterMovesNext_.end(), focus) != enterMovesNext_.end()) {
-                focus->Navigate(wxNavigationKeyEvent::IsForward);
+                if (wxWindow* next = NextDialogControl(focus))
+                    next->SetFocus();
                 return;
             }
         }

@@ -52,6 +52,9 @@ public:
     void RequestHelp(const wxPoint& clientPoint);
     // Every static text, for layout checks.
     std::vector<CPropCtl*> TextStatics() const;
+    // The next enabled control with a tab stop after the given one, in template order, wrapping
+    // around (what Enter moves to in the edits that ask for it).
+    wxWindow* NextDialogControl(const wxWindow* from) const;
     // Runs the handler of a button as a click would.
     void PressButton(int id);
     void CenterOverParent();
@@ -87,6 +90,7 @@ private:
     gdi::Font font_;
     std::map<const wxWindow*, int> templateIds_;
     std::vector<wxWindow*> enterMovesNext_;
+    std::vector<wxWindow*> tabStops_;
     bool built_ = false;
 };
 

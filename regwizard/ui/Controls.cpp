@@ -48,6 +48,9 @@ gdi::Colour PixelAt(cairo_surface_t* surface, int x, int y) {
 GdiWindow::GdiWindow(wxWindow* parent, wxWindowID id, const gdi::Rect& rect)
     : wxWindow(parent, id, ToWx(rect).GetPosition(), ToWx(rect).GetSize(), wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The toolkit asks whether a window takes the focus while it is being built, before the
+    // override answers; tell it again.
+    SetCanFocus(false);
     Bind(wxEVT_PAINT, &GdiWindow::OnPaint, this);
 }
 

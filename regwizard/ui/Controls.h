@@ -26,6 +26,9 @@ public:
     const std::string& Text() const { return text_; }
     void SetGdiFont(const gdi::Font& font) { font_ = font; }
     const gdi::Font& GdiFont() const { return font_; }
+    // Texts, shapes, pictures and the bar are never a stop of the keyboard's way through a dialog.
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
 
 protected:
     virtual void Paint(gdi::DeviceContext& dc, const gdi::Rect& client) = 0;

@@ -342,6 +342,31 @@ TEST_F(DialogTest, ActivationIsReportedBothWays) {
     EXPECT_NE(std::find(on, codes.end(), 4), codes.end());
 }
 
+TEST_F(DialogTest, EnterMovesToTheNextFieldInsteadOfClosing) {
+    ChooseCountry(1222);
+    std::vector<std::pair<int, int>> moves;
+    bool stillOpen = false;
+    Script script({{5004, [&](wxDialog& d) {
+                        CBaseDlg& dialog = Base(d);
+                        for (int id : {1005, 1012, 1013, 1028, 1014, 1008}) {
+                            wxWindow* next = dialog.NextDialogControl(dialog.GetControl(id));
+                            moves.emplace_back(id, next ? dialog.ControlTemplateId(next) : 0);
+                            wxKeyEvent key(wxEVT_CHAR_HOOK);
+                            key.m_keyCode = WXK_RETURN;
+                            key.SetEventObject(dialog.GetControl(id));
+                            d.ProcessWindowEvent(key);
+                        }
+                        stillOpen = d.IsModal();
+                        Press(d, 2);
+                    }}});
+    CRegInfoDlg dialog(-1, nullptr);
+    EXPECT_EQ(dialog.DoModal(), 2);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(stillOpen); // Enter in a field never pressed OK
+    // Tab order of the template, the country list included; after the last field comes OK.
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1005, 1006}, {1012, 1013}, {1013, 1028}, {1028, 1014}, {1014, 1008}, {1008, 1}}));
+}
+
 TEST(TokenList, CutsTrimsAndSkipsEmptyPieces) {
     struct Case {
         const char* text;
