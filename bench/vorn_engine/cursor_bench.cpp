@@ -1,0 +1,98 @@
+// What the software pointer adds to screen writes and what its thread's step costs.
+// Target: a bracketed 48 x 48 write that takes the pointer off and puts it back under
+// 20 us; one thread step that moves and redraws the pointer under 20 us.
+#include "engine/xDrawScreen.h"
+#include "engine/xShell.h"
+#include "engine/xcAnimCursor.h"
+#include "engine/xcDirectDraw.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class MemoryPresenter final : public vorn::platform::Presenter {
+public:
+    bool open(int32_t width, int32_t height) override {
+        width_ = width;
+        height_ = height;
+        pixels_.assign(static_cast<size_t>(width * height), 0);
+        return true;
+    }
+    bool isOpen() const override { return width_ > 0; }
+    std::string lastError() const override { return {}; }
+    int32_t width() const override { return width_; }
+    int32_t height() const override { return height_; }
+    int32_t pitch() const override { return width_; }
+    uint8_t* pixels() override { return pixels_.data(); }
+    void setPalette(int32_t, int32_t, const vorn::platform::PaletteColour*) override {}
+    vorn::platform::PaletteColour paletteEntry(int32_t) const override { return {}; }
+    void markDirty(const vorn::platform::Rect&) override {}
+    void present() override {}
+    void setTitle(const std::string&) override {}
+    void setIcon(const vorn::platform::IconImage&, bool) override {}
+    void minimise() override {}
+
+private:
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+struct Scene {
+    Scene() : display(presenter, 640, 480), frames(32 * 32 * 4, 100) {
+        xDisplay = &display;
+        xcScreenWriteHooks hooks;
+        hooks.writeBegin = &xcAnimCursor::xScreenWriteBegin;
+        hooks.writeEnd = &xcAnimCursor::xScreenWriteEnd;
+        xSetScreenWriteHooks(hooks);
+        cursor = std::make_unique<xcAnimCursor>(32, false);
+        xAnimCursor = cursor.get();
+        cursor->xCreateTypeFromPixels(1, xcCursorPixels{frames.data(), 128, 32, 128}, 32, 32, 16, 16, 4, 0, 0, 0);
+        cursor->xSetPointer(200, 200);
+        cursor->xSetType(1);
+        cursor->xStep();
+    }
+    ~Scene() {
+        cursor.reset();
+        xSetScreenWriteHooks(xcScreenWriteHooks{});
+        xDisplay = nullptr;
+    }
+    MemoryPresenter presenter;
+    xcDirectDraw display;
+    std::vector<uint8_t> frames;
+    std::unique_ptr<xcAnimCursor> cursor;
+};
+
+void writeBlock(int32_t x, int32_t y) {
+    xcScreenWrite write(x, y, 48, 48);
+    for (int32_t row = 0; row < 48; ++row) std::memset(write.surface().pixels + (y + row) * 640 + x, 30, 48);
+}
+
+void BM_WriteOverThePointer(benchmark::State& state) {
+    Scene scene;
+    for (auto _ : state) writeBlock(180, 180);
+}
+BENCHMARK(BM_WriteOverThePointer);
+
+void BM_WriteElsewhere(benchmark::State& state) {
+    Scene scene;
+    for (auto _ : state) writeBlock(400, 300);
+}
+BENCHMARK(BM_WriteElsewhere);
+
+void BM_ThreadStepThatMoves(benchmark::State& state) {
+    Scene scene;
+    int32_t x = 100;
+    for (auto _ : state) {
+        x = x == 100 ? 300 : 100;
+        scene.cursor->xSetPointer(x, 200);
+        scene.cursor->xStep();
+    }
+}
+BENCHMARK(BM_ThreadStepThatMoves);
+
+} // namespace
