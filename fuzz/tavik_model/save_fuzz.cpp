@@ -1,0 +1,36 @@
+// Saved games and turn files from outside. A file is either refused, leaving the game
+// untouched, or loaded into a model that passes the range check and saves again to a file
+// that loads back to the same bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/model/GameModel.h"
+#include "game/model/fixtureModel.h"
+#include "game/model/saveFiles.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto model = std::make_unique<tavik::GameModel>();
+    tavik::buildFixtureModel(*model);
+    auto before = std::make_unique<tavik::GameModel>();
+    std::memcpy(static_cast<void*>(before.get()), static_cast<const void*>(model.get()), sizeof(tavik::GameModel));
+    tavik::SaveFileInfo info;
+    const int result = tavik::loadSaveBytes(*model, data, size, info);
+    if (result != tavik::saveLoaded) {
+        if (std::memcmp(before.get(), model.get(), sizeof(tavik::GameModel)) != 0) std::abort();
+        return 0;
+    }
+    if (!tavik::checkModelRanges(*model, nullptr, 0)) std::abort();
+    const tavik::saveViewState view{info.header.mapDetail, info.header.viewX, info.header.viewY};
+    const std::string description(info.header.description, strnlen(info.header.description, sizeof(info.header.description)));
+    const std::vector<uint8_t> first = tavik::buildSaveFile(*model, description, view, &info.log);
+    auto copy = std::make_unique<tavik::GameModel>();
+    copy->clear();
+    tavik::SaveFileInfo again;
+    if (tavik::loadSaveBytes(*copy, first, again) != tavik::saveLoaded) std::abort();
+    if (tavik::buildSaveFile(*copy, again.header.description, view, &again.log) != first) std::abort();
+    return 0;
+}

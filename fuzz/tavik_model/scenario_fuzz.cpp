@@ -1,0 +1,81 @@
+// Scenario files from outside: the first byte picks the file the rest replaces (0 the .scn,
+// 1 the .con, 2-6 tavik.dat, .nam, .arm, .div, .unt); the others come from the code-built
+// fixture. Whatever the bytes, the load either succeeds with a model that passes the range
+// check, or fails with a message and leaves the live model untouched.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "game/model/GameDispatcher.h"
+#include "game/model/GameModel.h"
+#include "game/model/fixtureModel.h"
+#include "game/model/scenarioFiles.h"
+#include "game/model/scenarioRecords.h"
+
+namespace {
+
+template <typename T>
+std::vector<uint8_t> bytesOf(const T& value) {
+    std::vector<uint8_t> out(sizeof(T));
+    std::memcpy(out.data(), &value, sizeof(T));
+    return out;
+}
+
+const tavik::MemoryFileStore& baseFiles() {
+    static const tavik::MemoryFileStore files = [] {
+        tavik::MemoryFileStore f;
+        auto m = std::make_unique<tavik::GameModel>();
+        tavik::buildFixtureModel(*m);
+        std::vector<uint8_t> map;
+        for (int x = tavik::mapColumns - 1; x >= 0; --x) {
+            for (int y = tavik::mapRows - 1; y >= 0; --y) {
+                const auto cell = bytesOf(m->cell(x, y));
+                map.insert(map.end(), cell.begin(), cell.end());
+            }
+        }
+        f.put(".\\armydata\\tavik.dat", map);
+        f.put(".\\armydata\\tavik.nam", bytesOf(m->cities));
+        f.put(".\\armydata\\tavik.arm", bytesOf(m->block.armies));
+        f.put(".\\armydata\\tavik.div", bytesOf(m->block.divisions));
+        f.put(".\\armydata\\tavik.unt", bytesOf(m->block.units));
+        f.put(".\\armydata\\fuzz.con", std::vector<uint8_t>(tavik::controlFileSize, 1));
+        // A minimal scenario: header, bounds, the end records and the fixed blocks.
+        std::vector<uint8_t> scn(132 + 8 + 14 + 360 + 1680 + 140 + 20 + 52 + 16 + 10, 0);
+        scn[118] = 8;
+        scn[132 + 4] = 20;
+        scn[132 + 6] = 20;
+        f.put(".\\armydata\\fuzz.scn", scn);
+        return f;
+    }();
+    return files;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    static const char* const targets[] = {"fuzz.scn", "fuzz.con", "tavik.dat", "tavik.nam", "tavik.arm", "tavik.div", "tavik.unt"};
+    tavik::MemoryFileStore files = baseFiles();
+    files.put(std::string(".\\armydata\\") + targets[data[0] % 7], std::vector<uint8_t>(data + 1, data + size));
+
+    auto model = std::make_unique<tavik::GameModel>();
+    model->clear();
+    std::strcpy(model->state.scenarioName, "fuzz");
+    model->state.variableWeather = 1;
+    model->state.variableReinforcements = 1;
+    model->state.axisHeadStart = 2;
+    tavik::GameDispatcher dispatcher(*model);
+    tavik::resetScriptOverflowWarning();
+    auto before = std::make_unique<tavik::GameModel>();
+    std::memcpy(static_cast<void*>(before.get()), static_cast<const void*>(model.get()), sizeof(tavik::GameModel));
+    tavik::ScenarioLoadReport report;
+    const int result = tavik::loadScenario(dispatcher, files, {}, &report);
+    if (result == tavik::scenarioLoaded) {
+        if (!tavik::checkModelRanges(*model, nullptr, 0)) std::abort();
+    } else if (report.error.empty() || std::memcmp(before.get(), model.get(), sizeof(tavik::GameModel)) != 0) {
+        std::abort();
+    }
+    return 0;
+}
