@@ -206,6 +206,28 @@ TEST_F(TimerTest, AQuitMetInsideAWaitEndsItAndStaysInForce) {
     EXPECT_TRUE(quit);
 }
 
+TEST_F(TimerTest, FlushDiscardsInputStillWaitingInThePlatform) {
+    // Gathered during long work: one event already queued, a click and a key still with
+    // the platform.
+    xPostEvent(xcEvent::make(xk_EVENT_KEY, 'a', 0, -1, -1, -1, -1));
+    platform.nullEvents().push(WindowMessage::mouse(MessageKind::LeftButtonDown, 5, 5, 1));
+    platform.nullEvents().push(WindowMessage::keyMessage(MessageKind::Char, 'b'));
+    xFlushEvents();
+    EXPECT_TRUE(ring.xIsEmpty());
+    EXPECT_EQ(platform.nullEvents().pendingCount(), 0u);
+    // Nothing of it reaches the screen afterwards.
+    EXPECT_FALSE(timer.xWaitOrInput(2, 0).has_value());
+    EXPECT_TRUE(screen.handled.empty());
+}
+
+TEST_F(TimerTest, FlushStopsAtAQuitAndLeavesItInForce) {
+    platform.nullEvents().push(WindowMessage::simple(MessageKind::Quit, 0));
+    platform.nullEvents().push(WindowMessage::keyMessage(MessageKind::Char, 'b'));
+    xFlushEvents(); // must not spin on the quit it keeps in force
+    EXPECT_TRUE(timer.xQuitting());
+    EXPECT_TRUE(ring.xIsEmpty());
+}
+
 TEST_F(TimerTest, OpenSwitchesToTheViewsTimerAndCloseStopsIt) {
     xcTimer fresh;
     EXPECT_EQ(fresh.xGetTimerId(), 666);
