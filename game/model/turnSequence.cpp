@@ -220,9 +220,8 @@ void TurnSequence::onTurnMessage(const gameMsg& msg) {
             }
             queue(mapCommandStartPhase);
         }
-        if (s.timeLimit != 0 && dispatcher_.isLocalPlayer(msg.sender) != 0) {
-            dispatcher_.postWord(gmTurnClockStart, network ? model_.machine.localPlayer : 0);
-        }
+        // Each machine starts its own turn clock under its own player number.
+        if (s.timeLimit != 0) dispatcher_.postWord(gmTurnClockStart, network ? model_.machine.localPlayer : 0);
         if (hooks_.closeTurnScreen) hooks_.closeTurnScreen();
         break;
     }
