@@ -298,3 +298,51 @@ TEST(SequenceOnTwoMachines, PassOnlyGameKeepsHashesEqualAfterEveryMessage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TurnMessages, NetworkTurnScreenNeedsBothReadyAndTheMover) {
+    auto hostModel = std::make_unique<GameModel>();
+    auto guestModel = std::make_unique<GameModel>();
+    buildFixtureModel(*hostModel);   // Allies: player 0, Axis: player 1
+    *guestModel = *hostModel;
+    HeadlessMachine host(*hostModel);
+    HeadlessMachine guest(*guestModel);
+    GameMsgBus bus(host.dispatcher(), guest.dispatcher());
+    host.startNewGame();
+    guest.startNewGame();
+    ASSERT_TRUE(guest.localPlayerMayAct());   // the Axis opens
+
+    // Before both are ready the key does nothing; a forced message 6 is ignored.
+    guest.dispatcher().postWord(gmTurnScreenDone, 1);
+    bus.deliverAll();
+    host.runQueuedCommands();
+    guest.runQueuedCommands();
+    EXPECT_EQ(guest.phasesStarted(), 0);
+    EXPECT_TRUE(guest.turnScreenShown());
+
+    // Both ready: the host (not to move) may not start the Axis phase.
+    host.turnScreenTick();
+    bus.deliverAll();
+    guest.turnScreenTick();
+    bus.deliverAll();
+    ASSERT_TRUE(hostModel->rules.sequence.readyFlags[0] && hostModel->rules.sequence.readyFlags[1]);
+    host.dispatcher().postWord(gmTurnScreenDone, 0);
+    bus.deliverAll();
+    host.runQueuedCommands();
+    EXPECT_EQ(host.phasesStarted(), 0);
+
+    guest.turnScreenKey();
+    bus.deliverAll();
+    host.runQueuedCommands();
+    guest.runQueuedCommands();
+    EXPECT_EQ(host.phasesStarted(), 1);
+    EXPECT_EQ(guest.phasesStarted(), 1);
+    EXPECT_FALSE(hostModel->rules.sequence.readyFlags[0]);
+    EXPECT_EQ(sharedStateHash(*hostModel), sharedStateHash(*guestModel));
+    // The watching host views its own side.
+    EXPECT_EQ(hostModel->state.viewingSide, sideAllied);
+    EXPECT_EQ(guestModel->state.viewingSide, sideAxis);
+}
+
+} // namespace
