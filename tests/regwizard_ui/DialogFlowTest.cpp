@@ -2,6 +2,12 @@
 // their checks, the dialing options preview and the host notifications.
 #include "DialogTestSupport.h"
 
+#include "regwizard/PelregError.h"
+
+#include <wx/frame.h>
+
+#include <dlfcn.h>
+
 namespace pelreg::ui::test {
 namespace {
 
@@ -88,6 +94,67 @@ TEST_F(DialogTest, CancelOnTheFirstScreenWritesNothing) {
     EXPECT_EQ(RunRegister(PelregApp(), CurrentWizardUi(), nullptr, configPath_.c_str(), &RecordNote), 3);
     EXPECT_FALSE(std::filesystem::exists(OwnerFile()));
     EXPECT_EQ(OpenCloseNotes(), (Pairs{{1, 5013}, {2, 5013}}));
+}
+
+TEST_F(DialogTest, AHostGtkWindowOwnsTheFirstScreenAndAStrayHandleIsIgnored) {
+    using TransientFn = void* (*)(void*);
+    auto transientFor = reinterpret_cast<TransientFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_transient_for"));
+    ASSERT_NE(transientFor, nullptr);
+    wxFrame* host = new wxFrame(nullptr, wxID_ANY, "host");
+    host->Show();
+    void* owner = nullptr;
+    int stray = 42;
+    Script script({
+        {5013, [&](wxDialog& d) {
+             owner = transientFor(d.GetHandle());
+             Press(d, 2);
+         }},
+        {5013, [&](wxDialog& d) {
+             owner = transientFor(d.GetHandle());
+             Press(d, 2);
+         }},
+    });
+    EXPECT_EQ(RunRegister(PelregApp(), CurrentWizardUi(), host->GetHandle(), configPath_.c_str(), &RecordNote), 3);
+    EXPECT_EQ(owner, host->GetHandle());
+    EXPECT_EQ(RunRegister(PelregApp(), CurrentWizardUi(), &stray, configPath_.c_str(), &RecordNote), 3);
+    EXPECT_NE(owner, static_cast<void*>(&stray));
+    EXPECT_TRUE(script.Finished());
+    host->Destroy();
+}
+
+TEST_F(DialogTest, OkWithoutACountryAsksForOne) {
+    std::string message;
+    Script script({
+        {5036, [](wxDialog& d) {
+             Press(d, 1);
+             Later(d, [&d] { Press(d, 2); });
+         }},
+        {0, [&](wxDialog& d) {
+             message = dynamic_cast<WizardMessageBox&>(d).Text();
+             d.EndModal(wxID_OK);
+         }},
+    });
+    CWhereRUDlg dialog(nullptr);
+    EXPECT_EQ(dialog.DoModal(), 2);
+    EXPECT_EQ(dialog.TakeCountry(), nullptr);
+    EXPECT_EQ(message, "Can't get registration parameters for selected country.");
+}
+
+TEST_F(DialogTest, NoticesFollowTheMethodsOfTheCountry) {
+    struct Case {
+        uint16_t country;
+        uint32_t menu, congratulations, callFailed, noModem;
+    } cases[] = {{1049, 5016, 5029, 5018, 5017}, {1222, 5000, 5003, 5006, 5008}};
+    for (const Case& c : cases) {
+        ChooseCountry(c.country);
+        EXPECT_EQ(CRegisterDlg(nullptr).DialogId(), c.menu);
+        EXPECT_EQ(CCongratsDlg(nullptr).DialogId(), c.congratulations);
+        EXPECT_EQ(CCallFailDlg(nullptr).DialogId(), c.callFailed);
+        EXPECT_EQ(CNoModemDlg(nullptr).DialogId(), c.noModem);
+    }
+    PelregApp().SetCountry(nullptr);
+    PelregApp().ComputeMethods();
+    EXPECT_THROW(CRegisterDlg(nullptr), PelregError);
 }
 
 struct MissingCase {
