@@ -246,6 +246,7 @@ void registerBridgeHandlers(GameDispatcher& dispatcher, const RuleHooks& hooks) 
             }
             return;
         }
+        if (hooks.commitPendingUndo) hooks.commitPendingUndo(d.model());
         if (blow) applyBlowBridge(d.model(), o, hooks);
         else applyBuildBridge(d.model(), o, hooks);
     });

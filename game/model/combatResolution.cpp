@@ -510,6 +510,7 @@ void registerCombatHandlers(GameDispatcher& dispatcher, const RuleHooks& hooks) 
             logRefusal(d, msg.type, "target not on the map");
             return;
         }
+        if (hooks.commitPendingUndo) hooks.commitPendingUndo(d.model());
         if (msg.type == gmAssaultOpen) onAssaultOpen(d.model(), x, y, hooks);
         else if (msg.type == gmAssaultClose) onAssaultClose(d.model(), x, y, hooks);
     });
@@ -520,6 +521,7 @@ void registerCombatHandlers(GameDispatcher& dispatcher, const RuleHooks& hooks) 
             logRefusal(d, msg.type, why);
             return;
         }
+        if (hooks.commitPendingUndo) hooks.commitPendingUndo(d.model());
         applyCombat(d.model(), r, hooks);
     });
 }

@@ -28,6 +28,10 @@ struct RuleHooks {
     std::function<void(GameModel&, int x, int y)> recordCombat;
     // A supply unit of `side` was eliminated.
     std::function<void(GameModel&, int side)> supplyUnitLost;
+    // A new order makes the pending move final on every machine, whether or not its poster
+    // sent the commit first: an undo after a combat or a bridge would otherwise take back
+    // part of what they did.
+    std::function<void(GameModel&)> commitPendingUndo;
 };
 
 // Sides with a unit on the map on each hex, from one pass over the units.
