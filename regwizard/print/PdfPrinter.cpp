@@ -1,0 +1,106 @@
+#include "regwizard/print/PdfPrinter.h"
+
+#include <cairo-pdf.h>
+
+namespace pelreg::print {
+namespace {
+constexpr int kLetterWidthInches100 = 850;
+constexpr int kLetterHeightInches100 = 1100;
+} // namespace
+
+PdfPrintDevice::PdfPrintDevice(PdfPrinterSettings settings) : settings_(std::move(settings)) {}
+
+PdfPrintDevice::~PdfPrintDevice() { Close(); }
+
+void PdfPrintDevice::Close() {
+    dc_.reset();
+    if (cairo_)
+        cairo_destroy(cairo_);
+    cairo_ = nullptr;
+    if (surface_) {
+        cairo_surface_finish(surface_);
+        cairo_surface_destroy(surface_);
+    }
+    surface_ = nullptr;
+}
+
+void PdfPrintDevice::SetOrientation(int orientation) {
+    settings_.orientation = orientation;
+    ++orientationResets_;
+}
+
+PageGeometry PdfPrintDevice::Geometry() const {
+    PageGeometry g;
+    g.dpiX = g.dpiY = settings_.dpi;
+    int pw = settings_.dpi * kLetterWidthInches100 / 100;
+    int ph = settings_.dpi * kLetterHeightInches100 / 100;
+    if (settings_.orientation == kLandscape)
+        std::swap(pw, ph);
+    g.width = pw - 2 * settings_.marginX;
+    g.height = ph - 2 * settings_.marginY;
+    if (settings_.reportsPhysicalPage) {
+        g.physicalWidth = pw;
+        g.physicalHeight = ph;
+        g.hasOffset = true;
+        g.offsetX = settings_.marginX;
+        g.offsetY = settings_.marginY;
+    }
+    return g;
+}
+
+bool PdfPrintDevice::StartDoc(const std::string& title) {
+    title_ = title;
+    double w = kLetterWidthInches100 * 72 / 100.0;
+    double h = kLetterHeightInches100 * 72 / 100.0;
+    if (settings_.orientation == kLandscape)
+        std::swap(w, h);
+    surface_ = cairo_pdf_surface_create(settings_.path.c_str(), w, h);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        Close();
+        return false;
+    }
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    return true;
+}
+
+bool PdfPrintDevice::StartPage() {
+    if (!surface_)
+        return false;
+    cairo_ = cairo_create(surface_);
+    // Device pixels at the chosen resolution, from the corner of the printable area.
+    cairo_scale(cairo_, 72.0 / settings_.dpi, 72.0 / settings_.dpi);
+    cairo_translate(cairo_, settings_.marginX, settings_.marginY);
+    dc_ = std::make_unique<gdi::DeviceContext>(cairo_);
+    return true;
+}
+
+int PdfPrintDevice::EndPage() {
+    if (!cairo_)
+        return -1;
+    dc_.reset();
+    cairo_show_page(cairo_);
+    cairo_destroy(cairo_);
+    cairo_ = nullptr;
+    ++pagesEnded_;
+    return 1;
+}
+
+void PdfPrintDevice::EndDoc() {
+    ended_ = true;
+    Close();
+}
+
+std::unique_ptr<PrintDevice> PdfPrinterDialog::Run(CQrxPrintInfo& info, void*) {
+    ++runs;
+    if (cancel)
+        return nullptr;
+    if (fromPage)
+        info.SetFromPage(fromPage);
+    if (toPage)
+        info.SetToPage(toPage);
+    auto device = std::make_unique<PdfPrintDevice>(settings_);
+    lastDevice = device.get();
+    return device;
+}
+
+} // namespace pelreg::print

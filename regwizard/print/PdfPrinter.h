@@ -1,0 +1,68 @@
+#pragma once
+// A printer that writes a PDF file: US Letter at a chosen resolution with chosen unprintable
+// margins, so a page is laid out as on a real printer and can be checked with pdftotext -bbox
+// (PDF points: device pixel x 72 / resolution, measured from the paper's corner).
+#include "regwizard/print/QrxPrint.h"
+
+#include <string>
+
+namespace pelreg::print {
+
+struct PdfPrinterSettings {
+    std::string path;
+    int dpi = 300;
+    int marginX = 75; // device pixels the printer cannot reach on each side
+    int marginY = 75;
+    bool reportsPhysicalPage = true; // a printer may not answer the page-size and offset queries
+    int orientation = kPortrait;
+};
+
+class PdfPrintDevice final : public PrintDevice {
+public:
+    explicit PdfPrintDevice(PdfPrinterSettings settings);
+    ~PdfPrintDevice() override;
+    bool StartDoc(const std::string& title) override;
+    bool StartPage() override;
+    int EndPage() override;
+    void EndDoc() override;
+    gdi::DeviceContext& Dc() override { return *dc_; }
+    PageGeometry Geometry() const override;
+    int Orientation() const override { return settings_.orientation; }
+    void SetOrientation(int orientation) override;
+    std::string DeviceName() const override { return "PDF"; }
+    std::string PortName() const override { return settings_.path; }
+
+    const std::string& Title() const { return title_; }
+    int PagesEnded() const { return pagesEnded_; }
+    bool DocumentEnded() const { return ended_; }
+    int OrientationResets() const { return orientationResets_; }
+
+private:
+    void Close();
+    PdfPrinterSettings settings_;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cairo_ = nullptr;
+    std::unique_ptr<gdi::DeviceContext> dc_;
+    std::string title_;
+    int pagesEnded_ = 0;
+    bool ended_ = false;
+    int orientationResets_ = 0;
+};
+
+// A printer dialog that is confirmed (or cancelled) without a window; it can also ask for pages.
+class PdfPrinterDialog final : public PrinterDialog {
+public:
+    explicit PdfPrinterDialog(PdfPrinterSettings settings) : settings_(std::move(settings)) {}
+    std::unique_ptr<PrintDevice> Run(CQrxPrintInfo& info, void* parent) override;
+
+    bool cancel = false;
+    unsigned fromPage = 0; // 0: keep what the job asked for
+    unsigned toPage = 0;
+    int runs = 0;
+    PdfPrintDevice* lastDevice = nullptr; // valid while the job runs
+
+private:
+    PdfPrinterSettings settings_;
+};
+
+} // namespace pelreg::print

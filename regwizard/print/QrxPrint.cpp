@@ -1,0 +1,90 @@
+#include "regwizard/print/QrxPrint.h"
+
+#include <algorithm>
+
+namespace pelreg::print {
+
+CQrxPrint::~CQrxPrint() { DestroyAbortDialog(); }
+
+bool CQrxPrint::DoPreparePrinting() {
+    info_->SetFromPage(info_->MinPage());
+    info_->SetToPage(info_->MaxPage());
+    if (!ui_.printerDialog)
+        return false;
+    device_ = ui_.printerDialog->Run(*info_, parent_);
+    return device_ != nullptr;
+}
+
+void CQrxPrint::OnPrepareDC() { info_->continuePrinting = info_->MaxPage() != kPagesUnknown || info_->currentPage == 1; }
+
+void CQrxPrint::OnBeginPrinting() {
+    // Reset the device only when it does not already print the way the job wants.
+    if (device_->Orientation() != info_->Orientation())
+        device_->SetOrientation(info_->Orientation());
+}
+
+void CQrxPrint::CreateAbortDialog() {
+    if (!ui_.makeAbortDialog)
+        return;
+    abortDialog_ = ui_.makeAbortDialog(parent_);
+    if (abortDialog_)
+        abortDialog_->SetTexts(GetTitle(), device_->DeviceName(), "on " + device_->PortName());
+}
+
+void CQrxPrint::DestroyAbortDialog() { abortDialog_.reset(); }
+
+void CQrxPrint::UpdatePageNumber() {
+    if (abortDialog_)
+        abortDialog_->SetPage(info_->currentPage);
+}
+
+bool CQrxPrint::Print(CQrxPrintInfo& info, void* parent) {
+    info_ = &info;
+    parent_ = parent;
+    if (!DoPreparePrinting()) {
+        device_.reset();
+        info_ = nullptr;
+        return false;
+    }
+    OnBeginPrinting();
+    CreateAbortDialog();
+
+    std::string title = GetTitle();
+    if (title.size() > kMaxTitleLength)
+        title.resize(kMaxTitleLength);
+    bool error = false;
+    if (!device_->StartDoc(title)) {
+        if (ui_.showMessage)
+            ui_.showMessage(kCouldNotStartPrintJob);
+        error = true;
+    } else {
+        const unsigned minPage = info.MinPage();
+        const unsigned maxPage = info.MaxPage();
+        const unsigned end0 = std::clamp(info.ToPage(), std::min(minPage, maxPage), maxPage);
+        const unsigned start = std::clamp(info.FromPage(), std::min(minPage, maxPage), maxPage);
+        const int step = end0 < start ? -1 : 1;
+        const unsigned end = end0 == kPagesUnknown ? end0 : static_cast<unsigned>(static_cast<int>(end0) + step);
+        for (info.currentPage = start; !error && info.currentPage != end;) {
+            OnPrepareDC();
+            if (!info.continuePrinting)
+                break;
+            const PageGeometry g = device_->Geometry();
+            info.drawingRect = {0, 0, g.width, g.height};
+            UpdatePageNumber();
+            device_->StartPage();
+            OnPrint();
+            if (device_->EndPage() < 0 || (abortDialog_ && abortDialog_->UserAborted()))
+                error = true;
+            info.currentPage = static_cast<unsigned>(static_cast<int>(info.currentPage) + step);
+        }
+        if (!error)
+            device_->EndDoc();
+    }
+    OnEndPrinting();
+    DestroyAbortDialog();
+    device_.reset();
+    info_ = nullptr;
+    return true;
+}
+
+} // namespace pelreg::print

@@ -1,0 +1,138 @@
+#pragma once
+// The wizard's own print job: the printer dialog, the document and page calls with per-page hooks,
+// and the "Printing" dialog whose Cancel is looked at between pages. The printer itself is behind
+// PrintDevice: the wx printer dialog gives one that draws through GTK, tests use a PDF device.
+#include "regwizard/gdi/Gdi.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pelreg::print {
+
+inline constexpr int kPortrait = 1;
+inline constexpr int kLandscape = 2;
+inline constexpr unsigned kPagesUnknown = 0xFFFF;
+inline constexpr size_t kMaxTitleLength = 31;
+
+// What the device tells the page about itself (device pixels).
+struct PageGeometry {
+    int dpiX = 300;
+    int dpiY = 300;
+    int width = 0;  // printable area
+    int height = 0;
+    int physicalWidth = 0; // 0: the device cannot say
+    int physicalHeight = 0;
+    bool hasOffset = false;
+    int offsetX = 0; // printable area from the paper's corner
+    int offsetY = 0;
+};
+
+class PrintDevice {
+public:
+    virtual ~PrintDevice() = default;
+    virtual bool StartDoc(const std::string& title) = 0;
+    virtual bool StartPage() = 0;
+    // Negative on failure.
+    virtual int EndPage() = 0;
+    virtual void EndDoc() = 0;
+    virtual gdi::DeviceContext& Dc() = 0;
+    virtual PageGeometry Geometry() const = 0;
+    virtual int Orientation() const = 0;
+    virtual void SetOrientation(int orientation) = 0;
+    virtual std::string DeviceName() const { return {}; }
+    virtual std::string PortName() const { return {}; }
+};
+
+class CQrxPrintInfo;
+
+// The printer dialog: answers the chosen printer, or null when it was cancelled. It may change
+// the info's from and to pages.
+class PrinterDialog {
+public:
+    virtual ~PrinterDialog() = default;
+    virtual std::unique_ptr<PrintDevice> Run(CQrxPrintInfo& info, void* parent) = 0;
+};
+
+// The modeless "Printing" dialog.
+class AbortDialog {
+public:
+    virtual ~AbortDialog() = default;
+    virtual void SetTexts(const std::string& title, const std::string& device, const std::string& port) = 0;
+    virtual void SetPage(unsigned page) = 0;
+    // Keeps the dialog responsive and answers whether the user pressed Cancel.
+    virtual bool UserAborted() = 0;
+};
+
+class CQrxPrintInfo {
+public:
+    explicit CQrxPrintInfo(void* parent) : parent_(parent) {}
+    void SetMinPage(unsigned page) { minPage_ = page & 0xFFFF; }
+    void SetMaxPage(unsigned page) { maxPage_ = page & 0xFFFF; }
+    void SetOrientation(int orientation) { orientation_ = orientation; }
+    void SetFromPage(unsigned page) { fromPage_ = page & 0xFFFF; }
+    void SetToPage(unsigned page) { toPage_ = page & 0xFFFF; }
+    unsigned MinPage() const { return minPage_; }
+    unsigned MaxPage() const { return maxPage_; }
+    unsigned FromPage() const { return fromPage_; }
+    unsigned ToPage() const { return toPage_; }
+    int Orientation() const { return orientation_; }
+    void* Parent() const { return parent_; }
+
+    bool continuePrinting = true;
+    unsigned currentPage = 1;
+    gdi::Rect drawingRect;
+
+private:
+    void* parent_ = nullptr;
+    unsigned minPage_ = 1;
+    unsigned maxPage_ = kPagesUnknown;
+    unsigned fromPage_ = 1;
+    unsigned toPage_ = kPagesUnknown;
+    int orientation_ = kPortrait;
+};
+
+class CQrxPrint {
+public:
+    // The printer dialog and abort dialog the job uses, and where its one message goes.
+    struct Ui {
+        PrinterDialog* printerDialog = nullptr;
+        std::function<std::unique_ptr<AbortDialog>(void* parent)> makeAbortDialog;
+        std::function<void(const std::string&)> showMessage;
+    };
+
+    CQrxPrint() = default;
+    virtual ~CQrxPrint();
+    CQrxPrint(const CQrxPrint&) = delete;
+    CQrxPrint& operator=(const CQrxPrint&) = delete;
+
+    void SetUi(Ui ui) { ui_ = std::move(ui); }
+
+    virtual bool Print(CQrxPrintInfo& info, void* parent);
+    CQrxPrintInfo* GetPrintInfo() { return info_; }
+
+protected:
+    virtual bool DoPreparePrinting();
+    virtual void OnPrepareDC();
+    virtual void OnBeginPrinting();
+    virtual void OnPrint() {}
+    virtual void OnEndPrinting() {}
+    virtual void CreateAbortDialog();
+    virtual void DestroyAbortDialog();
+    virtual void UpdatePageNumber();
+    virtual std::string GetTitle() { return {}; }
+
+    PrintDevice* Device() { return device_.get(); }
+
+private:
+    CQrxPrintInfo* info_ = nullptr;
+    void* parent_ = nullptr;
+    std::unique_ptr<AbortDialog> abortDialog_;
+    std::unique_ptr<PrintDevice> device_;
+    Ui ui_;
+};
+
+// The job's texts.
+inline constexpr const char* kCouldNotStartPrintJob = "Could not start print job.";
+
+} // namespace pelreg::print
