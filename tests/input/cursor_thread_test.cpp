@@ -38,10 +38,9 @@ TEST_F(CursorThreadTest, HundredThousandBlitsWithTheThreadRunningLeaveNoDropping
     cursor->xSetWakeCallback([&wakes] { wakes.fetch_add(1); });
     ASSERT_EQ(cursor->xCreateTypeFromPixels(1, sheet.view(), 24, 24, 12, 12, 4, 0, 0, 0), 0);
     ASSERT_EQ(cursor->xCreateTypeFromPixels(2, sheet.view(), 12, 12, 0, 0, 1, 0, 24, 0), 0);
-    cursor->xSetType(1);
-
-    // What the screen must hold once the pointer is off it.
+    // What the screen must hold once the pointer is off it (taken while nothing draws).
     std::vector<uint8_t> expected = snapshot();
+    cursor->xSetType(1);
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t range) {
         seed = seed * 1103515245u + 12345u;
@@ -128,8 +127,9 @@ TEST(CursorInTheShell, PointerMovesWhileTheUiThreadIsBusy) {
                 std::lock_guard<vorn::os::RecursiveMutex> lock(xBlitMutex);
                 return platform.nullPresenter().pixelAt(to.first + 8, to.second + 8) == 100;
             }));
-            // The thread asked the UI thread to present what it drew.
-            EXPECT_TRUE(platform.events().hasMessage());
+            // The thread asks the UI thread to present what it drew (just after it let go
+            // of the mutex).
+            EXPECT_TRUE(busyUntil([&] { return platform.events().hasMessage(); }));
         }
     }
     EXPECT_EQ(xAnimCursor, nullptr);
