@@ -1,0 +1,156 @@
+#include "game/model/randomPlayer.h"
+
+#include <array>
+#include <cstring>
+
+#include "game/model/GameDispatcher.h"
+#include "game/model/bridges.h"
+#include "game/model/combatSetup.h"
+#include "game/model/hexGeometry.h"
+#include "game/model/moveOrders.h"
+#include "game/model/ruleHooks.h"
+#include "game/model/deterministic.h"
+
+namespace tavik {
+
+RandomPlayer::RandomPlayer(GameDispatcher& dispatcher, MoveRules& moves, uint32_t seed)
+    : dispatcher_(dispatcher), moves_(moves) {
+    dice_.setSeed(seed);
+}
+
+int RandomPlayer::randomOwnUnit() {
+    const GameModel& model = dispatcher_.model();
+    int candidates[unitCount];
+    int n = 0;
+    for (int i = 1; i < unitCount; ++i) {
+        const unitRecord& u = model.unit(i);
+        if (u.hasFlag(unitOnMap) && static_cast<int>(u.force()) == model.state.forceToMove && u.unitClass != classGarrisonMarker) {
+            candidates[n++] = i;
+        }
+    }
+    return n == 0 ? 0 : candidates[dice_.roll(1, n, -1, 0)];
+}
+
+RandomPlayer::Action RandomPlayer::tryMove() {
+    GameModel& model = dispatcher_.model();
+    const int unit = randomOwnUnit();
+    if (unit == 0) return none;
+    moves_.selectStackOfUnit(unit);
+    moveOrder o = model.order;
+    const int steps = dice_.roll(1, 6, 0, 0);
+    int x = o.hexX;
+    int y = o.hexY;
+    int n = 0;
+    for (int s = 0; s < steps; ++s) {
+        const int d = dice_.roll(1, 6, -1, 0);
+        const HexXY next = neighbourOf(x, y, d);
+        if (!isOnMap(model, next.x, next.y)) break;
+        o.path[n++] = static_cast<uint8_t>(d + 1);
+        x = next.x;
+        y = next.y;
+    }
+    if (n == 0) return none;
+    o.pathLength = static_cast<int16_t>(n);
+    o.destX = static_cast<int16_t>(x);
+    o.destY = static_cast<int16_t>(y);
+    if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+    dispatcher_.postRecord(gmMoveOrder, o);
+    return move;
+}
+
+RandomPlayer::Action RandomPlayer::tryUndo() {
+    if (!moves_.undoAvailable()) return none;
+    return moves_.sendUndo() ? undo : none;
+}
+
+RandomPlayer::Action RandomPlayer::tryAttack() {
+    GameModel& model = dispatcher_.model();
+    const int unit = randomOwnUnit();
+    if (unit == 0) return none;
+    const unitRecord& u = model.unit(unit);
+    const int enemy = model.sideNotToMove();
+    const int first = dice_.roll(1, 6, -1, 0);
+    for (int k = 0; k < 6; ++k) {
+        const HexXY t = neighbourOf(u.hexX, u.hexY, (first + k) % 6);
+        if (!isOnMap(model, t.x, t.y) || !sideOnHex(model, t.x, t.y, enemy)) continue;
+        if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+        const std::array<int32_t, 2> target{t.x, t.y};
+        dispatcher_.post(gmAssaultOpen, target.data(), 8);
+        moves_.selectStackOfUnit(unit);
+        CombatSession session(model);
+        session.combatSetNationality(model.state.forceToMove);
+        session.setAssaultGroup(model.order.units);
+        session.combatSetupAtHex(t.x, t.y, false);
+        if (dice_.roll(1, 4, 0, 0) == 1 || session.combatAnyAttacker() == 0) {
+            dispatcher_.post(gmAssaultClose, target.data(), 8);
+            return cancelAttack;
+        }
+        // Switch some listed supporters and attackers in.
+        const combatResult& r = session.combatRecord();
+        for (int n = 0; n < maxSupporters; ++n) {
+            if (r.supporters[n] != 0 && dice_.roll(1, 2, 0, 0) == 1) session.combatToggleParticipant(r.supporters[n]);
+        }
+        for (int n = 0; n < maxAttackers; ++n) {
+            if (r.attackers[n] != 0 && r.attackerTakesPart[n] == 0 && dice_.roll(1, 2, 0, 0) == 1) {
+                session.combatToggleParticipant(r.attackers[n]);
+            }
+        }
+        if (dice_.roll(1, 3, 0, 0) == 1) session.toggleAircraftSupport();
+        if (dice_.roll(1, 3, 0, 0) == 1) session.toggleAirStrike();
+        session.combatResolveAndSend(dispatcher_);
+        return attack;
+    }
+    return none;
+}
+
+RandomPlayer::Action RandomPlayer::tryBlow() {
+    GameModel& model = dispatcher_.model();
+    const int unit = randomOwnUnit();
+    if (unit == 0) return none;
+    moves_.selectStackOfUnit(unit);
+    const moveOrder& sel = model.order;
+    if (canBlowFrom(model, sel.hexX, sel.hexY, sel.moving, false) == 0) return none;
+    for (int d = 0; d < 6; ++d) {
+        if (!blowableCrossing(model, sel.hexX, sel.hexY, d)) continue;
+        const HexXY t = neighbourOf(sel.hexX, sel.hexY, d);
+        if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+        return orderBlowBridge(dispatcher_, t.x, t.y) ? blow : none;
+    }
+    return none;
+}
+
+RandomPlayer::Action RandomPlayer::tryBuild() {
+    GameModel& model = dispatcher_.model();
+    const int unit = randomOwnUnit();
+    if (unit == 0) return none;
+    moves_.selectStackOfUnit(unit);
+    const moveOrder& sel = model.order;
+    if (canBuildFrom(model, sel.hexX, sel.hexY, sel.moving, false) == 0) return none;
+    for (int d = 0; d < 6; ++d) {
+        const HexXY t = neighbourOf(sel.hexX, sel.hexY, d);
+        if (!isOnMap(model, t.x, t.y) || !model.cell(t.x, t.y).hasFlag(cellBlownBridgeEnd)) continue;
+        const unsigned f = model.cell(sel.hexX, sel.hexY).hexsideFeature(d);
+        if (f != hexsideRiverBlown && f != hexsideMajorRiverBlown) continue;
+        if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+        return orderBuildBridge(dispatcher_, t.x, t.y, true) ? build : none;
+    }
+    return none;
+}
+
+RandomPlayer::Action RandomPlayer::act() {
+    const int first = dice_.roll(1, 5, -1, 0);
+    for (int k = 0; k < 5; ++k) {
+        Action done = none;
+        switch ((first + k) % 5) {
+        case 0: done = tryMove(); break;
+        case 1: done = tryUndo(); break;
+        case 2: done = tryAttack(); break;
+        case 3: done = tryBlow(); break;
+        default: done = tryBuild(); break;
+        }
+        if (done != none) return done;
+    }
+    return none;
+}
+
+} // namespace tavik

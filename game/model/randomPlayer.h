@@ -1,0 +1,37 @@
+#pragma once
+// A seeded player that acts for the force to move through messages only: it moves stacks
+// along random walks, takes moves back, attacks, blows and builds bridges. The headless
+// runner and the tests use it to drive two machines and compare them; its own choices come
+// from its own dice, the rolls that travel in messages from the model's dice as in play.
+#include <cstdint>
+
+#include "engine/core/xDice.h"
+#include "game/model/GameModel.h"
+
+namespace tavik {
+
+class GameDispatcher;
+class MoveRules;
+
+class RandomPlayer {
+public:
+    RandomPlayer(GameDispatcher& dispatcher, MoveRules& moves, uint32_t seed);
+
+    enum Action : int { none = 0, move, undo, attack, cancelAttack, blow, build };
+    // One action for the force to move; answers what was done (none when nothing could be).
+    Action act();
+
+private:
+    int randomOwnUnit();
+    Action tryMove();
+    Action tryUndo();
+    Action tryAttack();
+    Action tryBlow();
+    Action tryBuild();
+
+    GameDispatcher& dispatcher_;
+    MoveRules& moves_;
+    vorn::Dice dice_;
+};
+
+} // namespace tavik
