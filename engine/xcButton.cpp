@@ -12,8 +12,8 @@ void xcBitmapButton::readCommon(const xcRecord<N>& r) {
     setVisible(r.i32(12));
     keyed_ = r.i32(16);
     bitmapId_ = r.i32(20);
-    sourceX_ = r.i32(24);
-    sourceY_ = r.i32(28);
+    sourceX_ = r.coord(24);
+    sourceY_ = r.coord(28);
     isDefault_ = r.i32(40);
     r.text(44, helpTitle_);
     r.text(60, helpText_);

@@ -14,8 +14,8 @@ void xcCheckBox::readHead(const xcRecord<N>& r) {
     hotKey_ = r.i16(104);
     keyed_ = r.i32(108);
     bitmapId_ = r.i32(112);
-    sourceX_ = r.i32(116);
-    sourceY_ = r.i32(120);
+    sourceX_ = r.coord(116);
+    sourceY_ = r.coord(120);
     state_ = -1;
     isDefault_ = 0;
 }

@@ -32,6 +32,10 @@ void blockDraw(const xcTextStyle& style, int32_t x, int32_t y, const char* text)
 } // namespace
 
 void xcElement::setRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+    x = xClampCoord(x);
+    y = xClampCoord(y);
+    w = xClampCoord(w);
+    h = xClampCoord(h);
     left_ = x;
     top_ = y;
     width_ = w;

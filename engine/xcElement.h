@@ -8,6 +8,8 @@
 
 class xcResStream;
 
+inline int32_t xClampCoord(int32_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
+
 // What an element's read made of its record.
 enum class xcReadResult : uint8_t {
     Keep, // read; the element stays on the screen
@@ -72,6 +74,9 @@ public:
         if (offset + 4 > N) return 0;
         return vorn::res::readInt32(bytes_ + offset);
     }
+    // A position or size: records are outside input, and no screen is larger than this, so
+    // the geometry sums of the draws cannot overflow.
+    int32_t coord(size_t offset) const { return xClampCoord(i32(offset)); }
     // The low 16 bits, as the record's colours, rows and key codes use them.
     int16_t i16(size_t offset) const { return static_cast<int16_t>(i32(offset)); }
     // A fixed text field; the copy always ends in a zero even when the file's does not.

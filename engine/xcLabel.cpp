@@ -21,8 +21,8 @@ int16_t effectOfCode(int32_t code) {
 template <size_t N>
 void xcTextLabel::readCommon(const xcRecord<N>& r) {
     id_ = r.i32(0);
-    anchorX_ = r.i32(4);
-    anchorY_ = r.i32(8);
+    anchorX_ = r.coord(4);
+    anchorY_ = r.coord(8);
     visible_ = r.i32(12) != 0 ? 1 : 0;
     colour_ = static_cast<uint16_t>(r.i16(16));
     shadow1_ = static_cast<uint16_t>(r.i16(20));

@@ -133,13 +133,13 @@ void xcScrollBar::drawBar() {
         const xcCut* thumb = thumbCut_ != 0 ? xFindCut(thumbCut_) : nullptr;
         if (thumb != nullptr) {
             thumbLength = longSize(*thumb);
-            left = a + s + (L - thumbLength) * offset / range + 1;
+            left = a + s + static_cast<int32_t>(static_cast<int64_t>(L - thumbLength) * offset / range) + 1;
             at(left, b + (thick - 2) / 2 - shortSize(*thumb) / 2 + 1, x, y);
             thumb->xDraw(x, y, id_);
         } else if (thumbCut_ == 0) {
             const int32_t q = thick - 2;
             thumbLength = q;
-            left = a + s + (L - q) * offset / range + 1;
+            left = a + s + static_cast<int32_t>(static_cast<int64_t>(L - q) * offset / range) + 1;
             const auto c1 = static_cast<uint8_t>(thumbColour1_), c2 = static_cast<uint8_t>(thumbColour2_);
             at(left, b + 1, x, y);
             xBevelBoxScr(x, y, q, q, c1, c2);

@@ -10,10 +10,10 @@ xcReadResult xcShape::xRead(xcResStream& stream) {
     const bool ok = r.xLoad(stream, twoColours() ? kRecordSize + 4 : kRecordSize);
     if (!ok) return xcReadResult::Fail;
     id_ = r.i32(0);
-    x1_ = r.i32(4);
-    y1_ = r.i32(8);
-    x2_ = r.i32(12);
-    y2_ = r.i32(16);
+    x1_ = r.coord(4);
+    y1_ = r.coord(8);
+    x2_ = r.coord(12);
+    y2_ = r.coord(16);
     visible_ = r.i32(20) != 0 ? 1 : 0;
     colour_ = static_cast<uint16_t>(r.i16(24));
     if (twoColours()) colour2_ = static_cast<uint16_t>(r.i16(28));
