@@ -2,6 +2,7 @@
 // e-mail look-up by description, the controller swap of network files, and refusals that
 // leave the game as it was.
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/model/saveFiles.h"
 #include "game/model/scenarioFiles.h"
 #include "tests/model/scenario_fixture.h"
+#include "tests/platform_os/path_test_support.h"
 
 using namespace tavik;
 using namespace tavik::test;
@@ -214,4 +216,27 @@ TEST(SaveFile, DamagedFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(loadSaveBytes(*target, bad, info), saveMalformed) << c.what;
     }
     EXPECT_EQ(rawBytes(*target), before);
+}
+
+// The engine's files: saves land in the user folder through the path resolver.
+TEST(SaveFile, EngineFilesWriteReadAndList) {
+    vorn::test::TempRoots roots;
+    EngineFileStore files;
+    auto m = fixtureAtTurn(1);
+    m->state.emailMarker = 101;
+    ASSERT_TRUE(saveToSlot(*m, files, "on disk", 5, view));
+    ASSERT_TRUE(saveEmailTurn(*m, files, "Mail1", view, nullptr));
+    EXPECT_TRUE(std::filesystem::exists(roots.roots.userDir / "save" / "game05.sav"));
+    const auto listed = files.list(".\\email", ".eml");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], "Mail1.eml");
+    auto copy = std::make_unique<GameModel>();
+    copy->clear();
+    SaveFileInfo info;
+    ASSERT_EQ(loadSlot(*copy, files, 5, info), saveLoaded) << info.error;
+    EXPECT_STREQ(info.header.description, "on disk");
+    EXPECT_EQ(loadEmailFile(*copy, files, "MAIL1", info), saveLoaded) << info.error;
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(files.read(".\\save\\game05.sav", 1000, bytes), GameFileStore::ReadResult::tooLarge);
+    EXPECT_EQ(files.read(".\\save\\none.sav", 1000, bytes), GameFileStore::ReadResult::missing);
 }
