@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -14,7 +15,6 @@
 #include "game/model/hexGeometry.h"
 #include "game/model/scenarioFiles.h"
 #include "game/model/scenarioRecords.h"
-#include "tools/datatools/cp1252.h"
 
 namespace tavik::armydata {
 
@@ -22,6 +22,43 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
+
+// UTF-8 to Windows-1252; nullopt for invalid UTF-8 or a character the code page lacks. Kept
+// here so that the model's tests, which compile the fixture, need no other data tool.
+std::optional<std::string> utf8ToCp1252(const std::string& utf8) {
+    static const char32_t high[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        char32_t c = 0;
+        size_t extra = 0;
+        if (b < 0x80) c = b;
+        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; }
+        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; }
+        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; }
+        else return std::nullopt;
+        if (i + extra >= utf8.size()) return std::nullopt;
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto n = static_cast<unsigned char>(utf8[i + k]);
+            if ((n & 0xC0) != 0x80) return std::nullopt;
+            c = (c << 6) | (n & 0x3F);
+        }
+        i += extra + 1;
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        int found = -1;
+        for (int k = 0; k < 32; ++k) {
+            if (high[k] != 0 && high[k] == c) found = k;
+        }
+        if (found < 0) return std::nullopt;
+        out.push_back(static_cast<char>(0x80 + found));
+    }
+    return out;
+}
 
 std::string hexText(int x, int y) { return "[" + std::to_string(x) + ", " + std::to_string(y) + "]"; }
 
@@ -93,7 +130,7 @@ struct Reader {
             d.error(where + ": missing text " + key);
             return;
         }
-        const auto converted = datatools::utf8ToCp1252(j.at(key).get<std::string>());
+        const auto converted = utf8ToCp1252(j.at(key).get<std::string>());
         if (!converted) {
             d.error(where + ": " + key + " does not fit Windows-1252");
             return;
