@@ -360,7 +360,7 @@ void MoveRules::onUndo(const moveOrder& order, bool poster) {
     }
     if (single != 0 && singleUnitUndone) {
         const unitRecord& u = model.unit(single);
-        singleUnitUndone(model, single, truckBefore && !u.hasFlag(unitTruckSupplied), u.step > stepBefore);
+        singleUnitUndone(model, single, truckBefore && !u.hasFlag(unitTruckSupplied), u.step < stepBefore);
     }
     undo_.available = false;
     if (poster) {

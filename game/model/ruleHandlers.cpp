@@ -3,6 +3,7 @@
 #include "game/model/GameDispatcher.h"
 #include "game/model/bridges.h"
 #include "game/model/combatResolution.h"
+#include "game/model/specialPhase.h"
 #include "game/model/deterministic.h"
 
 namespace tavik {
@@ -16,6 +17,7 @@ ModelRules registerModelRules(GameDispatcher& dispatcher, RuleHooks hooks) {
     }
     registerBridgeHandlers(dispatcher, hooks);
     registerCombatHandlers(dispatcher, hooks);
+    registerSpecialPhaseHandler(dispatcher, rules.moves.get());
     rules.hooks = hooks;
     return rules;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Puts the model's rule handlers on a dispatcher: moves and undo (10-12), bridges (13, 14),
-// the assault (15, 16) and combat (19), wired so that any new order makes a pending move
+// the assault (15, 16), combat (19) and the special phase (21-25), wired so that any new order makes a pending move
 // final on every machine.
 #include <memory>
 
