@@ -1,0 +1,12 @@
+#pragma once
+// The print job's windows on wx: the modeless "Printing" dialog and the job's message box.
+#include "regwizard/print/QrxPrint.h"
+
+namespace pelreg::print {
+
+// parent is a wxWindow* (may be null); it is disabled while the dialog is up and enabled again
+// when the dialog goes.
+std::unique_ptr<AbortDialog> MakeWxAbortDialog(void* parent);
+void ShowWxPrintMessage(const std::string& text);
+
+} // namespace pelreg::print
