@@ -21,6 +21,8 @@ inline constexpr int32_t screenMap = 2;
 inline constexpr int32_t screenLoading = 3;
 inline constexpr int32_t screenIntroduction = 4;
 inline constexpr int32_t screenEndOfGame = 5;
+// A developer screen holding every element type (TAVIK_TEST_SCREEN=1 shows it).
+inline constexpr int32_t screenElementTest = 40;
 
 // Pop-up screens (entries of section 6).
 inline constexpr int32_t popupTextViewer = 1;
@@ -42,6 +44,8 @@ inline constexpr int32_t popupEquipment = 16;
 inline constexpr int32_t popupSchedule = 17;
 inline constexpr int32_t popupBridgeResult = 18;
 inline constexpr int32_t popupSettingsSummary = 19;
+// The developer pop-up over the element test screen.
+inline constexpr int32_t popupElementTest = 40;
 
 // Element streams (subtypes of section 7): a base screen's stream is its entry number, a
 // pop-up's is 100 + its entry number. Stream 12 is left free on purpose: the counter drawing
@@ -85,6 +89,7 @@ inline constexpr ResourceIdName kResourceIdTable[] = {
     {IdKind::Screen, "screenLoading", screenLoading, false},
     {IdKind::Screen, "screenIntroduction", screenIntroduction, false},
     {IdKind::Screen, "screenEndOfGame", screenEndOfGame, false},
+    {IdKind::Screen, "screenElementTest", screenElementTest, false},
 
     {IdKind::Popup, "popupTextViewer", popupTextViewer, false},
     {IdKind::Popup, "popupInfoBox", popupInfoBox, false},
@@ -105,6 +110,7 @@ inline constexpr ResourceIdName kResourceIdTable[] = {
     {IdKind::Popup, "popupSchedule", popupSchedule, false},
     {IdKind::Popup, "popupBridgeResult", popupBridgeResult, false},
     {IdKind::Popup, "popupSettingsSummary", popupSettingsSummary, false},
+    {IdKind::Popup, "popupElementTest", popupElementTest, false},
 
     {IdKind::Stream, "streamStart", streamOfScreen(screenStart), false},
     {IdKind::Stream, "streamMap", streamOfScreen(screenMap), false},
@@ -130,6 +136,8 @@ inline constexpr ResourceIdName kResourceIdTable[] = {
     {IdKind::Stream, "streamSchedule", streamOfPopup(popupSchedule), false},
     {IdKind::Stream, "streamBridgeResult", streamOfPopup(popupBridgeResult), false},
     {IdKind::Stream, "streamSettingsSummary", streamOfPopup(popupSettingsSummary), false},
+    {IdKind::Stream, "streamElementTest", streamOfScreen(screenElementTest), false},
+    {IdKind::Stream, "streamElementTestPopup", streamOfPopup(popupElementTest), false},
 
     {IdKind::Font, "fontTitle", fontTitle, true},
     {IdKind::Font, "fontHeading", fontHeading, true},

@@ -166,7 +166,7 @@ TEST(ResourceCompiler, ErrorsNameTheFileAndLine) {
          "\"popupHexInfo\" is a pop-up id, not a screen id"},
         {"unknown symbol", "{\"screen\": \"screenNowhere\", \"width\": 1, \"height\": 1}\n", "not a name of"},
         {"element outside a stream", "{\"element\": 16}\n", "must follow a {\"stream\": id} line"},
-        {"element type not built yet", "{\"stream\": 1}\n{\"element\": 18}\n", "element type 18 has no record layout yet"},
+        {"element type not built yet", "{\"stream\": 1}\n{\"element\": 20}\n", "element type 20 has no record layout yet"},
         {"unknown element name", "{\"stream\": 1}\n{\"element\": \"wobble\"}\n", "unknown element type \"wobble\""},
         {"bad raw bytes", "{\"stream\": 1}\n{\"element\": 1, \"raw\": \"0g\"}\n", "hex digit pairs"},
         {"CD track by name", "{\"media\": 2, \"name\": \"MUSIC\", \"type\": \"cd\"}\n", "track number"},
