@@ -255,7 +255,9 @@ bool MoveRules::setDestination(int x, int y, bool execute, bool fromComputer) {
 bool MoveRules::sendUndo() {
     const GameModel& model = dispatcher_.model();
     if (!undo_.available) return false;
-    return dispatcher_.postRecord(gmMoveUndo, model.order);
+    // Message 12 must name a stack on the map; without a selection the record's own order
+    // does.
+    return dispatcher_.postRecord(gmMoveUndo, model.order.selectionActive != 0 ? model.order : undo_.order);
 }
 
 bool MoveRules::sendMoveCommit(int flag) {
@@ -326,6 +328,13 @@ void MoveRules::recordMarkerUndo(int side, int slot) {
     undo_.marker = true;
     undo_.markerSide = static_cast<int16_t>(side);
     undo_.markerSlot = static_cast<int16_t>(slot);
+    const GameModel& model = dispatcher_.model();
+    if (slot >= 0 && slot < (side == 1 ? airMarkerSlots : greifMarkerSlots)) {
+        const hexPoint32& hex = side == 1 ? model.state.airHexes[slot] : model.state.greifHexes[slot];
+        undo_.order.hexX = static_cast<int16_t>(hex.x);
+        undo_.order.hexY = static_cast<int16_t>(hex.y);
+    }
+    undo_.order.force = model.state.forceToMove;
 }
 
 void MoveRules::commitUndo() { undo_.available = false; }

@@ -9,6 +9,7 @@
 #include "game/model/hexGeometry.h"
 #include "game/model/moveOrders.h"
 #include "game/model/ruleHooks.h"
+#include "game/model/specialPhase.h"
 #include "game/model/deterministic.h"
 
 namespace tavik {
@@ -137,15 +138,60 @@ RandomPlayer::Action RandomPlayer::tryBuild() {
     return none;
 }
 
+RandomPlayer::Action RandomPlayer::tryAllot() {
+    GameModel& model = dispatcher_.model();
+    const int unit = randomOwnUnit();
+    if (unit == 0) return none;
+    constexpr uint8_t kinds[3] = {actionArmourReplacement, actionInfantryReplacement, actionSupply};
+    const uint8_t kind = kinds[dice_.roll(1, 3, -1, 0)];
+    if (canReceiveAllotment(model, unit, kind) == 0) return none;
+    phaseAction a{};
+    a.hexX = model.unit(unit).hexX;
+    a.hexY = model.unit(unit).hexY;
+    a.unit = static_cast<int16_t>(unit);
+    a.kind = kind;
+    gameMsg probe{};
+    probe.type = gmUnitAction;
+    std::memcpy(probe.payload, &a, sizeof(a));
+    if (checkSpecialPhaseMsg(model, probe) != nullptr) return none;
+    if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+    return dispatcher_.postRecord(gmUnitAction, a) ? allot : none;
+}
+
+RandomPlayer::Action RandomPlayer::tryMarker() {
+    GameModel& model = dispatcher_.model();
+    const bool air = dice_.roll(1, 2, 0, 0) == 1;
+    phaseAction a{};
+    a.kind = air ? actionAirMarker : actionGreifMarker;
+    a.markerSlot = static_cast<uint8_t>(dice_.roll(1, air ? airMarkerSlots : greifMarkerSlots, -1, 0));
+    a.hexX = static_cast<int16_t>(dice_.roll(1, playMaxX, 0, 0));
+    a.hexY = static_cast<int16_t>(dice_.roll(1, playMaxY, 0, 0));
+    gameMsg probe{};
+    probe.type = air ? gmAirMarker : gmGreifMarker;
+    std::memcpy(probe.payload, &a, sizeof(a));
+    if (checkSpecialPhaseMsg(model, probe) != nullptr) {
+        // Take a placed one back now and then instead.
+        const int16_t slot = a.markerSlot;
+        const int16_t state = air ? model.state.airSlots[slot] : model.state.greifSlots[slot];
+        if (state != slotPlaced || dice_.roll(1, 3, 0, 0) != 1) return none;
+        if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+        return dispatcher_.postWord(air ? gmAirRemove : gmGreifRemove, slot) ? marker : none;
+    }
+    if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+    return dispatcher_.postRecord(probe.type, a) ? marker : none;
+}
+
 RandomPlayer::Action RandomPlayer::act() {
-    const int first = dice_.roll(1, 5, -1, 0);
-    for (int k = 0; k < 5; ++k) {
+    const int first = dice_.roll(1, 7, -1, 0);
+    for (int k = 0; k < 7; ++k) {
         Action done = none;
-        switch ((first + k) % 5) {
+        switch ((first + k) % 7) {
         case 0: done = tryMove(); break;
         case 1: done = tryUndo(); break;
         case 2: done = tryAttack(); break;
         case 3: done = tryBlow(); break;
+        case 4: done = tryAllot(); break;
+        case 5: done = tryMarker(); break;
         default: done = tryBuild(); break;
         }
         if (done != none) return done;

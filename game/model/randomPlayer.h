@@ -1,6 +1,7 @@
 #pragma once
 // A seeded player that acts for the force to move through messages only: it moves stacks
-// along random walks, takes moves back, attacks, blows and builds bridges. The headless
+// along random walks, takes moves back, attacks, blows and builds bridges, spends
+// replacement and supply allotments and places markers. The headless
 // runner and the tests use it to drive two machines and compare them; its own choices come
 // from its own dice, the rolls that travel in messages from the model's dice as in play.
 #include <cstdint>
@@ -17,7 +18,7 @@ class RandomPlayer {
 public:
     RandomPlayer(GameDispatcher& dispatcher, MoveRules& moves, uint32_t seed);
 
-    enum Action : int { none = 0, move, undo, attack, cancelAttack, blow, build };
+    enum Action : int { none = 0, move, undo, attack, cancelAttack, blow, build, allot, marker };
     // One action for the force to move; answers what was done (none when nothing could be).
     Action act();
 
@@ -28,6 +29,8 @@ private:
     Action tryAttack();
     Action tryBlow();
     Action tryBuild();
+    Action tryAllot();
+    Action tryMarker();
 
     GameDispatcher& dispatcher_;
     MoveRules& moves_;

@@ -17,25 +17,30 @@ using namespace tavik;
 
 namespace {
 
-// The fixture with an Axis engineer and gun at the river crossing of row 5, so that every
+// The fixture with two Axis engineers and a gun at the river crossing of row 5, so that every
 // kind of action has a chance.
 void richerFixture(GameModel& m) {
     buildFixtureModel(m);
     placeFixtureUnit(m, 10, forceAxis, 7, 5);
     m.unit(10).unitClass = classEngineer;
+    placeFixtureUnit(m, 13, forceAxis, 7, 5);
+    m.unit(13).unitClass = classEngineer;
     placeFixtureUnit(m, 11, forceAxis, 9, 4);
     m.unit(11).unitClass = classArtillery;
     m.unit(11).artilleryRange = 3;
     placeFixtureUnit(m, 12, forceAxis, 6, 4);
     m.state.supportLimit[forceAxis] = 2;
     m.state.combatAircraft[forceAxis] = 1;
+    m.state.airSlots[0] = m.state.airSlots[1] = slotAvailable;
+    m.unit(6).highestStep = 2;
+    m.unit(7).moveClass = 4;
     rebuildZones(m, false);
 }
 
 } // namespace
 
 TEST(RandomPlayer, TwoMachinesStayEqualThroughRandomGames) {
-    int actions[7] = {};
+    int actions[9] = {};
     for (uint32_t game = 0; game < 200; ++game) {
         std::unique_ptr<GameModel> models[2];
         std::unique_ptr<GameDispatcher> machines[2];
@@ -55,15 +60,15 @@ TEST(RandomPlayer, TwoMachinesStayEqualThroughRandomGames) {
         }
         GameMsgBus bus(*machines[0], *machines[1]);
         RandomPlayer player(*machines[1], *rules[1].moves, game);
-        for (int step = 0; step < 25; ++step) {
+        for (int step = 0; step < 30; ++step) {
             const RandomPlayer::Action a = player.act();
             ++actions[a];
             bus.deliverAll();
             ASSERT_EQ(sharedStateHash(*models[0]), sharedStateHash(*models[1])) << "game " << game << " action " << step;
         }
         EXPECT_EQ(refusals, 0) << "game " << game;
-        EXPECT_EQ(machines[0]->refusedCount() + machines[1]->refusedCount(), 0u) << "game " << game;
+        EXPECT_EQ(machines[0]->refusedCount() + machines[1]->refusedCount(), 0u) << "game " << game << ": " << machines[0]->lastRefusal();
     }
     // Every kind of action happened somewhere.
-    for (int a = RandomPlayer::move; a <= RandomPlayer::build; ++a) EXPECT_GT(actions[a], 0) << "action " << a;
+    for (int a = RandomPlayer::move; a <= RandomPlayer::marker; ++a) EXPECT_GT(actions[a], 0) << "action " << a;
 }
