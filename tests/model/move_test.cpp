@@ -147,7 +147,9 @@ TEST(MoveExecution, ReceivedOrdersAreChecked) {
         {"unit off the map", [](moveOrder&, GameModel& g) { g.unit(5).setFlag(unitOnMap, false); }},
         {"negative slot", [](moveOrder& o, GameModel&) { o.units[2] = -4; }},
     };
-    for (const auto& [name, spoil] : cases) {
+    for (const auto& [name, spoilOrder] : cases) {
+        // A lambda may not capture a structured binding before C++20 compilers all allow it.
+        const std::function<void(moveOrder&, GameModel&)>& spoil = spoilOrder;
         moveOrder o = walk(5, 8, 5, {dirN, dirN});
         Machines m([&](GameModel& g) {
             moveOrder scratch = o;
