@@ -4,8 +4,10 @@
 #include "engine/xcAnimCursor.h"
 
 xcEngineObjects::xcEngineObjects() {
-    // 1-3: the file slots are plain storage of the file layer; the bitmap list and the
-    // screen stack come with their parts.
+    // 1-2: the file slots are plain storage of the file layer; the bitmap list comes with
+    // its part. 3: the screen stack, plugged into input and drawing at once.
+    screenStack_ = std::make_unique<xcScreenStack>();
+    xInstallScreenStack(screenStack_.get());
     vorn_ = std::make_unique<xcVorn>();
     xVorn = vorn_.get();
     xcVorn::xSetOpenStep(4, &xOpenAnimCursor);
@@ -18,7 +20,9 @@ xcEngineObjects::xcEngineObjects() {
     // 12 comes with its part.
     eventRing_ = std::make_unique<xcEventRing>();
     xEventRing = eventRing_.get();
-    // 14-17 come with their parts.
+    cutList_ = std::make_unique<xcCutList>();
+    xCutList = cutList_.get();
+    // 15-17 come with their parts.
 }
 
 xcEngineObjects::~xcEngineObjects() {
@@ -27,6 +31,8 @@ xcEngineObjects::~xcEngineObjects() {
     // that could still write to them.
     xCloseAnimCursor();
     xcVorn::xSetOpenStep(4, nullptr);
+    xCutList = nullptr;
+    cutList_.reset();
     xEventRing = nullptr;
     eventRing_.reset();
     xInput = nullptr;
@@ -36,5 +42,8 @@ xcEngineObjects::~xcEngineObjects() {
     timer_.reset();
     xVorn = nullptr;
     vorn_.reset();
+    // Closes what is still open (the screens' handlers run their closing phases) and
+    // unplugs the stack from input and drawing.
+    screenStack_.reset();
     xFileCloseAll();
 }

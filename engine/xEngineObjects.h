@@ -3,8 +3,10 @@
 // reverse order. Static construction across files has no defined order in C++, and later
 // objects read values set by earlier ones (xcVorn copies the screen size), so `main` (or a
 // test) makes exactly one of these where the order is plain to see.
+#include "engine/xcCut.h"
 #include "engine/xcEventRing.h"
 #include "engine/xcInput.h"
+#include "engine/xcScreen.h"
 #include "engine/xcTimer.h"
 #include "engine/xcVorn.h"
 
@@ -41,9 +43,11 @@ private:
     // 15 the font list xcFontList
     // 16 the view's cursor holder xViewCursor
     // 17 the video window
+    std::unique_ptr<xcScreenStack> screenStack_;
     std::unique_ptr<xcVorn> vorn_;
     std::unique_ptr<xcTimer> timer_;
     std::unique_ptr<xcInput> input_;
     std::unique_ptr<xcEventRing> eventRing_;
+    std::unique_ptr<xcCutList> cutList_;
     // The animated cursor is made by open step 4 (xOpenAnimCursor) and goes first at the end.
 };

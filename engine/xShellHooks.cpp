@@ -3,6 +3,11 @@
 #include "engine/xcAnimCursor.h"
 #include "engine/xcEventRing.h"
 #include "engine/xcInput.h"
+#include "engine/xcMediaObjects.h"
+#include "engine/core/xcNet.h"
+#include "engine/xcListBox.h"
+#include "engine/xcScreen.h"
+#include "engine/xcScrollBar.h"
 #include "engine/xcTimer.h"
 
 #include <memory>
@@ -27,6 +32,12 @@ void xcShellHooks::postButtonEvent(int32_t kind, int32_t code, int32_t x, int32_
 }
 void xcShellHooks::keyInput(int32_t key) { xKeyInput(key); }
 
+// Idle work: music, films and streamed sounds, then the network; each does nothing until
+// its objects exist.
+void xcShellHooks::mediaTick() { xMediaTick(); }
+bool xcShellHooks::mediaBusy() { return xMediaBusy(); }
+void xcShellHooks::netPoll() { xNetPollMsgs(); }
+
 bool xcShellHooks::inputMouseMove(int32_t x, int32_t y, uint32_t flags) {
     return xInput != nullptr && xInput->xMouseMove(x, y, flags);
 }
@@ -47,6 +58,22 @@ bool xcShellHooks::inputRButtonUp(int32_t x, int32_t y, uint32_t flags) {
 }
 void xcShellHooks::inputTick(uint32_t flags) {
     if (xInput != nullptr) xInput->xTick(flags);
+}
+
+bool xcShellHooks::scrollPress(int32_t x, int32_t y, uint32_t, bool) { return xScrollPress(x, y); }
+bool xcShellHooks::scrollRelease(int32_t x, int32_t y, uint32_t) { return xScrollRelease(x, y); }
+bool xcShellHooks::scrollDrag(int32_t x, int32_t y, uint32_t) { return xScrollDrag(x, y); }
+bool xcShellHooks::scrollRepeat() { return xScrollRepeat(); }
+bool xcShellHooks::listPress(int32_t x, int32_t y, uint32_t, bool doubleClick, bool rightButton) {
+    return xListPress(x, y, doubleClick, rightButton);
+}
+
+void xcShellHooks::repaintAllLevels() {
+    if (xScreenStack == nullptr) return;
+    for (int32_t level = 0; level <= xScreenStack->xDepth(); ++level) xScreenStack->xRepaintLevel(level);
+}
+void xcShellHooks::repaintTop() {
+    if (xScreenStack != nullptr) xScreenStack->xRepaintLevel(xScreenStack->xDepth());
 }
 
 void xcShellHooks::removeOffset(int32_t& x, int32_t& y) {

@@ -24,18 +24,12 @@ public:
     virtual void keyInput(int32_t key);
 
     // Scroll bars and list boxes: each answers whether it took the mouse message.
-    virtual bool scrollPress(int32_t x, int32_t y, uint32_t flags, bool rightButton) {
-        (void)x, (void)y, (void)flags, (void)rightButton;
-        return false;
-    }
-    virtual bool scrollRelease(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
-    virtual bool scrollDrag(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
+    virtual bool scrollPress(int32_t x, int32_t y, uint32_t flags, bool rightButton);
+    virtual bool scrollRelease(int32_t x, int32_t y, uint32_t flags);
+    virtual bool scrollDrag(int32_t x, int32_t y, uint32_t flags);
     // Per tick: true when the held scroll arrow acted, which ends that tick.
-    virtual bool scrollRepeat() { return false; }
-    virtual bool listPress(int32_t x, int32_t y, uint32_t flags, bool doubleClick, bool rightButton) {
-        (void)x, (void)y, (void)flags, (void)doubleClick, (void)rightButton;
-        return false;
-    }
+    virtual bool scrollRepeat();
+    virtual bool listPress(int32_t x, int32_t y, uint32_t flags, bool doubleClick, bool rightButton);
     virtual bool listRelease(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
     virtual bool listMove(int32_t x, int32_t y, uint32_t flags) { (void)x, (void)y, (void)flags; return false; }
 
@@ -56,8 +50,8 @@ public:
     // handler; repainting every stack level (the view) or only the top one (the frame).
     virtual void removeOffset(int32_t& x, int32_t& y);
     virtual void pointerHandler(int32_t x, int32_t y, int16_t modifierMask);
-    virtual void repaintAllLevels() {}
-    virtual void repaintTop() {}
+    virtual void repaintAllLevels();
+    virtual void repaintTop();
 
     // Engine timer: its tick id (666 until opened, then 1), opening it (open step 6) and
     // the tick itself.
@@ -72,9 +66,9 @@ public:
 
     // Idle work: media service (music, films, sound streaming) and the session poll;
     // mediaBusy asks the idle loop to come back soon (a film is running).
-    virtual void mediaTick() {}
-    virtual bool mediaBusy() { return false; }
-    virtual void netPoll() {}
+    virtual void mediaTick();
+    virtual bool mediaBusy();
+    virtual void netPoll();
 
 private:
     int32_t timerId_ = 666;
