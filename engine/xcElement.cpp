@@ -1,6 +1,7 @@
 #include "engine/xcElement.h"
 
 #include "engine/xDraw.h"
+#include "engine/xcFontList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +28,11 @@ void blockDraw(const xcTextStyle& style, int32_t x, int32_t y, const char* text)
         if ((style.effect & 1) != 0) xFillRectScr(cx + 1, y + 2, 4, 6, style.shadow2);
         xFillRectScr(cx, y + 1, 4, 6, style.colour);
     }
+}
+
+// The engine's font list, when it holds this font.
+xcFontList* fontsFor(int32_t fontId) {
+    return xFontList != nullptr && xFontList->xFindFont(fontId) >= 0 ? xFontList : nullptr;
 }
 
 } // namespace
@@ -64,18 +70,26 @@ bool xcElement::xOverlaps(int32_t left, int32_t top, int32_t right, int32_t bott
 void xSetElementTextFns(const xcTextFns& fns) { gText = fns; }
 
 int32_t xElementTextWidth(int32_t fontId, const char* text) {
-    return gText.width != nullptr ? gText.width(fontId, text) : blockWidth(fontId, text);
+    if (gText.width != nullptr) return gText.width(fontId, text);
+    if (xcFontList* fonts = fontsFor(fontId)) return fonts->xTextWidth(text != nullptr ? text : "", fontId);
+    return blockWidth(fontId, text);
 }
 
 int32_t xElementTextHeight(int32_t fontId) {
-    return gText.height != nullptr ? gText.height(fontId) : blockHeight(fontId);
+    if (gText.height != nullptr) return gText.height(fontId);
+    if (xcFontList* fonts = fontsFor(fontId)) return fonts->xTextHeight("Ag", fontId);
+    return blockHeight(fontId);
 }
 
 void xElementDrawText(const xcTextStyle& style, int32_t x, int32_t y, const char* text) {
-    if (gText.draw != nullptr)
+    if (gText.draw != nullptr) {
         gText.draw(style, x, y, text);
-    else
+    } else if (xcFontList* fonts = fontsFor(style.fontId)) {
+        fonts->xSetStyle(style.fontId, style.colour, style.shadow1, style.shadow2, static_cast<int16_t>(style.effect));
+        fonts->xDrawText(x, y, text != nullptr ? text : "", 0);
+    } else {
         blockDraw(style, x, y, text);
+    }
 }
 
 void xElementDrawTextAligned(const xcTextStyle& style, int32_t x, int32_t y, const char* text, int32_t alignment) {

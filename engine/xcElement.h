@@ -93,9 +93,10 @@ private:
     uint8_t bytes_[N] = {};
 };
 
-// Text for labels. The font list plugs its measuring and drawing in here; until it does, a
-// plain block font (6 x 8 cells, one filled block per visible character) keeps every
-// element drawable and every layout rule testable.
+// Text for labels: through the functions set here when set, else the engine's font list
+// when it holds the font, else a plain block font (6 x 8 cells, one filled block per
+// visible character) that keeps every element drawable and every layout rule testable
+// without fonts.
 struct xcTextStyle {
     int32_t fontId = 0;
     uint8_t colour = 0;
