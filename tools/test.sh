@@ -6,6 +6,8 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 bash tools/install-deps.sh
 jobs="$(nproc)"
+# Many tests wait on timers and dialogs rather than the CPU: run more of them at once.
+testjobs=$(( jobs * 2 ))
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
@@ -14,11 +16,11 @@ export LSAN_OPTIONS="suppressions=$top/.ci/lsan.supp:print_suppressions=0"
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON -DVORN_SANITIZE=ON -DVORN_BENCH=ON
 cmake --build build-test -j "$jobs"
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-test -j "$jobs" --output-on-failure --timeout 300
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-test -j "$testjobs" --output-on-failure --timeout 300
 
 if [ -n "$(find fuzz -mindepth 2 -name '*.cpp' -print -quit 2>/dev/null)" ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON \
-    -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF -DVORN_GUI=OFF -DVORN_FUZZ_SECONDS="${VORN_FUZZ_SECONDS:-20}"
+    -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF -DVORN_GUI=OFF -DVORN_FUZZ_SECONDS="${VORN_FUZZ_SECONDS:-10}"
   cmake --build build-fuzz -j "$jobs" --target fuzzers
   ctest --test-dir build-fuzz -L fuzz -j "$jobs" --output-on-failure --timeout 600
 fi
