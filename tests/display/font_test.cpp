@@ -6,7 +6,7 @@
 #include "engine/core/xcResFile.h"
 #include "engine/xcFontList.h"
 
-#ifdef VORN_HAVE_SDL_FONTS
+#ifdef VORN_HAVE_SDL
 #include "platform/sdl/fontTtf.h"
 #endif
 
@@ -152,7 +152,7 @@ TEST_F(TextTest, Windows1252CodesWithoutACharacterTakeNoRoom) {
     EXPECT_EQ(fonts.xTextWidth("", 1), 0);
 }
 
-#ifdef VORN_HAVE_SDL_FONTS
+#ifdef VORN_HAVE_SDL
 TEST_F(DisplayTest, RealFontWritesOnlyTextAndShadowInsideItsBox) {
     sdl::TtfFontRasteriser ttf;
     if (!ttf.ready()) GTEST_SKIP() << "SDL_ttf or fontconfig did not start";
