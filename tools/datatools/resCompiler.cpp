@@ -972,32 +972,7 @@ private:
 } // namespace
 
 std::vector<SourceText> readResourceSources(const std::vector<fs::path>& paths, Diagnostics& diag) {
-    std::vector<fs::path> files;
-    for (const auto& path : paths) {
-        std::error_code ec;
-        if (fs::is_directory(path, ec)) {
-            std::vector<fs::path> found;
-            for (const auto& entry : fs::directory_iterator(path, ec)) {
-                if (entry.is_regular_file() && entry.path().extension() == ".json") found.push_back(entry.path());
-            }
-            std::sort(found.begin(), found.end());
-            files.insert(files.end(), found.begin(), found.end());
-        } else {
-            files.push_back(path);
-        }
-    }
-    std::vector<SourceText> sources;
-    for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            diag.error(file.string(), 0, "cannot read the file");
-            continue;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        sources.push_back({file.string(), text.str()});
-    }
-    return sources;
+    return readSourceFiles(paths, ".json", diag);
 }
 
 std::optional<std::vector<uint8_t>> compileResources(const std::vector<SourceText>& sources, Diagnostics& diag,

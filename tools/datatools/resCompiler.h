@@ -24,13 +24,10 @@
 #include <vector>
 
 #include "tools/datatools/diagnostics.h"
+#include "tools/datatools/sourceFiles.h"
 
 namespace tavik::datatools {
 
-struct SourceText {
-    std::string name;
-    std::string text;
-};
 
 struct ResCompileOptions {
     // Fail when an id marked required in the shared id table is missing from the data.
