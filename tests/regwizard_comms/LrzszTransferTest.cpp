@@ -45,7 +45,9 @@ class Call {
   }
 
   int FarEndExitCode() {
-    if (!sim->WaitForPublisherExit(10000)) return -1;
+    // After a damaged line rz sometimes sits out one of its own 10 s time-outs before it
+    // exits with success, so give it room for two.
+    if (!sim->WaitForPublisherExit(45000)) return -1;
     int status = sim->PublisherStatus();
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
