@@ -54,6 +54,18 @@ inline constexpr int32_t popupStreamBase = 100;
 inline constexpr int32_t streamOfScreen(int32_t screenEntry) { return screenEntry; }
 inline constexpr int32_t streamOfPopup(int32_t popupEntry) { return popupStreamBase + popupEntry; }
 
+// Bitmaps (entries of section 2). The numbers the screens' own drawing names are fixed by that
+// drawing; the backdrops of the screens are ours.
+inline constexpr int32_t bitmapStartBackdrop = 1;
+inline constexpr int32_t bitmapMapBackdrop = 2;
+inline constexpr int32_t bitmapStartParts = 3;     // controller pictures, list rows, panel frames
+inline constexpr int32_t bitmapLoadingBackdrop = 4;
+inline constexpr int32_t bitmapForceEmblems = 5;
+inline constexpr int32_t bitmapMessageBoxBackdrop = 7;
+inline constexpr int32_t bitmapSettingsBackdrop = 8;
+inline constexpr int32_t bitmapLoadingSheetFirst = 48; // progress pictures, sheets 48-50
+inline constexpr int32_t bitmapPointerSheet = 61;
+
 // Fonts (ids of section 1). At most seven fonts are loaded.
 inline constexpr int32_t fontTitle = 1;
 inline constexpr int32_t fontHeading = 2;
@@ -138,6 +150,16 @@ inline constexpr ResourceIdName kResourceIdTable[] = {
     {IdKind::Stream, "streamSettingsSummary", streamOfPopup(popupSettingsSummary), false},
     {IdKind::Stream, "streamElementTest", streamOfScreen(screenElementTest), false},
     {IdKind::Stream, "streamElementTestPopup", streamOfPopup(popupElementTest), false},
+
+    {IdKind::Bitmap, "bitmapStartBackdrop", bitmapStartBackdrop, false},
+    {IdKind::Bitmap, "bitmapMapBackdrop", bitmapMapBackdrop, false},
+    {IdKind::Bitmap, "bitmapStartParts", bitmapStartParts, false},
+    {IdKind::Bitmap, "bitmapLoadingBackdrop", bitmapLoadingBackdrop, false},
+    {IdKind::Bitmap, "bitmapForceEmblems", bitmapForceEmblems, false},
+    {IdKind::Bitmap, "bitmapMessageBoxBackdrop", bitmapMessageBoxBackdrop, false},
+    {IdKind::Bitmap, "bitmapSettingsBackdrop", bitmapSettingsBackdrop, false},
+    {IdKind::Bitmap, "bitmapLoadingSheetFirst", bitmapLoadingSheetFirst, false},
+    {IdKind::Bitmap, "bitmapPointerSheet", bitmapPointerSheet, false},
 
     {IdKind::Font, "fontTitle", fontTitle, true},
     {IdKind::Font, "fontHeading", fontHeading, true},
