@@ -30,6 +30,13 @@ void xcControl::xHide() {
     redraw_ = 0;
 }
 
+void xcControl::xShow() {
+    if (shown_ != 0) return;
+    shown_ = 1;
+    visible_ = 1;
+    redraw_ = 1;
+}
+
 void xcControl::xGetHelp(char* titleOut, char* textOut) const {
     if (titleOut != nullptr) std::memcpy(titleOut, helpTitle_, kHelpTitleSize);
     if (textOut != nullptr) std::memcpy(textOut, helpText_, kHelpTextSize);

@@ -16,6 +16,8 @@ public:
     void xSetState(int32_t state) override;
     // Puts the backdrop back over the control and keeps it out of hit tests and draws.
     void xHide();
+    // Brings a hidden control back: shown, visible and marked for redraw.
+    void xShow();
     void xGetHelp(char* titleOut, char* textOut) const;
     const char* xHelpTitle() const { return helpTitle_; }
     const char* xHelpText() const { return helpText_; }

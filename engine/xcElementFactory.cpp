@@ -9,16 +9,10 @@
 #include "engine/xcScreen.h"
 #include "engine/xcScrollBar.h"
 #include "engine/xcShape.h"
+#include "engine/xcTextPage.h"
 
 namespace {
 xcElementMakerFn gTextPageMaker = nullptr;
-
-// Reads past a type whose element is not built here: without its record length the rest
-// of the stream cannot be found, so the screen is refused rather than misread.
-class xcMissingElement : public xcElement {
-public:
-    xcReadResult xRead(xcResStream&) override { return xcReadResult::Fail; }
-};
 } // namespace
 
 void xSetTextPageMaker(xcElementMakerFn maker) { gTextPageMaker = maker; }
@@ -44,7 +38,7 @@ std::unique_ptr<xcElement> xCreateElement(int32_t type) {
     case xcDynamicLabel::kType: return std::make_unique<xcDynamicLabel>();
     case xk_ELEMENT_TEXT_PAGE:
         if (gTextPageMaker != nullptr) return gTextPageMaker();
-        return std::make_unique<xcMissingElement>();
+        return std::make_unique<xcTextPage>();
     case xcLabelButton::kType: return std::make_unique<xcLabelButton>();
     default: return nullptr;
     }

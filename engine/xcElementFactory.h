@@ -1,6 +1,5 @@
 #pragma once
-// Element types the loader makes elsewhere: the rich-text page lives with the text pages
-// and plugs its maker in here.
+// The element loader's hook for the text page (type 20, engine/xcTextPage.h).
 #include "engine/xcElement.h"
 
 #include <memory>
@@ -8,6 +7,5 @@
 inline constexpr int32_t xk_ELEMENT_TEXT_PAGE = 20;
 
 using xcElementMakerFn = std::unique_ptr<xcElement> (*)();
-// Until a maker is set, a stream holding a text page does not load (its record length is
-// the page's to know).
+// Another maker of text pages (tools and tests); null: xcTextPage.
 void xSetTextPageMaker(xcElementMakerFn maker);

@@ -132,6 +132,7 @@ public:
 
     // The resource file screens are read from (not owned).
     void xSetResFile(xcResFile* resources) { resources_ = resources; }
+    xcResFile* xGetResFile() const { return resources_; }
 
     int16_t xOpenScreen(int32_t entry, xEventFunc event, xRedrawFunc redraw, xPointerFunc pointer, xPhaseFunc phase,
                         xCelDrawFunc celDraw, int32_t streamOverride = 0);

@@ -102,6 +102,10 @@ const std::vector<ElementLayout>& layouts() {
         {17, "picture", {i32("id"), i32("x"), i32("y"), i32("visible", 1), ref("cut", K::Cut)}},
         {18, "textLabel", labelFields(true)},
         {19, "dynamicLabel", labelFields(false)},
+        {20,
+         "textPage",
+         {i32("id"), i32("x"), i32("y"), i32("width"), i32("height"), i32("visible", 1), i32("colour", 0),
+          i32("shadowColour1", 0), i32("shadowColour2", 0), ref("font", K::Font), i32("effect", 0)}},
         {21, "labelButton", labelButtonFields()},
     };
     return table;
