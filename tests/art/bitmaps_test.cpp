@@ -1,0 +1,168 @@
+// The data set's bitmaps as the engine sees them: every record of the compiled resource file
+// loads through the bitmap list from the drawn files, at the size the record gives, and the
+// pictures the game cuts out by position are really there.
+#include "tests/display/display_fixture.h"
+
+#include "engine/core/xcResFile.h"
+#include "engine/core/xcResFileFormat.h"
+#include "game/screens/resourceIds.h"
+
+#include <filesystem>
+#include <set>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ArtTest : public vorn::test::DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        const fs::path gamedata = fs::path(VORN_BINARY_DIR) / "gamedata";
+        if (!fs::exists(gamedata / "data" / "TAVIK.RES") || !fs::exists(gamedata / "ART"))
+            GTEST_SKIP() << "the data set is not built: " << gamedata;
+        roots.roots.dataDir = gamedata; // read only: nothing here writes
+        roots.install();
+        ASSERT_TRUE(resources.xSetName("DATA\\TAVIK.RES"));
+        ASSERT_EQ(resources.xOpen(), 0);
+        ASSERT_EQ(list.xInit(resources), 0);
+    }
+
+    std::vector<xcResBitmapEntry> records() {
+        std::vector<xcResBitmapEntry> out;
+        xcResSectionHeader header;
+        if (resources.xFindSection(xk_RES_BITMAPS, 0, &header) == 0) return out;
+        for (int32_t i = 1; i < header.count; ++i) {
+            uint8_t raw[xk_RES_BITMAP_ENTRY_SIZE];
+            if (resources.xReadEntry(xk_RES_BITMAPS, 0, i, raw, xk_RES_BITMAP_ENTRY_SIZE) == 0) break;
+            xcResBitmapEntry entry;
+            entry.xDecode(raw);
+            out.push_back(entry);
+        }
+        return out;
+    }
+
+    // Pixels of a loaded bitmap's rectangle.
+    std::vector<uint8_t> area(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+        std::vector<uint8_t> out;
+        xcBmap* b = list.xFind(id);
+        if (b == nullptr || b->xLoad(0) != 0) return out;
+        int32_t pitch = 0;
+        const uint8_t* p = b->xLock(nullptr, &pitch);
+        if (p == nullptr) return out;
+        for (int32_t j = y; j < y + h; ++j)
+            for (int32_t i = x; i < x + w; ++i) out.push_back(p[j * pitch + i]);
+        b->xUnlock();
+        return out;
+    }
+
+    static size_t drawn(const std::vector<uint8_t>& pixels) {
+        size_t n = 0;
+        for (uint8_t p : pixels) n += p != 11 ? 1 : 0;
+        return n;
+    }
+
+    xcResFile resources;
+};
+
+TEST_F(ArtTest, EveryRecordLoadsAtItsSizeOnProgramColours) {
+    const auto entries = records();
+    ASSERT_GE(entries.size(), 40u);
+    std::set<int32_t> ids;
+    for (const auto& e : entries) {
+        SCOPED_TRACE("bitmap " + std::to_string(e.id) + " " + e.fileName);
+        ids.insert(e.id);
+        xcBmap* b = list.xFind(e.id);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->xLoad(0), 0);
+        EXPECT_EQ(b->xGetWidth(), e.width);
+        EXPECT_EQ(b->xGetHeight(), e.height);
+        if (b->xIsBlank()) continue;
+        // Drawn art uses only the program's entries (10-245): the display's own colours at
+        // 0-9 and 246-255 are not ours to rely on.
+        int32_t pitch = 0;
+        const uint8_t* p = b->xLock(nullptr, &pitch);
+        ASSERT_NE(p, nullptr);
+        int outside = 0;
+        for (int32_t y = 0; y < e.height; ++y)
+            for (int32_t x = 0; x < e.width; ++x) outside += (p[y * pitch + x] < 10 || p[y * pitch + x] > 245) ? 1 : 0;
+        b->xUnlock();
+        EXPECT_EQ(outside, 0);
+    }
+    // What start-up and the loading screen load.
+    for (int32_t id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 29, 30, 31, 32, 48, 49, 50, 51, 61})
+        EXPECT_TRUE(ids.count(id)) << id;
+    for (int32_t id = 18; id <= 28; ++id) EXPECT_TRUE(ids.count(id)) << id;
+}
+
+TEST_F(ArtTest, EveryPointerCellHoldsAPointerAtItsHotSpot) {
+    struct Cell {
+        int type, hotX, hotY, x, y;
+    };
+    // The seventeen pointer types the game creates from the pointer sheet.
+    const Cell cells[] = {{1, 7, 7, 306, 18},  {2, 8, 8, 340, 52},  {3, 8, 6, 357, 18},  {4, 8, 8, 357, 35},
+                          {5, 0, 0, 289, 1},   {6, 0, 0, 289, 18},  {7, 7, 7, 340, 1},   {8, 7, 8, 374, 35},
+                          {9, 8, 7, 340, 35},  {10, 8, 7, 357, 1},  {11, 8, 6, 357, 69}, {12, 7, 6, 374, 69},
+                          {13, 7, 7, 374, 52}, {14, 0, 0, 391, 18}, {15, 6, 6, 357, 52}, {16, 7, 7, 374, 18},
+                          {17, 7, 7, 340, 1}};
+    std::set<std::vector<uint8_t>> looks;
+    for (const Cell& c : cells) {
+        SCOPED_TRACE("pointer type " + std::to_string(c.type));
+        const auto pixels = area(tavik::ids::bitmapPointerSheet, c.x, c.y, 16, 16);
+        ASSERT_EQ(pixels.size(), 256u);
+        EXPECT_GE(drawn(pixels), 20u);
+        EXPECT_LE(drawn(pixels), 220u); // a pointer, not a filled square
+        // Something is drawn at or right beside the hot spot.
+        size_t nearHot = 0;
+        for (int j = c.hotY - 1; j <= c.hotY + 1; ++j)
+            for (int i = c.hotX - 1; i <= c.hotX + 1; ++i)
+                if (i >= 0 && j >= 0 && i < 16 && j < 16) nearHot += pixels[static_cast<size_t>(j * 16 + i)] != 11;
+        EXPECT_GT(nearHot, 0u);
+        looks.insert(pixels);
+    }
+    EXPECT_EQ(looks.size(), 16u); // all different, but type 17 is type 7
+}
+
+TEST_F(ArtTest, LoadingPicturesBuildUpOnFullCells) {
+    static constexpr int sheetOf[15] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2};
+    static constexpr int xs[15] = {0, 257, 2, 257, 2, 257, 2, 257, 2, 257, 2, 257, 2, 257, 2};
+    static constexpr int ys[15] = {0, 7, 209, 209, 404, 404, 7, 7, 209, 209, 404, 404, 7, 7, 209};
+    std::vector<uint8_t> previous;
+    for (int k = 0; k < 15; ++k) {
+        SCOPED_TRACE("progress picture " + std::to_string(k));
+        const auto pixels = area(tavik::ids::bitmapLoadingSheetFirst + sheetOf[k], xs[k], ys[k], 240, 193);
+        ASSERT_EQ(pixels.size(), 240u * 193u);
+        EXPECT_EQ(drawn(pixels), pixels.size()); // opaque over the whole cut
+        EXPECT_NE(pixels, previous);             // each step shows something new
+        previous = pixels;
+    }
+    EXPECT_EQ(drawn(area(tavik::ids::bitmapLoadingSheetFirst, 0, 0, 254, 207)), 254u * 207u);
+}
+
+TEST_F(ArtTest, StartScreenPartsSitWhereTheScreenCutsThem) {
+    using tavik::ids::bitmapStartParts;
+    struct Rect {
+        int x, y, w, h;
+    };
+    // Controller pictures, list row background, panel frames, buttons and lamps: all opaque.
+    const Rect opaque[] = {{1, 281, 32, 34},    {34, 281, 32, 34},   {67, 281, 32, 34},  {100, 281, 32, 34},
+                           {133, 281, 32, 34},  {167, 246, 32, 34},  {200, 246, 32, 34}, {233, 246, 32, 34},
+                           {167, 281, 32, 34},  {200, 281, 32, 34},  {153, 189, 149, 13}, {336, 271, 47, 49},
+                           {287, 271, 47, 49},  {433, 189, 47, 131}, {384, 189, 47, 131}, {0, 0, 110, 92},
+                           {450, 94, 110, 92},  {0, 94, 110, 92},    {609, 0, 20, 80},   {609, 97, 20, 80}};
+    for (const Rect& r : opaque) {
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y));
+        const auto pixels = area(bitmapStartParts, r.x, r.y, r.w, r.h);
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(r.w * r.h));
+        EXPECT_EQ(drawn(pixels), pixels.size());
+    }
+    // The highlight strip is drawn keyed over a row: mostly see-through.
+    const auto strip = area(bitmapStartParts, 153, 217, 149, 13);
+    EXPECT_GT(drawn(strip), 100u);
+    EXPECT_LT(drawn(strip), strip.size() / 2);
+    // Lit and unlit lamps differ.
+    EXPECT_NE(area(bitmapStartParts, 609, 0, 20, 20), area(bitmapStartParts, 609, 97, 20, 20));
+}
+
+} // namespace

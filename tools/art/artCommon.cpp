@@ -1,0 +1,83 @@
+// Pieces shared by the screens: raised panels, sunken wells, riveted olive plates, button rows,
+// the national markings.
+#include <cmath>
+
+#include "tools/art/artSheets.h"
+
+namespace tavik::art {
+
+void panel(Canvas& c, int x, int y, int w, int h, uint8_t face, int depth) {
+    c.fillRect(x, y, w, h, face);
+    c.bevel(x, y, w, h, pal::cube(4, 4, 3), pal::cube(1, 1, 0), depth);
+    c.frameRect(x - 1, y - 1, w + 2, h + 2, pal::black);
+}
+
+void well(Canvas& c, int x, int y, int w, int h, uint8_t face) {
+    c.fillRect(x, y, w, h, face);
+    c.bevel(x, y, w, h, pal::black, pal::cube(3, 3, 2), 1);
+    c.bevel(x + 1, y + 1, w - 2, h - 2, pal::darkGrey, face, 1);
+}
+
+void plate(Canvas& c, int x, int y, int w, int h) {
+    panel(c, x, y, w, h, pal::olive, 2);
+    // Rivets in the corners.
+    const int rx[2] = {x + 5, x + w - 7}, ry[2] = {y + 5, y + h - 7};
+    for (int i : rx)
+        for (int j : ry) {
+            c.fillRect(i, j, 2, 2, pal::cube(1, 1, 0));
+            c.set(i, j, pal::cube(4, 4, 2));
+        }
+}
+
+void buttonRows(Canvas& c, int x, int y, int w, int h, const char* label, const char* font, double px) {
+    // Rows: 0 normal, 1 pressed, 2 disabled, 3 highlighted (under the pointer).
+    for (int state = 0; state < 4; ++state) {
+        const int top = y + state * h;
+        const uint8_t face = state == 2 ? pal::cube(2, 2, 1) : state == 3 ? pal::cube(2, 3, 1) : pal::olive;
+        c.fillRect(x, top, w, h, face);
+        c.frameRect(x, top, w, h, pal::black);
+        if (state == 1) {
+            c.bevel(x + 1, top + 1, w - 2, h - 2, pal::cube(1, 1, 0), pal::cube(3, 3, 1), 1);
+        } else {
+            c.bevel(x + 1, top + 1, w - 2, h - 2, pal::cube(3, 4, 2), pal::cube(1, 1, 0), 2);
+        }
+        cairo_t* cr = c.layer();
+        TextStyle style{font, px, Align::Centre, 0.5};
+        const int shift = state == 1 ? 1 : 0;
+        const double ty = top + (h - px * 1.2) / 2 + shift;
+        if (state != 2) {
+            c.source(cr, pal::black);
+            drawText(cr, x + w / 2.0 + 1 + shift, ty + 1, label, style);
+        }
+        c.source(cr, state == 2 ? pal::cube(3, 3, 2) : state == 3 ? pal::highlight : pal::paper);
+        drawText(cr, x + w / 2.0 + shift, ty, label, style);
+        c.fold();
+    }
+}
+
+void star(cairo_t* cr, double cx, double cy, double radius) {
+    for (int k = 0; k < 10; ++k) {
+        const double r = (k % 2 == 0) ? radius : radius * 0.382;
+        const double a = -M_PI / 2 + k * M_PI / 5;
+        if (k == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+void balkenkreuz(Canvas& c, cairo_t* cr, double cx, double cy, double size) {
+    // White-edged black cross with straight arms.
+    const double arm = size / 2, bar = size / 6;
+    auto cross = [&](double a, double b) {
+        cairo_rectangle(cr, cx - a, cy - b, 2 * a, 2 * b);
+        cairo_rectangle(cr, cx - b, cy - a, 2 * b, 2 * a);
+    };
+    c.source(cr, pal::white);
+    cross(arm, bar + size / 10);
+    cairo_fill(cr);
+    c.source(cr, pal::black);
+    cross(arm - size / 10, bar);
+    cairo_fill(cr);
+}
+
+} // namespace tavik::art

@@ -1,0 +1,137 @@
+// tavik-art: draws the data set's bitmaps and writes them as the engine's 8-bit BMP files.
+//   tavik-art --palette data/palette/tavik.txt --out <gamedata> [--png <folder>] [--stamp <file>]
+// Every picture is drawn from code (no outside art), so the same sources give the same bytes.
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tools/art/artSheets.h"
+#include "tools/datatools/imageConvert.h"
+#include "tools/datatools/resCompiler.h"
+
+using namespace tavik::art;
+namespace fs = std::filesystem;
+namespace dt = tavik::datatools;
+
+namespace {
+
+struct Picture {
+    const char* path; // below the game tree, as the bitmap record names it (with "/")
+    int width, height;
+    std::function<void(Canvas&)> draw;
+};
+
+const Picture kPictures[] = {
+    {"ART/START.BMP", 640, 480, drawStartBackdrop},
+    {"ART/MAPSCRN.BMP", 640, 480, drawMapBackdrop},
+    {"ART/STPARTS.BMP", 640, 336, drawStartParts},
+    {"ART/LOADING.BMP", 640, 480, drawLoadingBackdrop},
+    {"ART/EMBLEMS.BMP", 112, 144, drawForceEmblems},
+    {"ART/BUTTONS.BMP", 640, 192, drawButtonSheet},
+    {"ART/MSGBOX.BMP", 300, 150, drawMessageBox},
+    {"ART/SUMMARY.BMP", 386, 250, drawSummaryBackdrop},
+    {"ART/PLAINHEX.BMP", 640, 480, drawPlainTiles},
+    {"ART/ICONS.BMP", 640, 224, drawIconSheet},
+    {"ART/ROADS.BMP", 496, 264, drawRoadSheet},
+    {"ART/PARTS.BMP", 640, 400, drawPartsSheet},
+    {"ART/SIDEPNL.BMP", 640, 330, drawSidePanelSheet},
+    {"ART/PANEL.BMP", 640, 240, drawPanelParts},
+    {"ART/MARKERS.BMP", 180, 160, drawMarkerSheet},
+    {"ART/CARD.BMP", 272, 190, drawCardSheet},
+    {"ART/MISC.BMP", 128, 64, drawMiscSheet},
+    {"ART/UNITTYPE.BMP", 204, 288, drawUnitTypeSheet},
+    {"ART/LOAD1.BMP", 500, 600, [](Canvas& c) { drawLoadingSheet(c, 0); }},
+    {"ART/LOAD2.BMP", 500, 600, [](Canvas& c) { drawLoadingSheet(c, 1); }},
+    {"ART/LOAD3.BMP", 500, 600, [](Canvas& c) { drawLoadingSheet(c, 2); }},
+    {"ART/POINTERS.BMP", 408, 86, drawPointerSheet},
+    {"views/popup0.BMP", 240, 200, [](Canvas& c) { drawCardBackground(c, 0); }},
+    {"views/popup1.BMP", 240, 200, [](Canvas& c) { drawCardBackground(c, 1); }},
+    {"views/aldturn.BMP", 300, 200, [](Canvas& c) { drawTurnPicture(c, 1); }},
+    {"views/britturn.BMP", 300, 200, [](Canvas& c) { drawTurnPicture(c, 2); }},
+    {"views/axsturn.BMP", 300, 200, [](Canvas& c) { drawTurnPicture(c, 3); }},
+};
+
+std::string tilesPath(int sheet) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ART/TILES%02d.BMP", sheet + 1);
+    return name;
+}
+
+bool writePng(const Canvas& c, const fs::path& path) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.width(), c.height());
+    uint8_t* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const auto& col = c.palette().colours[c.at(x, y)];
+            const uint32_t v = static_cast<uint32_t>(col.r << 2) << 16 | static_cast<uint32_t>(col.g << 2) << 8 |
+                               static_cast<uint32_t>(col.b << 2);
+            reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x] = v;
+        }
+    cairo_surface_mark_dirty(s);
+    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: tavik-art --palette PALETTE.txt --out GAMEDATA [--png FOLDER] [--stamp FILE]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string paletteSource, out, png, stamp;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--palette") == 0 && i + 1 < argc) paletteSource = argv[++i];
+        else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
+        else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) png = argv[++i];
+        else if (std::strcmp(argv[i], "--stamp") == 0 && i + 1 < argc) stamp = argv[++i];
+        else return usage();
+    }
+    if (paletteSource.empty() || out.empty()) return usage();
+
+    std::vector<uint8_t> text;
+    if (!dt::readBinaryFile(paletteSource, text)) {
+        std::fprintf(stderr, "%s: cannot read the file\n", paletteSource.c_str());
+        return 1;
+    }
+    dt::Diagnostics diag;
+    const auto palette = dt::buildPalette(paletteSource, std::string(text.begin(), text.end()), diag);
+    if (!palette) {
+        std::fprintf(stderr, "%s: not a valid palette source\n", paletteSource.c_str());
+        return 1;
+    }
+
+    auto emit = [&](const std::string& path, int w, int h, const std::function<void(Canvas&)>& draw) {
+        Canvas canvas(*palette, w, h);
+        draw(canvas);
+        const fs::path target = fs::path(out) / path;
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        dt::IndexedImage image{w, h, canvas.pixels()};
+        if (!dt::writeBinaryFile(target, dt::encodeBmp(image, *palette))) {
+            std::fprintf(stderr, "%s: cannot write\n", target.c_str());
+            return false;
+        }
+        if (!png.empty()) {
+            fs::create_directories(png, ec);
+            fs::path name = fs::path(path).filename().replace_extension(".png");
+            if (!writePng(canvas, fs::path(png) / name)) std::fprintf(stderr, "%s: no preview written\n", name.c_str());
+        }
+        return true;
+    };
+
+    for (const auto& p : kPictures)
+        if (!emit(p.path, p.width, p.height, p.draw)) return 1;
+    for (int sheet = 0; sheet < 11; ++sheet)
+        if (!emit(tilesPath(sheet), 640, 480, [sheet](Canvas& c) { drawDetailTiles(c, sheet); })) return 1;
+
+    if (!stamp.empty() && !dt::writeBinaryFile(stamp, {'o', 'k', '\n'})) return 1;
+    return 0;
+}

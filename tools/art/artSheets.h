@@ -1,0 +1,46 @@
+#pragma once
+// The pictures of the data set, one drawing function per bitmap file. Each draws the whole
+// picture into a canvas of the size its record in data/res/bitmaps.json gives.
+#include "tools/art/artCanvas.h"
+
+namespace tavik::art {
+
+void drawPointerSheet(Canvas& c);     // 61
+void drawStartBackdrop(Canvas& c);    // 1
+void drawStartParts(Canvas& c);       // 3
+void drawLoadingBackdrop(Canvas& c);  // 4
+void drawLoadingSheet(Canvas& c, int sheet); // 48-50
+void drawMessageBox(Canvas& c);       // 7
+void drawSummaryBackdrop(Canvas& c);  // 8
+void drawButtonSheet(Canvas& c);      // 6
+void drawForceEmblems(Canvas& c);     // 5
+void drawMapBackdrop(Canvas& c);      // 2
+void drawPlainTiles(Canvas& c);       // 9
+void drawDetailTiles(Canvas& c, int sheet); // 18-28
+void drawIconSheet(Canvas& c);        // 11
+void drawRoadSheet(Canvas& c);        // 12
+void drawPartsSheet(Canvas& c);       // 14
+void drawSidePanelSheet(Canvas& c);   // 15
+void drawPanelParts(Canvas& c);       // 17
+void drawMarkerSheet(Canvas& c);      // 29
+void drawCardSheet(Canvas& c);        // 31
+void drawCardBackground(Canvas& c, int variant); // views\popup0, popup1 (30)
+void drawMiscSheet(Canvas& c);        // 32
+void drawUnitTypeSheet(Canvas& c);    // 51
+void drawTurnPicture(Canvas& c, int force); // views\aldturn, britturn, axsturn (16)
+
+// Shared pieces of the look.
+// A raised panel: face colour with a light and a dark edge, `depth` pixels.
+void panel(Canvas& c, int x, int y, int w, int h, uint8_t face, int depth = 2);
+// A sunken well (for lists and readouts).
+void well(Canvas& c, int x, int y, int w, int h, uint8_t face);
+// An olive-drab plate with rivets, the frame style of the game's screens.
+void plate(Canvas& c, int x, int y, int w, int h);
+// A button picture in four state rows (normal, pressed, disabled, highlighted) of height h.
+void buttonRows(Canvas& c, int x, int y, int w, int h, const char* label, const char* font = "DejaVu Sans Bold",
+                double px = 11);
+// The five-pointed star of the U.S. forces and the cross of the German forces.
+void star(cairo_t* cr, double cx, double cy, double radius);
+void balkenkreuz(Canvas& c, cairo_t* cr, double cx, double cy, double size);
+
+} // namespace tavik::art

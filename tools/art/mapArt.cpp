@@ -1,0 +1,496 @@
+// The map screen's sheets: terrain tiles (plain 9, detailed 18-28), the icon sheet (11), the
+// road overlay (12), the panel parts (14, 17), the side panel (15), overlay markers (29), the
+// hex card (30, 31), the unit-type pictures (51) and the map screen's backdrop (2).
+#include <cmath>
+#include <cstdint>
+
+#include "tools/art/artSheets.h"
+
+namespace tavik::art {
+
+namespace {
+
+// The hex of a 38 x 32 box: row i starts at s(i) and is 38 - 2 s(i) wide.
+int hexInset(int row) {
+    static constexpr int s[16] = {8, 7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0};
+    return row < 16 ? s[row] : s[31 - row];
+}
+bool inHex(int i, int j) {
+    if (j < 0 || j > 31) return false;
+    const int s = hexInset(j);
+    return i >= s && i < 38 - s;
+}
+
+uint32_t hash(uint32_t a) {
+    a ^= a >> 16;
+    a *= 0x7feb352dU;
+    a ^= a >> 15;
+    a *= 0x846ca68bU;
+    a ^= a >> 16;
+    return a;
+}
+
+// Terrain classes 1-7 (clear, woods, forest and rough, strong clear, strong woods, strong forest
+// and rough, town); 0 is the ground beyond the play area.
+void terrainTile(Canvas& c, int x, int y, int terrain, uint32_t seed, bool detailed) {
+    uint8_t base = pal::cube(4, 4, 3);
+    if (terrain == 0) base = pal::cube(2, 2, 2);
+    if (terrain == 2 || terrain == 5) base = pal::cube(3, 4, 2);
+    if (terrain == 3 || terrain == 6) base = pal::cube(2, 3, 1);
+    for (int j = 0; j < 32; ++j)
+        for (int i = 0; i < 38; ++i)
+            if (inHex(i, j)) c.set(x + i, y + j, base);
+    // Trees: dots of darker green, denser in the forest.
+    const int trees = terrain == 2 || terrain == 5 ? 14 : terrain == 3 || terrain == 6 ? 30 : 0;
+    uint32_t h = hash(seed * 7919u + 17u);
+    for (int k = 0; k < trees; ++k) {
+        h = hash(h + static_cast<uint32_t>(k));
+        const int i = 5 + static_cast<int>(h % 28), j = 3 + static_cast<int>((h >> 8) % 26);
+        if (!inHex(i - 1, j) || !inHex(i + 2, j + 2)) continue;
+        const uint8_t dark = terrain == 3 || terrain == 6 ? pal::cube(0, 2, 0) : pal::cube(1, 3, 1);
+        c.set(x + i, y + j, dark);
+        c.set(x + i + 1, y + j, dark);
+        c.set(x + i - 1, y + j + 1, dark);
+        c.set(x + i, y + j + 1, dark);
+        c.set(x + i + 1, y + j + 1, dark);
+        c.set(x + i, y + j + 2, pal::cube(2, 1, 0));
+    }
+    // Strong ground: brown hachures along a ridge.
+    if (terrain == 4 || terrain == 5 || terrain == 6) {
+        for (int k = 0; k < 6; ++k) {
+            const int i = 9 + 4 * k, j = 12 + ((k % 2) == 0 ? 0 : 2);
+            c.vLine(x + i, y + j, 4, pal::cube(3, 2, 1));
+            c.set(x + i + 1, y + j - 1, pal::cube(3, 2, 1));
+        }
+        c.hLine(x + 8, y + 11, 24, pal::cube(3, 2, 1));
+    }
+    // Town: blocks of houses with a church.
+    if (terrain == 7) {
+        const int bx[6] = {10, 17, 24, 12, 20, 26}, by[6] = {8, 7, 9, 16, 15, 17};
+        for (int k = 0; k < 6; ++k) {
+            c.fillRect(x + bx[k], y + by[k], 5, 5, pal::cube(3, 1, 1));
+            c.hLine(x + bx[k], y + by[k], 5, pal::darkRed);
+        }
+        c.fillRect(x + 18, y + 22, 3, 5, pal::darkGrey);
+        c.set(x + 19, y + 21, pal::darkGrey);
+    }
+    if (detailed && terrain != 0) {
+        // Detailed tiles carry a little more: field edges on clear ground.
+        if (terrain == 1 || terrain == 4) {
+            const int j = 6 + static_cast<int>(hash(seed) % 20);
+            for (int i = 0; i < 38; ++i)
+                if (inHex(i, j) && (i % 3) != 2) c.set(x + i, y + j, pal::cube(3, 3, 2));
+        }
+    }
+}
+
+void tileSheet(Canvas& c, int sheet, bool detailed) {
+    for (int t = 0; t < 294; ++t) {
+        const int x = (t % 21) * 30, y = (t / 21) * 32 + ((t % 21) % 2 == 1 ? 16 : 0);
+        const int global = sheet * 294 + t;
+        const int terrain = global == 0 ? 0 : (global - 1) % 7 + 1;
+        terrainTile(c, x, y, terrain, static_cast<uint32_t>(global), detailed);
+    }
+}
+
+// A hex outline in a 38 x 32 icon cell.
+void hexOutline(Canvas& c, int x, int y, uint8_t colour) {
+    for (int j = 0; j < 32; ++j) {
+        const int s = hexInset(j);
+        c.set(x + s, y + j, colour);
+        c.set(x + 37 - s, y + j, colour);
+    }
+    c.hLine(x + 8, y, 22, colour);
+    c.hLine(x + 8, y + 31, 22, colour);
+}
+
+// The hexside of direction d (0 up, clockwise) in a 38 x 32 icon cell.
+void hexside(Canvas& c, int x, int y, int d, uint8_t colour, int thickness) {
+    cairo_t* cr = c.layer();
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const double px[6] = {8, 30, 38, 30, 8, 0}, py[6] = {0, 0, 16, 32, 32, 16};
+    // Corners clockwise from the top left; side d runs from corner d to corner d + 1.
+    const int a = d % 6, b = (d + 1) % 6;
+    cairo_move_to(cr, x + px[a] + (px[a] < 19 ? 1 : -1), y + py[a] + (py[a] < 16 ? 1 : py[a] > 16 ? -1 : 0));
+    cairo_line_to(cr, x + px[b] + (px[b] < 19 ? 1 : -1), y + py[b] + (py[b] < 16 ? 1 : py[b] > 16 ? -1 : 0));
+    c.source(cr, colour);
+    cairo_set_line_width(cr, thickness);
+    cairo_stroke(cr);
+    c.fold();
+}
+
+void iconGlyph(Canvas& c, int n, int x, int y) {
+    cairo_t* cr = c.layer();
+    const double cx = x + 19, cy = y + 16;
+    switch (n) {
+    case 25: case 26: case 27: { // entry hexes of the three forces: an arrow into the map
+        c.source(cr, n == 27 ? pal::fieldGrey : n == 26 ? pal::khaki : pal::olive);
+        cairo_move_to(cr, cx - 9, cy - 4);
+        cairo_line_to(cr, cx + 2, cy - 4);
+        cairo_line_to(cr, cx + 2, cy - 9);
+        cairo_line_to(cr, cx + 10, cy);
+        cairo_line_to(cr, cx + 2, cy + 9);
+        cairo_line_to(cr, cx + 2, cy + 4);
+        cairo_line_to(cr, cx - 9, cy + 4);
+        cairo_close_path(cr);
+        cairo_fill_preserve(cr);
+        c.source(cr, pal::black);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        break;
+    }
+    case 30: case 31: // combat marks
+        c.source(cr, n == 30 ? pal::highlight : pal::red);
+        star(cr, cx, cy, 9);
+        cairo_fill_preserve(cr);
+        c.source(cr, pal::black);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        break;
+    case 48: case 49: // Greif and air interdiction
+        c.source(cr, pal::black);
+        cairo_arc(cr, cx, cy, 9, 0, 2 * M_PI);
+        cairo_fill(cr);
+        c.source(cr, n == 48 ? pal::highlight : pal::friendlyBlue);
+        drawText(cr, cx, cy - 8, n == 48 ? "G" : "A", TextStyle{"DejaVu Sans Bold", 13, Align::Centre, 0});
+        break;
+    case 58: case 59: // side marks
+        c.source(cr, n == 59 ? pal::friendlyBlue : pal::hostileRed);
+        cairo_arc(cr, cx, cy, 5, 0, 2 * M_PI);
+        cairo_fill_preserve(cr);
+        c.source(cr, pal::black);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        break;
+    default: { // other marks: a small numbered disc (refined with the map screen)
+        c.source(cr, pal::paper);
+        cairo_arc(cr, cx, cy, 7, 0, 2 * M_PI);
+        cairo_fill_preserve(cr);
+        c.source(cr, pal::black);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        drawText(cr, cx, cy - 5.5, std::to_string(n), TextStyle{"DejaVu Sans Bold", 8, Align::Centre, 0});
+        break;
+    }
+    }
+    c.fold();
+}
+
+} // namespace
+
+void drawPlainTiles(Canvas& c) { tileSheet(c, 0, false); }
+void drawDetailTiles(Canvas& c, int sheet) { tileSheet(c, sheet, true); }
+
+void drawIconSheet(Canvas& c) {
+    for (int n = 0; n < 16 * 7; ++n) {
+        const int x = (n % 16) * 38, y = (n / 16) * 32;
+        if (x >= 494 && y >= 96 && y < 193) continue; // the small map lives there
+        if (n <= 2) {
+            hexOutline(c, x, y, n == 0 ? pal::cube(2, 2, 1) : n == 1 ? pal::black : pal::white);
+        } else if (n == 3 || n == 4 || n == 6 || n == 7) {
+            // Shading: every other pixel darkened (colour-keyed chequer).
+            for (int j = 0; j < 32; ++j)
+                for (int i = 0; i < 38; ++i)
+                    if (inHex(i, j) && ((i + j) % 2 == 0)) c.set(x + i, y + j, n < 5 ? pal::darkGrey : pal::black);
+        } else if (n >= 8 && n <= 19) {
+            hexside(c, x, y, (n - 8) % 6, pal::cube(1, 2, 4), n >= 14 ? 3 : 2);
+        } else if (n >= 20 && n <= 22) {
+            hexOutline(c, x, y, n == 20 ? pal::friendlyBlue : pal::hostileRed);
+        } else if (n == 35 || n == 56 || n == 57) {
+            hexOutline(c, x, y, pal::highlight);
+            for (int j = 1; j < 31; ++j) {
+                c.set(x + hexInset(j) + 1, y + j, pal::highlight);
+                c.set(x + 36 - hexInset(j), y + j, pal::highlight);
+            }
+        } else if (n >= 39 && n <= 44) {
+            hexside(c, x, y, (n - 39 + 3) % 6, pal::red, 3);
+        } else if (n < 96) {
+            iconGlyph(c, n, x, y);
+        }
+    }
+    // The small map of the whole area (120 x 97) at (494, 96).
+    for (int j = 0; j < 97; ++j)
+        for (int i = 0; i < 120; ++i) {
+            const uint32_t h = hash(static_cast<uint32_t>((i / 4) * 131 + (j / 4) * 7));
+            c.set(494 + i, 96 + j, h % 3 == 0 ? pal::cube(2, 3, 1) : pal::cube(4, 4, 3));
+        }
+}
+
+void drawRoadSheet(Canvas& c) {
+    // Picture for the road links (bit d = a road toward direction d), main roads on the left
+    // half, minor roads from x 248: 30 x 32 pictures at ((links mod 8) x 31, (links div 8) x 33).
+    for (int cls = 0; cls < 2; ++cls)
+        for (int links = 1; links < 64; ++links) {
+            const int x = (links % 8) * 31 + cls * 248, y = (links / 8) * 33;
+            cairo_t* cr = c.layer();
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            const double cx = x + 15, cy = y + 16;
+            for (int d = 0; d < 6; ++d) {
+                if ((links & (1 << d)) == 0) continue;
+                // Direction d: 0 up, then clockwise, to the middle of that hexside.
+                const double ang = -M_PI / 2 + d * M_PI / 3;
+                cairo_move_to(cr, cx, cy);
+                cairo_line_to(cr, cx + 16 * std::cos(ang), cy + 16 * std::sin(ang));
+            }
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            c.source(cr, pal::black);
+            cairo_set_line_width(cr, cls == 0 ? 4 : 3);
+            cairo_stroke_preserve(cr);
+            c.source(cr, cls == 0 ? pal::cube(5, 2, 1) : pal::cube(5, 5, 4));
+            cairo_set_line_width(cr, cls == 0 ? 2 : 1);
+            cairo_stroke(cr);
+            c.fold();
+        }
+}
+
+void drawPartsSheet(Canvas& c) {
+    c.fillRect(0, 0, c.width(), c.height(), pal::cube(1, 1, 0));
+    // Supply bars 22 x 7 at (256 + 22 n, 278).
+    for (int n = 0; n < 4; ++n) {
+        c.fillRect(256 + 22 * n, 278, 22, 7, n == 0 ? pal::highlight : n == 1 ? pal::cube(5, 3, 0) : pal::red);
+        c.frameRect(256 + 22 * n, 278, 22, 7, pal::black);
+    }
+    // Supply dots 6 x 6 at (362/374/386, 265) and supply-unit bars 11 x 3 at (367/389, 273).
+    c.fillRect(362, 265, 6, 6, pal::cube(0, 5, 0));
+    c.fillRect(374, 265, 6, 6, pal::highlight);
+    c.fillRect(386, 265, 6, 6, pal::red);
+    c.fillRect(367, 273, 11, 3, pal::cube(0, 5, 0));
+    c.fillRect(389, 273, 11, 3, pal::red);
+    // Movement-cost backgrounds 19 x 18 at (288/307/326, 294).
+    c.fillRect(288, 294, 19, 18, pal::cube(0, 2, 0));
+    c.fillRect(307, 294, 19, 18, pal::darkRed);
+    c.fillRect(326, 294, 19, 18, pal::darkGrey);
+    // City label backgrounds 200 x 16 with 18 x 16 end caps: no owner (y 374), Allied (358),
+    // Axis (326); the label clear strip (0, 372) 180 x 12.
+    const int ys[3] = {374, 358, 326};
+    const uint8_t faces[3] = {pal::darkGrey, pal::cube(0, 1, 3), pal::cube(2, 0, 0)};
+    for (int k = 0; k < 3; ++k) {
+        c.fillRect(312, ys[k], 200, 16, faces[k]);
+        c.frameRect(312, ys[k], 200, 16, pal::black);
+        c.fillRect(494, ys[k], 18, 16, faces[k]);
+        c.frameRect(494, ys[k], 18, 16, pal::black);
+    }
+    c.fillRect(0, 372, 180, 12, pal::darkGrey);
+}
+
+void drawSidePanelSheet(Canvas& c) {
+    c.fillRect(0, 0, c.width(), c.height(), pal::olive);
+    // Force strips 33 x 101 at x 369 (U.S.), 402 (British), 435 (Axis).
+    const uint8_t faces[3] = {pal::olive, pal::khaki, pal::fieldGrey};
+    for (int k = 0; k < 3; ++k) {
+        panel(c, 369 + 33 * k, 0, 33, 101, faces[k], 1);
+        cairo_t* cr = c.layer();
+        const double cx = 369 + 33 * k + 16.5;
+        if (k == 0) {
+            c.source(cr, pal::white);
+            star(cr, cx, 50, 11);
+            cairo_fill(cr);
+        } else if (k == 1) {
+            c.source(cr, pal::cube(0, 0, 3));
+            cairo_arc(cr, cx, 50, 11, 0, 2 * M_PI);
+            cairo_fill(cr);
+            c.source(cr, pal::white);
+            cairo_arc(cr, cx, 50, 7, 0, 2 * M_PI);
+            cairo_fill(cr);
+            c.source(cr, pal::red);
+            cairo_arc(cr, cx, 50, 3.5, 0, 2 * M_PI);
+            cairo_fill(cr);
+        } else {
+            balkenkreuz(c, cr, cx, 50, 22);
+        }
+        c.fold();
+    }
+    // Status boxes 159 x 34 at (480, 200/233/266) and supply overlays at (320, 188 + 33 s).
+    for (int k = 0; k < 3; ++k) {
+        well(c, 480, 200 + 33 * k, 159, 34, faces[k]);
+    }
+    for (int s = 0; s < 4; ++s) {
+        const int y = 188 + 33 * s;
+        c.fillRect(320, y, 159, 34, kKey);
+        for (int b = 0; b <= s; ++b) c.fillRect(326 + 12 * b, y + 24, 10, 6, b < 2 ? pal::cube(0, 5, 0) : pal::highlight);
+    }
+}
+
+void drawPanelParts(Canvas& c) {
+    c.fillRect(0, 0, c.width(), c.height(), pal::olive);
+    // Indicator lamps 17 x 17 at (322 lit / 340 unlit, 181).
+    for (int k = 0; k < 2; ++k) {
+        const int x = k == 0 ? 322 : 340;
+        c.fillRect(x, 181, 17, 17, kKey);
+        cairo_t* cr = c.layer();
+        cairo_arc(cr, x + 8.5, 189.5, 7.5, 0, 2 * M_PI);
+        c.source(cr, pal::black);
+        cairo_fill(cr);
+        cairo_arc(cr, x + 8.5, 189.5, 6, 0, 2 * M_PI);
+        c.source(cr, k == 0 ? pal::cube(5, 1, 0) : pal::cube(2, 1, 0));
+        cairo_fill(cr);
+        c.fold();
+    }
+    // Unit status icons 24 x 24 at (321, 98 / 123 / 148).
+    for (int k = 0; k < 3; ++k) {
+        c.fillRect(321, 98 + 25 * k, 24, 24, kKey);
+        cairo_t* cr = c.layer();
+        c.source(cr, k == 0 ? pal::midGrey : k == 1 ? pal::cube(0, 5, 0) : pal::red);
+        cairo_arc(cr, 333, 110 + 25 * k, 6, 0, 2 * M_PI);
+        cairo_fill(cr);
+        c.fold();
+    }
+    // Step boxes 16 x 24 at (321, 73) lost, (337 + 16 f, 73) none.
+    c.fillRect(321, 73, 16, 24, pal::darkGrey);
+    for (int f = 0; f < 4; ++f) c.fillRect(337 + 16 * f, 73, 16, 24, pal::cube(1, 1, 0));
+    // Number boxes.
+    c.fillRect(402, 73, 25, 17, pal::black);
+    c.fillRect(432, 122, 23, 56, pal::black);
+    for (int k = 0; k < 8; ++k) c.fillRect(456, 73 + 16 * k, 24, 16, k % 2 == 0 ? pal::cube(0, 1, 0) : pal::cube(1, 2, 0));
+    // Division marks 17 x 21 at (347 / 381, 100).
+    c.fillRect(347, 100, 17, 21, pal::highlight);
+    c.fillRect(381, 100, 17, 21, kKey);
+    // Movement-class pictures 52 x 24 at (482 Axis / 535 others, 73 + 24 d).
+    for (int d = 0; d < 6; ++d)
+        for (int k = 0; k < 2; ++k) {
+            const int x = k == 0 ? 482 : 535, y = 73 + 24 * d;
+            c.fillRect(x, y, 52, 24, k == 0 ? pal::fieldGrey : pal::olive);
+            c.frameRect(x, y, 52, 24, pal::black);
+            cairo_t* cr = c.layer();
+            c.source(cr, pal::paper);
+            static const char* names[6] = {"LEG", "WHEEL", "HALF", "TRACK", "FOOT", "MECH"};
+            drawText(cr, x + 26, y + 6, names[d], TextStyle{"DejaVu Sans Bold", 9, Align::Centre, 0});
+            c.fold();
+        }
+}
+
+void drawMarkerSheet(Canvas& c) {
+    // Overlay marker m (1-30) at (((m - 1) div 5) x 30, ((m - 1) mod 5) x 32), 30 x 32.
+    for (int m = 1; m <= 30; ++m) {
+        const int x = ((m - 1) / 5) * 30, y = ((m - 1) % 5) * 32;
+        cairo_t* cr = c.layer();
+        c.source(cr, pal::black);
+        cairo_rectangle(cr, x + 8, y + 9, 14, 14);
+        cairo_fill(cr);
+        c.source(cr, m <= 10 ? pal::highlight : m <= 20 ? pal::friendlyBlue : pal::hostileRed);
+        cairo_rectangle(cr, x + 9, y + 10, 12, 12);
+        cairo_fill(cr);
+        c.source(cr, pal::black);
+        drawText(cr, x + 15, y + 10, std::to_string(m), TextStyle{"DejaVu Sans Bold", 8, Align::Centre, 0});
+        c.fold();
+    }
+}
+
+void drawCardSheet(Canvas& c) {
+    c.fillRect(0, 0, c.width(), c.height(), pal::paper);
+    // Weather pictures 38 x 32 at (code x 39 - 38, 45).
+    for (int code = 1; code <= 6; ++code) {
+        const int x = code * 39 - 38;
+        well(c, x, 45, 38, 32, code <= 2 ? pal::cube(2, 4, 5) : pal::cube(3, 3, 3));
+        cairo_t* cr = c.layer();
+        if (code <= 2) {
+            c.source(cr, pal::highlight);
+            cairo_arc(cr, x + 19, 61, 8, 0, 2 * M_PI);
+            cairo_fill(cr);
+        } else {
+            c.source(cr, pal::white);
+            for (int k = 0; k < code; ++k) {
+                cairo_arc(cr, x + 6 + 5 * k, 66 - 3 * (k % 2), 2, 0, 2 * M_PI);
+                cairo_fill(cr);
+            }
+        }
+        c.fold();
+    }
+    // Force emblems 30 x 31 at (force x 31 + 1, 78); crossed out at (1, 78).
+    for (int f = 0; f <= 3; ++f) {
+        const int x = f * 31 + 1;
+        c.fillRect(x, 78, 30, 31, f == 3 ? pal::fieldGrey : f == 2 ? pal::khaki : pal::olive);
+        c.frameRect(x, 78, 30, 31, pal::black);
+    }
+    cairo_t* cr = c.layer();
+    c.source(cr, pal::red);
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, 3, 80);
+    cairo_line_to(cr, 29, 107);
+    cairo_move_to(cr, 29, 80);
+    cairo_line_to(cr, 3, 107);
+    cairo_stroke(cr);
+    c.fold();
+    // Operations-bar rows 7 pixels a point, at y 111, 123, 138, 148, 158, 168, 178.
+    const int rows[7] = {111, 123, 138, 148, 158, 168, 178};
+    const uint8_t colours[7] = {pal::midGrey, pal::cube(0, 4, 0), pal::cube(0, 5, 0), pal::cube(0, 3, 5),
+                                pal::highlight, pal::red, pal::lightGrey};
+    for (int k = 0; k < 7; ++k)
+        for (int p = 0; p < 28; ++p) {
+            c.fillRect(4 + 7 * p, rows[k], 6, 8, colours[k]);
+            c.frameRect(4 + 7 * p, rows[k], 6, 8, pal::black);
+        }
+    // Own-unit mark 30 x 30 at (235, 13).
+    c.fillRect(235, 13, 30, 30, kKey);
+    c.frameRect(235, 13, 30, 30, pal::highlight);
+}
+
+void drawCardBackground(Canvas& c, int variant) {
+    c.fillRect(0, 0, c.width(), c.height(), variant == 0 ? pal::paper : pal::darkPaper);
+    c.bevel(0, 0, c.width(), c.height(), pal::white, pal::cube(2, 2, 1), 2);
+    c.frameRect(0, 0, c.width(), c.height(), pal::black);
+}
+
+void drawMiscSheet(Canvas& c) {
+    c.fillRect(0, 0, c.width(), c.height(), pal::olive);
+    c.bevel(0, 0, c.width(), c.height(), pal::cube(3, 4, 2), pal::cube(1, 1, 0), 2);
+}
+
+void drawUnitTypeSheet(Canvas& c) {
+    // Picture p at ((p div 12) x 68, (p mod 12) x 24), 52 x 24, its step picture 16 x 24 beside it.
+    static const char* kinds[12] = {"INF", "INF", "ARM", "ARM", "MECH", "MECH",
+                                    "ART", "ART", "ENG", "ENG", "SUP", "SUP"};
+    for (int p = 0; p < 36; ++p) {
+        const int x = (p / 12) * 68, y = (p % 12) * 24;
+        const uint8_t face = p % 2 == 0 ? pal::olive : pal::cube(2, 2, 1);
+        c.fillRect(x, y, 52, 24, face);
+        c.frameRect(x, y, 52, 24, pal::black);
+        // NATO frame.
+        c.frameRect(x + 4, y + 5, 22, 14, pal::paper);
+        cairo_t* cr = c.layer();
+        c.source(cr, pal::paper);
+        cairo_set_line_width(cr, 1);
+        const int kind = (p % 12) / 2;
+        if (kind == 0 || kind == 2) {
+            cairo_move_to(cr, x + 4.5, y + 5.5);
+            cairo_line_to(cr, x + 25.5, y + 18.5);
+            cairo_move_to(cr, x + 25.5, y + 5.5);
+            cairo_line_to(cr, x + 4.5, y + 18.5);
+        }
+        if (kind == 1 || kind == 2) {
+            cairo_arc(cr, x + 15, y + 12, 4, 0, 2 * M_PI);
+        }
+        if (kind == 3) {
+            cairo_arc(cr, x + 15, y + 12, 2, 0, 2 * M_PI);
+        }
+        cairo_stroke(cr);
+        drawText(cr, x + 39, y + 7, kinds[p % 12], TextStyle{"DejaVu Sans Bold", 8, Align::Centre, 0});
+        c.fold();
+        // Step picture.
+        c.fillRect(x + 52, y, 16, 24, pal::cube(0, 3, 0));
+        c.frameRect(x + 52, y, 16, 24, pal::black);
+    }
+}
+
+void drawTurnPicture(Canvas& c, int force) {
+    c.fillRect(0, 0, c.width(), c.height(), force == 3 ? pal::fieldGrey : force == 2 ? pal::khaki : pal::olive);
+    c.bevel(0, 0, c.width(), c.height(), pal::cube(4, 4, 3), pal::black, 2);
+    cairo_t* cr = c.layer();
+    c.source(cr, pal::paper);
+    const char* name = force == 3 ? "AXIS TURN" : force == 2 ? "BRITISH TURN" : "U.S. TURN";
+    drawText(cr, c.width() / 2.0, c.height() / 2.0 - 14, name, TextStyle{"DejaVu Serif Bold", 24, Align::Centre, 3});
+    c.fold();
+}
+
+void drawMapBackdrop(Canvas& c) {
+    c.fillRect(0, 0, 640, 480, pal::olive);
+    c.bevel(0, 0, 640, 480, pal::cube(3, 4, 2), pal::cube(1, 1, 0), 1);
+    // Tool bar strip, the map view well, the side panel and the stack panel.
+    c.fillRect(0, 0, 640, 21, pal::cube(1, 1, 0));
+    c.hLine(0, 20, 640, pal::black);
+    well(c, 1, 20, 462, 372, pal::black);
+    panel(c, 466, 24, 172, 364, pal::olive, 1);
+    panel(c, 2, 396, 636, 82, pal::olive, 1);
+}
+
+} // namespace tavik::art
