@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
                 std::error_code ec;
                 fs::remove(fs::path(argv[i + 1]) / (name + ".scn"), ec);
                 fs::remove(fs::path(argv[i + 1]) / (name + ".con"), ec);
+                for (const char* suffix : {"", "_allied", "_axis"}) fs::remove(fs::path(argv[i + 1]) / (name + suffix + ".txt"), ec);
                 failed = true;
             } else {
                 std::printf("scenario %s\n", name.c_str());

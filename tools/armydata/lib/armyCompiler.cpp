@@ -471,6 +471,27 @@ scenarioRecord makeRecord(std::initializer_list<int> words) {
     return rec;
 }
 
+// The general briefing and one per side, written in the mark-up in briefings/; each is
+// checked and copied under the name the game looks for. A missing one is only a warning (the
+// game then disables its button); a broken one is left out with its errors.
+void compileBriefings(const fs::path& dir, const std::string& name, GameFileStore& out, Diagnostics& d) {
+    for (const char* suffix : {"", "_allied", "_axis"}) {
+        const std::string file = name + suffix + ".txt";
+        const fs::path path = dir / "briefings" / file;
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            d.warning("scenario " + name + ": no briefing briefings/" + file);
+            continue;
+        }
+        std::string text;
+        if (!readText(path, text, d)) continue;
+        const size_t errorsBefore = d.errors.size();
+        checkBriefingText(text, "briefings/" + file, d);
+        if (d.errors.size() != errorsBefore) continue;
+        out.write(std::string(armyDataFolder) + file, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+}
+
 bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBattle& set, GameFileStore& out, Diagnostics& d,
                      std::string& nameOut) {
     const size_t errorsBefore = d.errors.size();
@@ -767,6 +788,7 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
     if (d.errors.size() != errorsBefore) return false;
     out.write(std::string(armyDataFolder) + name + ".scn", w.bytes);
     out.write(std::string(armyDataFolder) + name + ".con", control);
+    compileBriefings(dir, name, out, d);
     nameOut = name;
     return true;
 }
@@ -806,6 +828,94 @@ std::vector<std::string> compileArmyData(const fs::path& sourceDir, GameFileStor
         if (compileScenario(sourceDir, s, set, out, d, name)) written.push_back(name);
     }
     return written;
+}
+
+// ---- briefings ------------------------------------------------------------------------------
+
+namespace {
+
+// "<n>" with n in lo..hi and nothing after it.
+bool numberTag(const std::string& rest, int lo, int hi) {
+    if (rest.size() < 3 || rest.front() != '<' || rest.back() != '>') return false;
+    const std::string digits = rest.substr(1, rest.size() - 2);
+    if (digits.empty() || digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    const int n = std::stoi(digits);
+    return n >= lo && n <= hi;
+}
+
+// "<FILE.EXT><w,h>": a picture name of at most 63 characters with an extension, then its size.
+bool pictureTag(const std::string& rest) {
+    const size_t close = rest.find('>');
+    if (rest.empty() || rest.front() != '<' || close == std::string::npos) return false;
+    const std::string file = rest.substr(1, close - 1);
+    if (file.empty() || file.size() > 63 || file.size() < 5 || file[file.size() - 4] != '.') return false;
+    const std::string size = rest.substr(close + 1);
+    const size_t comma = size.find(',');
+    if (size.size() < 5 || size.front() != '<' || size.back() != '>' || comma == std::string::npos) return false;
+    const std::string w = size.substr(1, comma - 1);
+    const std::string h = size.substr(comma + 1, size.size() - comma - 2);
+    auto number = [](const std::string& t) {
+        return !t.empty() && t.size() <= 4 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return number(w) && number(h);
+}
+
+// Font and colour tags wait for the next word; these act at once or end the line.
+bool isTag(const std::string& word, bool& styleTag) {
+    static const std::set<std::string> exact = {"~L~", "~R~", "~C~", "~J~", "~Q~", "~H~", "~B~", "~P~", "~E~", "~PAGE~"};
+    styleTag = false;
+    if (exact.count(word) != 0) return true;
+    if (word.rfind("~F~", 0) == 0) return styleTag = numberTag(word.substr(3), 1, 7);
+    if (word.rfind("~COL~", 0) == 0) return styleTag = numberTag(word.substr(5), 0, 255);
+    if (word.rfind("~S~", 0) == 0 || word.rfind("~M~", 0) == 0) return numberTag(word.substr(3), 0, 32767);
+    for (const char* picture : {"~GL~", "~GR~", "~GC~", "~TL~", "~TR~", "~TC~"}) {
+        if (word.rfind(picture, 0) == 0) return pictureTag(word.substr(4));
+    }
+    return false;
+}
+
+} // namespace
+
+void checkBriefingText(const std::string& text, const std::string& what, Diagnostics& d) {
+    if (text.size() > maxBriefingBytes) {
+        d.error(what + ": " + std::to_string(text.size()) + " bytes; the text page loads at most " + std::to_string(maxBriefingBytes));
+    }
+    int line = 1;
+    int styleTags = 0;
+    size_t words = 0;
+    std::string word;
+    auto endWord = [&] {
+        if (word.empty()) return;
+        if (word.front() == '~') {
+            bool style = false;
+            if (!isTag(word, style)) d.error(what + ":" + std::to_string(line) + ": unknown or malformed tag " + word);
+            if (style && ++styleTags > 3) d.error(what + ":" + std::to_string(line) + ": more than three font and colour tags before one word");
+        } else {
+            ++words;
+            styleTags = 0;
+            if (word.size() > maxBriefingWord) {
+                d.error(what + ":" + std::to_string(line) + ": word longer than " + std::to_string(maxBriefingWord) + " characters: " + word);
+            }
+        }
+        word.clear();
+    };
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            endWord();
+            if (c == '\n') ++line;
+            continue;
+        }
+        if (u < 0x20 || u > 0x7E) {
+            d.error(what + ":" + std::to_string(line) + ": byte " + std::to_string(u) + " is not plain printable ASCII; the text page drops it");
+            continue;
+        }
+        word.push_back(c);
+    }
+    endWord();
+    if (words == 0) d.error(what + ": no text");
 }
 
 // ---- the checker ----------------------------------------------------------------------------
@@ -901,6 +1011,29 @@ void checkArmyData(GameFileStore& files, const std::vector<std::string>& scenari
                 d.error(tag + std::to_string(count) + " units on hex " + hexText(cell / mapRows, cell % mapRows));
             }
         }
+        // The player sees and scrolls only the view bounds: whatever the scenario scores or
+        // sets up must lie inside them.
+        const int32_t* b = m.state.viewBounds;
+        if (!inPlayArea(b[0], b[1]) || !inPlayArea(b[2], b[3]) || b[0] > b[2] || b[1] > b[3]) {
+            d.error(tag + "view bounds " + hexText(b[0], b[1]) + " to " + hexText(b[2], b[3]) + " are no rectangle of the play area");
+        } else {
+            auto inside = [b](int x, int y) { return x >= b[0] && x <= b[2] && y >= b[1] && y <= b[3]; };
+            for (int i = 0; i < cityCount; ++i) {
+                const cityVpRecord& v = m.victory.cities[i];
+                bool scores = false;
+                for (int k = 0; k < 3; ++k) scores = scores || v.axisPoints[k] != 0 || v.alliedPoints[k] != 0;
+                const cityRecord& c = m.cities[i];
+                if (scores && c.used() && !inside(c.hexX, c.hexY)) {
+                    d.warning(tag + "victory place " + std::string(c.name, strnlen(c.name, sizeof(c.name))) + " on " + hexText(c.hexX, c.hexY) + " lies outside the view bounds");
+                }
+            }
+            for (int slot = 0; slot < unitCount; ++slot) {
+                const unitRecord& u = m.unit(slot);
+                if ((u.hasFlag(unitOnMap) || u.arrivalCountdown != 0) && !inside(u.hexX, u.hexY)) {
+                    d.warning(tag + "unit " + std::to_string(u.id) + " on " + hexText(u.hexX, u.hexY) + " lies outside the view bounds");
+                }
+            }
+        }
         for (const withdrawalEntry& e : m.victory.withdrawals) {
             if (e.turn == 0) break;
             if (e.turn > m.state.lastTurn) d.error(tag + "withdrawal on turn " + std::to_string(e.turn) + " after the last turn");
@@ -917,6 +1050,8 @@ fs::path FolderFileStore::pathOf(const std::string& name) const {
     std::string rest = name;
     std::replace(rest.begin(), rest.end(), '\\', '/');
     while (rest.rfind("./", 0) == 0) rest.erase(0, 2);
+    // The store's root is the army-data folder itself, named with or without its last '/'.
+    if (rest == "armydata") return root_;
     if (rest.rfind("armydata/", 0) == 0) rest.erase(0, 9);
     return root_ / rest;
 }

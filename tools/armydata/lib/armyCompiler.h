@@ -26,6 +26,17 @@ struct Diagnostics {
 // of the scenarios written.
 std::vector<std::string> compileArmyData(const std::filesystem::path& sourceDir, GameFileStore& out, Diagnostics& diagnostics);
 
+// The largest rich-text file the game's text page loads (it refuses a file whose size + 1
+// reaches 16000 bytes), and the longest word its layout keeps whole.
+inline constexpr size_t maxBriefingBytes = 15998;
+inline constexpr size_t maxBriefingWord = 24;
+
+// Checks a briefing in the rich-text mark-up as the game will read it: its size, plain
+// printable ASCII (the page drops every other byte), the length of each word, and that every
+// word starting with '~' is a tag the page knows, well formed (fonts 1-7, colours 0-255). Each
+// problem is reported as an error naming `what` and the line.
+void checkBriefingText(const std::string& text, const std::string& what, Diagnostics& diagnostics);
+
 // Loads each scenario of `files` with the game's loader and checks the loaded model.
 void checkArmyData(GameFileStore& files, const std::vector<std::string>& scenarios, Diagnostics& diagnostics);
 
