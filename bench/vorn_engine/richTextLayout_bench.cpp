@@ -1,0 +1,84 @@
+// Rich text: showing the last page of a briefing of nearly 16 KB lays out every page before
+// it without drawing, then draws one page through the font list onto an in-memory screen.
+// Target: under 10 ms for the last page.
+#include "engine/xRichText.h"
+#include "engine/xShell.h"
+#include "engine/xcDirectDraw.h"
+#include "engine/xcFontList.h"
+#include "engine/xcTextPage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class MemoryPresenter final : public vorn::platform::Presenter {
+public:
+    bool open(int32_t width, int32_t height) override {
+        width_ = width;
+        height_ = height;
+        pixels_.assign(static_cast<size_t>(width * height), 0);
+        return true;
+    }
+    bool isOpen() const override { return width_ > 0; }
+    std::string lastError() const override { return {}; }
+    int32_t width() const override { return width_; }
+    int32_t height() const override { return height_; }
+    int32_t pitch() const override { return width_; }
+    uint8_t* pixels() override { return pixels_.data(); }
+    void setPalette(int32_t, int32_t, const vorn::platform::PaletteColour*) override {}
+    vorn::platform::PaletteColour paletteEntry(int32_t) const override { return {}; }
+    void markDirty(const vorn::platform::Rect&) override {}
+    void present() override {}
+    void setTitle(const std::string&) override {}
+    void setIcon(const vorn::platform::IconImage&, bool) override {}
+    void minimise() override {}
+
+private:
+    int32_t width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+// Paragraphs of briefing prose with the tags authors use, up to the largest text a page
+// takes (15998 bytes).
+std::string briefing() {
+    const std::string paragraph =
+        "~J~ ~F~<2> ~COL~<40> At dawn the Sixth Panzer Army strikes the Elsenborn ridge while the "
+        "Fifth drives on St. Vith and Bastogne. Hold the road junctions, keep the bridges over the "
+        "Our and the Ambleve intact for the armour, and do not let the fuel columns fall behind "
+        "the spearheads. ~COL~<44> Weather: overcast, no Allied air support before the 23rd. ~P~ "
+        "~GL~<SKETCH.BMP><80,40> ~F~<1> The infantry divisions open the gaps; the panzer divisions "
+        "pass through at once and race for the Meuse crossings between Liège and Namur. ~H~ ~P~ ";
+    std::string text;
+    while (text.size() + paragraph.size() < 15998) text += paragraph;
+    return text;
+}
+
+void BM_RichTextLastPage(benchmark::State& state) {
+    MemoryPresenter presenter;
+    xcDirectDraw display(presenter, 640, 480);
+    xDisplay = &display;
+    xcFontList fonts;
+    fonts.xAddFont(1, "Arial", 12);
+    fonts.xAddFont(2, "Times New Roman", 14);
+    xFontList = &fonts;
+
+    const std::string text = briefing();
+    xcScreenRichSink sink;
+    xcRichText layout;
+    layout.xSetup(text.c_str(), text.size(), 120, 60, 400, 300, xcRichStyle{1, 40, 0, 0, 0});
+    const int32_t pages = layout.xCountPages(sink);
+    for (auto _ : state) {
+        layout.xShowPage(pages - 1, sink);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pages"] = pages;
+    state.counters["bytes"] = static_cast<double>(text.size());
+    xFontList = nullptr;
+    xDisplay = nullptr;
+}
+BENCHMARK(BM_RichTextLastPage)->Unit(benchmark::kMillisecond);
+
+} // namespace
