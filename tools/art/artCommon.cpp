@@ -1,10 +1,73 @@
 // Pieces shared by the screens: raised panels, sunken wells, riveted olive plates, button rows,
 // the national markings.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tools/art/artSheets.h"
 
 namespace tavik::art {
+
+namespace {
+uint32_t mix(uint32_t a) {
+    a ^= a >> 16;
+    a *= 0x7feb352dU;
+    a ^= a >> 15;
+    a *= 0x846ca68bU;
+    a ^= a >> 16;
+    return a;
+}
+double lattice(int i, int j, uint32_t seed) {
+    return static_cast<double>(mix(static_cast<uint32_t>(i) * 73856093u ^ static_cast<uint32_t>(j) * 19349663u ^ seed) & 0xFFFF) /
+           65535.0;
+}
+} // namespace
+
+double noise(double x, double y, uint32_t seed) {
+    double total = 0, weight = 0, amp = 1;
+    for (int octave = 0; octave < 3; ++octave) {
+        const int i = static_cast<int>(std::floor(x)), j = static_cast<int>(std::floor(y));
+        double fx = x - i, fy = y - j;
+        fx = fx * fx * (3 - 2 * fx);
+        fy = fy * fy * (3 - 2 * fy);
+        const double a = lattice(i, j, seed), b = lattice(i + 1, j, seed), c = lattice(i, j + 1, seed),
+                     d = lattice(i + 1, j + 1, seed);
+        total += amp * ((a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy);
+        weight += amp;
+        amp *= 0.5;
+        x *= 2.03;
+        y *= 2.03;
+        seed = mix(seed + 1);
+    }
+    return total / weight;
+}
+
+void contours(Canvas& c, int x, int y, int w, int h, uint8_t base, uint8_t line, double scale, int levels,
+              uint32_t seed) {
+    std::vector<int> level(static_cast<size_t>((w + 1) * (h + 1)));
+    for (int j = 0; j <= h; ++j)
+        for (int i = 0; i <= w; ++i)
+            level[static_cast<size_t>(j * (w + 1) + i)] = static_cast<int>(noise(i / scale, j / scale, seed) * levels * 2);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const int l = level[static_cast<size_t>(j * (w + 1) + i)];
+            const bool edge = l != level[static_cast<size_t>(j * (w + 1) + i + 1)] ||
+                              l != level[static_cast<size_t>((j + 1) * (w + 1) + i)];
+            c.set(x + i, y + j, edge ? line : base);
+        }
+}
+
+void agedPaper(Canvas& c, int x, int y, int w, int h, uint8_t face, uint8_t stain, uint32_t seed) {
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const double ex = std::min(i, w - 1 - i) / (w * 0.5), ey = std::min(j, h - 1 - j) / (h * 0.5);
+            const double edge = 1 - std::min(ex, ey);                   // 0 centre .. 1 edge
+            const double blot = noise(i / 14.0, j / 14.0, seed);         // soft stains
+            const double p = std::max(0.0, edge * edge * edge * 0.5 + (blot - 0.68) * 1.2);
+            const double r = static_cast<double>(mix(static_cast<uint32_t>(i * 7919 + j * 104729) ^ seed) & 0xFFFF) / 65535.0;
+            c.set(x + i, y + j, r < p ? stain : face);
+        }
+}
 
 void panel(Canvas& c, int x, int y, int w, int h, uint8_t face, int depth) {
     c.fillRect(x, y, w, h, face);
@@ -42,7 +105,7 @@ void buttonRows(Canvas& c, int x, int y, int w, int h, const char* label, const 
             c.bevel(x + 1, top + 1, w - 2, h - 2, pal::cube(3, 4, 2), pal::cube(1, 1, 0), 2);
         }
         cairo_t* cr = c.layer();
-        TextStyle style{font, px, Align::Centre, 0.5};
+        TextStyle style{font, px, Align::Centre, 0};
         const int shift = state == 1 ? 1 : 0;
         const double ty = top + (h - px * 1.2) / 2 + shift;
         if (state != 2) {

@@ -38,7 +38,16 @@ void well(Canvas& c, int x, int y, int w, int h, uint8_t face);
 void plate(Canvas& c, int x, int y, int w, int h);
 // A button picture in four state rows (normal, pressed, disabled, highlighted) of height h.
 void buttonRows(Canvas& c, int x, int y, int w, int h, const char* label, const char* font = "DejaVu Sans Bold",
-                double px = 11);
+                double px = 10);
+// Smooth value noise in 0..1 (deterministic: a hash of the lattice and the seed).
+double noise(double x, double y, uint32_t seed);
+// Topographic ground: `base` with contour lines in `line` drawn where the noise field crosses
+// one of its levels, like the hill shading of a staff map.
+void contours(Canvas& c, int x, int y, int w, int h, uint8_t base, uint8_t line, double scale, int levels,
+              uint32_t seed);
+// Aged paper: `face` flecked with `stain`, more towards the edges.
+void agedPaper(Canvas& c, int x, int y, int w, int h, uint8_t face, uint8_t stain, uint32_t seed);
+
 // The five-pointed star of the U.S. forces and the cross of the German forces.
 void star(cairo_t* cr, double cx, double cy, double radius);
 void balkenkreuz(Canvas& c, cairo_t* cr, double cx, double cy, double size);

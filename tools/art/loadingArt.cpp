@@ -98,20 +98,8 @@ void arrowLL(cairo_t* cr, const MapFrame& f, LatLon a, LatLon b, double width) {
     arrow(cr, x0, y0, x1, y1, width);
 }
 
-// Paper with faint stains, 240 x 193 at (x, y).
-void paper(Canvas& c, int x, int y, int w, int h) {
-    c.fillRect(x, y, w, h, pal::paper);
-    cairo_t* cr = c.layer();
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_clip(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(x + w * 0.5, y + h * 0.45, w * 0.2, x + w * 0.5, y + h * 0.5, w * 0.75);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.9, 0.86, 0.75, 0);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.62, 0.55, 0.40, 0.8);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
-    c.fold(Fold::Dither);
-}
+// Paper with faint stains, 240 x 193 at (x, y); the same sheet in every picture.
+void paper(Canvas& c, int x, int y, int w, int h) { agedPaper(c, x, y, w, h, pal::paper, pal::darkPaper, 16121944); }
 
 // Stage s (0-14) of the map: everything of the stages before it, plus its own layer.
 void mapStage(Canvas& c, int x, int y, int stage) {
@@ -126,7 +114,7 @@ void mapStage(Canvas& c, int x, int y, int stage) {
     };
     if (stage >= 1) { // graticule and neat line
         cairo_t* cr = layer();
-        c.source(cr, pal::cube(3, 3, 2), 0.8);
+        c.source(cr, pal::darkPaper);
         cairo_set_line_width(cr, 1);
         for (int k = 1; k < 6; ++k) {
             cairo_move_to(cr, x + 8 + k * (w - 16) / 6.0 + 0.5, y + 8);
@@ -140,8 +128,7 @@ void mapStage(Canvas& c, int x, int y, int stage) {
         cairo_stroke(cr);
         c.fold();
     }
-    if (stage >= 3) { // forests of the Ardennes and the Eifel
-        cairo_t* cr = layer();
+    if (stage >= 3) { // forests of the Ardennes and the Eifel: a green stipple
         struct Patch {
             LatLon at;
             double rx, ry;
@@ -149,17 +136,18 @@ void mapStage(Canvas& c, int x, int y, int stage) {
         const Patch patches[] = {{{50.05, 5.35}, 20, 12}, {{49.82, 5.40}, 24, 10}, {{50.30, 6.33}, 14, 18},
                                  {{50.50, 6.12}, 14, 8},  {{50.10, 6.55}, 16, 22}, {{49.95, 5.95}, 10, 8},
                                  {{50.25, 5.70}, 12, 8},  {{50.55, 5.90}, 12, 6}};
-        c.source(cr, pal::cube(3, 4, 2), 0.9);
         for (const auto& p : patches) {
             const auto [px, py] = f.at(p.at);
-            cairo_save(cr);
-            cairo_translate(cr, px, py);
-            cairo_scale(cr, p.rx, p.ry);
-            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-            cairo_restore(cr);
-            cairo_fill(cr);
+            for (int j = static_cast<int>(py - p.ry); j <= static_cast<int>(py + p.ry); ++j)
+                for (int i = static_cast<int>(px - p.rx); i <= static_cast<int>(px + p.rx); ++i) {
+                    const double dx = (i - px) / p.rx, dy = (j - py) / p.ry;
+                    const double wobble = 0.25 * noise(i / 5.0, j / 5.0, 44);
+                    if (dx * dx + dy * dy > 0.8 + wobble) continue;
+                    if (i <= x + 8 || j <= y + 8 || i >= x + w - 8 || j >= y + h - 8) continue;
+                    if ((i + j) % 2 == 0 && (j % 2 == 0)) c.set(i, j, pal::cube(1, 3, 1));
+                    else if ((i + j) % 2 == 0) c.set(i, j, pal::cube(3, 4, 2));
+                }
         }
-        c.fold();
     }
     if (stage >= 2) { // rivers
         cairo_t* cr = layer();
@@ -245,12 +233,12 @@ void mapStage(Canvas& c, int x, int y, int stage) {
     if (stage >= 8) { // German thrusts
         cairo_t* cr = layer();
         c.source(cr, pal::darkGrey);
-        arrowLL(cr, f, {50.40, 6.45}, {50.38, 6.02}, 4);
-        arrowLL(cr, f, {50.18, 6.45}, {50.12, 5.95}, 4);
-        arrowLL(cr, f, {49.90, 6.35}, {49.92, 6.02}, 3);
+        arrowLL(cr, f, {50.40, 6.45}, {50.38, 6.02}, 3);
+        arrowLL(cr, f, {50.18, 6.45}, {50.12, 5.95}, 3);
+        arrowLL(cr, f, {49.90, 6.35}, {49.92, 6.02}, 2.5);
         if (stage >= 10) {
-            arrowLL(cr, f, {50.38, 6.00}, {50.32, 5.70}, 4);
-            arrowLL(cr, f, {50.12, 5.93}, {50.22, 5.15}, 5);
+            arrowLL(cr, f, {50.38, 6.00}, {50.32, 5.70}, 3);
+            arrowLL(cr, f, {50.12, 5.93}, {50.22, 5.15}, 3.5);
         }
         cairo_fill_preserve(cr);
         c.source(cr, pal::ink);
@@ -320,16 +308,8 @@ void drawLoadingSheet(Canvas& c, int sheet) {
 }
 
 void drawLoadingBackdrop(Canvas& c) {
-    c.fillRect(0, 0, 640, 480, pal::cube(1, 1, 0));
-    cairo_t* cr = c.layer();
-    cairo_pattern_t* p = cairo_pattern_create_radial(320, 240, 60, 320, 240, 420);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.30, 0.32, 0.18);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.10, 0.11, 0.05);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
-    c.fold(Fold::Dither);
-
+    contours(c, 0, 0, 640, 480, pal::cube(1, 1, 0), pal::cube(2, 2, 1), 110, 5, 1612);
+    cairo_t* cr = nullptr;
     cr = c.layer();
     TextStyle title{"DejaVu Serif Bold", 56, Align::Centre, 12};
     c.source(cr, pal::black, 0.8);

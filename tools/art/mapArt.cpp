@@ -243,36 +243,6 @@ void drawRoadSheet(Canvas& c) {
         }
 }
 
-void drawPartsSheet(Canvas& c) {
-    c.fillRect(0, 0, c.width(), c.height(), pal::cube(1, 1, 0));
-    // Supply bars 22 x 7 at (256 + 22 n, 278).
-    for (int n = 0; n < 4; ++n) {
-        c.fillRect(256 + 22 * n, 278, 22, 7, n == 0 ? pal::highlight : n == 1 ? pal::cube(5, 3, 0) : pal::red);
-        c.frameRect(256 + 22 * n, 278, 22, 7, pal::black);
-    }
-    // Supply dots 6 x 6 at (362/374/386, 265) and supply-unit bars 11 x 3 at (367/389, 273).
-    c.fillRect(362, 265, 6, 6, pal::cube(0, 5, 0));
-    c.fillRect(374, 265, 6, 6, pal::highlight);
-    c.fillRect(386, 265, 6, 6, pal::red);
-    c.fillRect(367, 273, 11, 3, pal::cube(0, 5, 0));
-    c.fillRect(389, 273, 11, 3, pal::red);
-    // Movement-cost backgrounds 19 x 18 at (288/307/326, 294).
-    c.fillRect(288, 294, 19, 18, pal::cube(0, 2, 0));
-    c.fillRect(307, 294, 19, 18, pal::darkRed);
-    c.fillRect(326, 294, 19, 18, pal::darkGrey);
-    // City label backgrounds 200 x 16 with 18 x 16 end caps: no owner (y 374), Allied (358),
-    // Axis (326); the label clear strip (0, 372) 180 x 12.
-    const int ys[3] = {374, 358, 326};
-    const uint8_t faces[3] = {pal::darkGrey, pal::cube(0, 1, 3), pal::cube(2, 0, 0)};
-    for (int k = 0; k < 3; ++k) {
-        c.fillRect(312, ys[k], 200, 16, faces[k]);
-        c.frameRect(312, ys[k], 200, 16, pal::black);
-        c.fillRect(494, ys[k], 18, 16, faces[k]);
-        c.frameRect(494, ys[k], 18, 16, pal::black);
-    }
-    c.fillRect(0, 372, 180, 12, pal::darkGrey);
-}
-
 void drawSidePanelSheet(Canvas& c) {
     c.fillRect(0, 0, c.width(), c.height(), pal::olive);
     // Force strips 33 x 101 at x 369 (U.S.), 402 (British), 435 (Axis).

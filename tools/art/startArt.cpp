@@ -12,29 +12,9 @@ namespace tavik::art {
 
 namespace {
 
-// Painted steel: olive drab with a faint deterministic mottle, dithered onto the palette.
-void steel(Canvas& c, int x, int y, int w, int h, double r0, double g0, double b0) {
-    cairo_t* cr = c.layer();
-    uint32_t seed = 12345;
-    auto rnd = [&seed]() {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<double>(seed >> 8 & 0xFFFF) / 65535.0;
-    };
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_set_source_rgb(cr, r0, g0, b0);
-    cairo_fill(cr);
-    for (int k = 0; k < w * h / 600; ++k) {
-        const double px = x + rnd() * w, py = y + rnd() * h, rad = 4 + rnd() * 18;
-        const double v = (rnd() - 0.5) * 0.06;
-        cairo_pattern_t* p = cairo_pattern_create_radial(px, py, 0, px, py, rad);
-        cairo_pattern_add_color_stop_rgba(p, 0, r0 + v, g0 + v, b0 + v, 0.6);
-        cairo_pattern_add_color_stop_rgba(p, 1, r0 + v, g0 + v, b0 + v, 0);
-        cairo_set_source(cr, p);
-        cairo_arc(cr, px, py, rad, 0, 2 * M_PI);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
-    }
-    c.fold(Fold::Dither);
+// The ground behind the boards: a dark staff-map sheet with faint contour lines.
+void ground(Canvas& c, int x, int y, int w, int h, uint32_t seed) {
+    contours(c, x, y, w, h, pal::cube(1, 1, 0), pal::cube(2, 2, 1), 90, 5, seed);
 }
 
 void caption(Canvas& c, double x, double y, const char* text, uint8_t colour, double px = 11,
@@ -46,16 +26,19 @@ void caption(Canvas& c, double x, double y, const char* text, uint8_t colour, do
     c.fold();
 }
 
-// A board: an olive plate with a stencilled heading strip.
+// A board: an olive plate with a stencilled heading on a dark strip.
 void board(Canvas& c, int x, int y, int w, int h, const char* heading) {
     plate(c, x, y, w, h);
     if (heading != nullptr && *heading != '\0') {
         cairo_t* cr = c.layer();
         TextStyle style{"DejaVu Sans Bold", 10, Align::Left, 2};
-        c.source(cr, pal::cube(1, 1, 0));
-        drawText(cr, x + 11, y + 4, heading, style);
+        const double tw = textWidth(cr, heading, style);
+        c.fold();
+        c.fillRect(x + 10, y + 3, static_cast<int>(tw) + 12, 14, pal::cube(1, 1, 0));
+        c.bevel(x + 10, y + 3, static_cast<int>(tw) + 12, 14, pal::black, pal::cube(3, 4, 2), 1);
+        cr = c.layer();
         c.source(cr, pal::khaki);
-        drawText(cr, x + 10, y + 3, heading, style);
+        drawText(cr, x + 16, y + 4, heading, style);
         c.fold();
     }
 }
@@ -351,17 +334,17 @@ void drawStartParts(Canvas& c) {
 }
 
 void drawStartBackdrop(Canvas& c) {
-    steel(c, 0, 0, 640, 480, 0.24, 0.26, 0.14);
+    ground(c, 0, 0, 640, 480, 1944);
 
     // Title block.
     {
         cairo_t* cr = c.layer();
-        TextStyle title{"DejaVu Serif Bold", 64, Align::Centre, 10};
+        TextStyle title{"DejaVu Serif Bold", 52, Align::Centre, 8};
         c.source(cr, pal::black, 0.8);
-        drawText(cr, 507, 10, "TAVIK", title);
+        drawText(cr, 508, 15, "TAVIK", title);
         c.source(cr, pal::khaki);
-        drawText(cr, 505, 7, "TAVIK", title);
-        TextStyle sub{"DejaVu Serif Bold", 13, Align::Centre, 2};
+        drawText(cr, 505, 12, "TAVIK", title);
+        TextStyle sub{"DejaVu Serif Bold", 11, Align::Centre, 1.5};
         c.source(cr, pal::paper);
         drawText(cr, 505, 86, "THE ARDENNES OFFENSIVE", sub);
         TextStyle date{"DejaVu Sans Bold", 11, Align::Centre, 3};
@@ -407,9 +390,9 @@ void drawStartBackdrop(Canvas& c) {
 
     // Options board: nine lamps with their captions.
     board(c, 372, 126, 266, 212, "OPTIONS");
-    const char* options[9] = {"Reduced map graphics", "Hex grid", "City names", "Counters: unit symbols",
-                              "Counters: strengths", "Counters: plain", "Variable weather",
-                              "Variable reinforcements", "Computer plays British"};
+    const char* options[9] = {"Plain map graphics",       "Hex grid",         "City names",
+                              "Counters: division insignia", "Counters: unit symbols", "Counters: picture symbols",
+                              "Variable weather",         "Variable reinforcements", "Computer plays British"};
     for (int k = 0; k < 9; ++k) {
         const int y = 148 + 21 * k;
         well(c, 382, y - 1, 22, 22, pal::cube(1, 1, 0));
@@ -421,17 +404,34 @@ void drawStartBackdrop(Canvas& c) {
 }
 
 void drawSummaryBackdrop(Canvas& c) {
-    steel(c, 0, 0, c.width(), c.height(), 0.24, 0.26, 0.14);
-    c.bevel(0, 0, c.width(), c.height(), pal::cube(4, 4, 3), pal::black, 2);
-    caption(c, c.width() / 2.0, 8, "GAME SETTINGS", pal::khaki, 13, Align::Centre, "DejaVu Serif Bold", 2);
-    caption(c, 76, 30, "ALLIED", pal::paper, 10, Align::Centre, "DejaVu Sans Bold", 2);
-    caption(c, 310, 30, "AXIS", pal::paper, 10, Align::Centre, "DejaVu Sans Bold", 2);
+    // An olive plate with the two sides' cards, the controller wells and the time-limit strip.
+    plate(c, 0, 0, c.width(), c.height());
+    c.frameRect(0, 0, c.width(), c.height(), pal::black);
+    {
+        cairo_t* cr = c.layer();
+        TextStyle style{"DejaVu Serif Bold", 13, Align::Centre, 2};
+        c.source(cr, pal::cube(1, 1, 0));
+        drawText(cr, c.width() / 2.0 + 1, 9, "GAME SETTINGS", style);
+        c.source(cr, pal::paper);
+        drawText(cr, c.width() / 2.0, 8, "GAME SETTINGS", style);
+        c.fold();
+    }
+    c.hLine(20, 27, c.width() - 40, pal::cube(1, 1, 0));
+    c.hLine(20, 28, c.width() - 40, pal::cube(3, 4, 2));
+    caption(c, 75, 33, "ALLIED", pal::khaki, 10, Align::Centre, "DejaVu Sans Bold", 2);
+    caption(c, 311, 33, "AXIS", pal::khaki, 10, Align::Centre, "DejaVu Sans Bold", 2);
     card(c, 10, 48, 130, 104);
     card(c, 246, 48, 130, 104);
+    for (int k = 1; k < 5; ++k) {
+        c.hLine(12, 50 + 20 * k, 126, pal::darkPaper);
+        c.hLine(248, 50 + 20 * k, 126, pal::darkPaper);
+    }
     well(c, 144, 49, 36, 38, pal::cube(1, 1, 0));
     well(c, 205, 49, 36, 38, pal::cube(1, 1, 0));
-    card(c, 10, 166, 366, 24);
-    c.vLine(192, 30, 130, pal::cube(1, 1, 0));
+    sideEmblem(c, 150, 100, 26, 28, true);
+    sideEmblem(c, 210, 100, 26, 28, false);
+    caption(c, 14, 158, "TIME LIMIT", pal::khaki, 9, Align::Left, "DejaVu Sans Bold", 2);
+    card(c, 10, 170, 366, 24);
 }
 
 void drawMessageBox(Canvas& c) {
