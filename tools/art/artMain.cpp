@@ -43,7 +43,7 @@ const Picture kPictures[] = {
     {"ART/MARKERS.BMP", 180, 160, drawMarkerSheet},
     {"ART/CARD.BMP", 272, 190, drawCardSheet},
     {"ART/MISC.BMP", 128, 64, drawMiscSheet},
-    {"ART/UNITTYPE.BMP", 204, 288, drawUnitTypeSheet},
+    {"ART/UNITTYPE.BMP", 408, 288, drawUnitTypeSheet},
     {"ART/LOAD1.BMP", 500, 600, [](Canvas& c) { drawLoadingSheet(c, 0); }},
     {"ART/LOAD2.BMP", 500, 600, [](Canvas& c) { drawLoadingSheet(c, 1); }},
     {"ART/LOAD3.BMP", 500, 600, [](Canvas& c) { drawLoadingSheet(c, 2); }},

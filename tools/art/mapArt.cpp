@@ -406,42 +406,6 @@ void drawMiscSheet(Canvas& c) {
     c.bevel(0, 0, c.width(), c.height(), pal::cube(3, 4, 2), pal::cube(1, 1, 0), 2);
 }
 
-void drawUnitTypeSheet(Canvas& c) {
-    // Picture p at ((p div 12) x 68, (p mod 12) x 24), 52 x 24, its step picture 16 x 24 beside it.
-    static const char* kinds[12] = {"INF", "INF", "ARM", "ARM", "MECH", "MECH",
-                                    "ART", "ART", "ENG", "ENG", "SUP", "SUP"};
-    for (int p = 0; p < 36; ++p) {
-        const int x = (p / 12) * 68, y = (p % 12) * 24;
-        const uint8_t face = p % 2 == 0 ? pal::olive : pal::cube(2, 2, 1);
-        c.fillRect(x, y, 52, 24, face);
-        c.frameRect(x, y, 52, 24, pal::black);
-        // NATO frame.
-        c.frameRect(x + 4, y + 5, 22, 14, pal::paper);
-        cairo_t* cr = c.layer();
-        c.source(cr, pal::paper);
-        cairo_set_line_width(cr, 1);
-        const int kind = (p % 12) / 2;
-        if (kind == 0 || kind == 2) {
-            cairo_move_to(cr, x + 4.5, y + 5.5);
-            cairo_line_to(cr, x + 25.5, y + 18.5);
-            cairo_move_to(cr, x + 25.5, y + 5.5);
-            cairo_line_to(cr, x + 4.5, y + 18.5);
-        }
-        if (kind == 1 || kind == 2) {
-            cairo_arc(cr, x + 15, y + 12, 4, 0, 2 * M_PI);
-        }
-        if (kind == 3) {
-            cairo_arc(cr, x + 15, y + 12, 2, 0, 2 * M_PI);
-        }
-        cairo_stroke(cr);
-        drawText(cr, x + 39, y + 7, kinds[p % 12], TextStyle{"DejaVu Sans Bold", 8, Align::Centre, 0});
-        c.fold();
-        // Step picture.
-        c.fillRect(x + 52, y, 16, 24, pal::cube(0, 3, 0));
-        c.frameRect(x + 52, y, 16, 24, pal::black);
-    }
-}
-
 void drawTurnPicture(Canvas& c, int force) {
     c.fillRect(0, 0, c.width(), c.height(), force == 3 ? pal::fieldGrey : force == 2 ? pal::khaki : pal::olive);
     c.bevel(0, 0, c.width(), c.height(), pal::cube(4, 4, 3), pal::black, 2);
