@@ -14,6 +14,8 @@ namespace pelreg::print {
 inline constexpr uint16_t kCountryWithoutCountryLine = 1222;
 inline constexpr const char* kFaxOrMailNoticeTitle = "Fax or Mail Registration Form";
 inline constexpr const char* kFaxOrMailNotice = "Fax or mail your printed registration form to Pelloran.";
+// The fax line of the form, before its macros are filled in.
+inline constexpr const char* kFaxItText = "or fax it @FreeFax?toll-free:@ to @FaxNumber@";
 
 struct MailOwner {
     std::string firstName, lastName, company, address1, address2, city, state, zip, countryName, phone, email;

@@ -6,13 +6,16 @@ namespace pelreg::print {
 
 CQrxPrint::~CQrxPrint() { DestroyAbortDialog(); }
 
-bool CQrxPrint::DoPreparePrinting() {
+bool CQrxPrint::DoPreparePrinting(const std::function<void()>& job) {
     info_->SetFromPage(info_->MinPage());
     info_->SetToPage(info_->MaxPage());
     if (!ui_.printerDialog)
         return false;
-    device_ = ui_.printerDialog->Run(*info_, parent_);
-    return device_ != nullptr;
+    return ui_.printerDialog->RunJob(*info_, parent_, [this, &job](PrintDevice& device) {
+        device_ = &device;
+        job();
+        device_ = nullptr;
+    });
 }
 
 void CQrxPrint::OnPrepareDC() { info_->continuePrinting = info_->MaxPage() != kPagesUnknown || info_->currentPage == 1; }
@@ -41,11 +44,14 @@ void CQrxPrint::UpdatePageNumber() {
 bool CQrxPrint::Print(CQrxPrintInfo& info, void* parent) {
     info_ = &info;
     parent_ = parent;
-    if (!DoPreparePrinting()) {
-        device_.reset();
-        info_ = nullptr;
-        return false;
-    }
+    const bool confirmed = DoPreparePrinting([this] { RunDocument(); });
+    device_ = nullptr;
+    info_ = nullptr;
+    return confirmed;
+}
+
+void CQrxPrint::RunDocument() {
+    CQrxPrintInfo& info = *info_;
     OnBeginPrinting();
     CreateAbortDialog();
 
@@ -82,9 +88,6 @@ bool CQrxPrint::Print(CQrxPrintInfo& info, void* parent) {
     }
     OnEndPrinting();
     DestroyAbortDialog();
-    device_.reset();
-    info_ = nullptr;
-    return true;
 }
 
 } // namespace pelreg::print

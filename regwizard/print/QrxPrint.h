@@ -52,6 +52,16 @@ class PrinterDialog {
 public:
     virtual ~PrinterDialog() = default;
     virtual std::unique_ptr<PrintDevice> Run(CQrxPrintInfo& info, void* parent) = 0;
+    // Shows the dialog and, when it is confirmed, runs job with the chosen printer; answers whether
+    // it was confirmed. A toolkit whose print run calls the application back for its pages (GTK)
+    // runs job from inside that run, where the printer's page is known.
+    virtual bool RunJob(CQrxPrintInfo& info, void* parent, const std::function<void(PrintDevice&)>& job) {
+        std::unique_ptr<PrintDevice> device = Run(info, parent);
+        if (!device)
+            return false;
+        job(*device);
+        return true;
+    }
 };
 
 // The modeless "Printing" dialog.
@@ -112,7 +122,9 @@ public:
     CQrxPrintInfo* GetPrintInfo() { return info_; }
 
 protected:
-    virtual bool DoPreparePrinting();
+    // The printer dialog; once it is confirmed, job runs with Device() set. Answers whether it was
+    // confirmed.
+    virtual bool DoPreparePrinting(const std::function<void()>& job);
     virtual void OnPrepareDC();
     virtual void OnBeginPrinting();
     virtual void OnPrint() {}
@@ -122,13 +134,16 @@ protected:
     virtual void UpdatePageNumber();
     virtual std::string GetTitle() { return {}; }
 
-    PrintDevice* Device() { return device_.get(); }
+    PrintDevice* Device() { return device_; }
 
 private:
+    // Everything after a confirmed printer dialog: the document, its pages and the hooks.
+    void RunDocument();
+
     CQrxPrintInfo* info_ = nullptr;
     void* parent_ = nullptr;
     std::unique_ptr<AbortDialog> abortDialog_;
-    std::unique_ptr<PrintDevice> device_;
+    PrintDevice* device_ = nullptr; // the dialog's printer, while the job runs
     Ui ui_;
 };
 
