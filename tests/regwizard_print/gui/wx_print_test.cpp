@@ -3,6 +3,7 @@
 #include "GtkPrintDriver.h"
 
 #include "regwizard/print/ByMail.h"
+#include "regwizard/print/PdfPrinter.h"
 #include "regwizard/print/WxPrintJob.h"
 #include "regwizard/ui/WxStartup.h"
 
@@ -13,8 +14,11 @@
 #include <wx/printdlg.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -35,6 +39,32 @@ std::string PdfText(const std::string& path) {
         pclose(pipe);
     }
     return text;
+}
+
+// The words of a PDF with the top-left corners of their boxes, in points, one per line.
+std::vector<std::string> PdfWordCorners(const std::string& path) {
+    const std::string html = path + ".html";
+    EXPECT_EQ(std::system(("pdftotext -bbox '" + path + "' '" + html + "'").c_str()), 0);
+    std::ifstream in(html);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    std::vector<std::string> words;
+    auto attribute = [](const std::string& tag, const char* name) {
+        const size_t at = tag.find(std::string(name) + "=\"");
+        return at == std::string::npos ? 0.0 : std::stod(tag.substr(at + std::strlen(name) + 2));
+    };
+    for (size_t at = s.find("<word "); at != std::string::npos; at = s.find("<word ", at + 1)) {
+        const size_t close = s.find('>', at);
+        const size_t end = s.find("</word>", close);
+        if (close == std::string::npos || end == std::string::npos)
+            break;
+        const std::string tag = s.substr(at, close - at);
+        char corner[64];
+        std::snprintf(corner, sizeof corner, " %.0f %.0f", attribute(tag, "xMin"), attribute(tag, "yMin"));
+        words.push_back(s.substr(close + 1, end - close - 1) + corner);
+    }
+    return words;
 }
 
 MailOwner Ada() {
@@ -114,6 +144,18 @@ TEST_F(WxPrint, RecordedPagesReplayOntoAPrinterPageFromThePaperCorner) {
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
     ExpectTheForm(PdfText(path));
+
+    // The same printer drawn on directly: 300 dpi, a quarter inch unprintable all round. Every word
+    // lands where the replay put it.
+    const std::string direct = (folder / "direct.pdf").string();
+    PdfPrinterSettings settings;
+    settings.path = direct;
+    PdfPrinterDialog pdf(settings);
+    form.SetUi({&pdf, nullptr, nullptr});
+    ASSERT_TRUE(form.Print(nullptr));
+    const auto replayed = PdfWordCorners(path);
+    EXPECT_GT(replayed.size(), 50u);
+    EXPECT_EQ(replayed, PdfWordCorners(direct));
 }
 
 TEST_F(WxPrint, GtkPrinterDialogConfirmedPrintsTheFormToItsFilePrinter) {
