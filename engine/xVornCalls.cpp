@@ -239,7 +239,13 @@ int16_t blitBetween(int32_t sourceId, int32_t sx, int32_t sy, int32_t w, int32_t
     xcBmap* source = xFindBmap(sourceId);
     xcBmap* target = xFindBmap(targetId);
     if (source == nullptr || target == nullptr) return 0;
-    if (const int16_t error = target->xLoad(0); error != 0) return error;
+    // The target is not loaded here: loading it could unload a group partner the caller is
+    // still drawing from (the bitmap answers xk_ERROR_SURFACE instead).
+    if (w < 0 || h < 0) {
+        if (const int16_t error = source->xLoad(0); error != 0) return error;
+        if (w < 0) w = source->xGetWidth();
+        if (h < 0) h = source->xGetHeight();
+    }
     return keyed ? source->xTransBlit(sx, sy, w, h, *target, dx, dy) : source->xBlit(sx, sy, w, h, *target, dx, dy);
 }
 

@@ -77,8 +77,8 @@ bool xBmapLoad(int32_t id);
 void xBmapUnload(int32_t id);
 // A new file for the bitmap: it is unloaded, so the next use reads the new file.
 void xBmapSetFile(int32_t id, const char* baseName, int32_t prefixId);
-// Between bitmaps (the target is loaded first); w or h < 0: the whole source. 0 or the
-// display's error; 0 when either id is unknown.
+// Between bitmaps (the source is loaded when needed, the target must be loaded); w or h < 0:
+// the source's width or height. 0 or the display's error; 0 when either id is unknown.
 int16_t xBmapBlit(int32_t sourceId, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t targetId, int32_t dx,
                   int32_t dy);
 int16_t xBmapTransBlit(int32_t sourceId, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t targetId, int32_t dx,

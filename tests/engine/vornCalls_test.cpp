@@ -5,7 +5,9 @@
 
 #include "engine/xVornCalls.h"
 #include "engine/xcButton.h"
+#include "engine/core/xErrors.h"
 #include "engine/xcEntryField.h"
+#include "engine/xcFontList.h"
 #include "engine/xcLabel.h"
 #include "engine/xcListBox.h"
 #include "engine/xcScrollBar.h"
@@ -237,6 +239,46 @@ TEST_F(VornCallsTest, ControlsAreFoundHiddenShownAndSet) {
     EXPECT_TRUE(find<xcDrawnButton>(1)->xNeedsRedraw());
     xControlMarkDirty(3);
     EXPECT_TRUE(find<xcDynamicLabel>(3)->xNeedsRedraw());
+}
+
+TEST_F(VornCallsTest, BitmapsAndTextByIdReachTheirObjects) {
+    open(Stream{});
+    makeBitmap(1, 8, 4, [](int32_t x, int32_t) { return static_cast<uint8_t>(x < 4 ? 11 : 60); }, 1);
+    xcBmap& target = makeBitmap(2, 16, 8, [](int32_t, int32_t) { return uint8_t{20}; });
+    // w, h < 0: the whole source; the keyed copy leaves the target under colour 11 alone.
+    EXPECT_EQ(xBmapTransBlit(1, 0, 0, -1, -1, 2, 8, 4), 0);
+    const uint8_t* p = target.xSurface();
+    EXPECT_EQ(p[5 * 16 + 9], 20);
+    EXPECT_EQ(p[5 * 16 + 13], 60);
+    EXPECT_EQ(xBmapBlit(1, 0, 0, -1, -1, 2, 0, 0), 0);
+    EXPECT_EQ(p[0], 11);
+    EXPECT_EQ(xBmapBlit(1, 0, 0, 9, 4, 2, 0, 0), xk_ERROR_DDRAW); // wider than the source
+    // A target that is not loaded is not loaded behind the caller's back.
+    xBmapUnload(2);
+    EXPECT_EQ(xBmapBlit(1, 0, 0, -1, -1, 2, 0, 0), xk_ERROR_SURFACE);
+    EXPECT_TRUE(xBmapLoad(2));
+    // A new file: unloaded, the key flag kept, the next load reads the new name.
+    xBmapSetFile(1, "NOFILE", 0);
+    EXPECT_FALSE(xFindBmap(1)->xIsLoaded());
+    EXPECT_STREQ(xFindBmap(1)->xGetName(), "NOFILE");
+    EXPECT_TRUE(xFindBmap(1)->xHasColourKeyFlag());
+    EXPECT_FALSE(xBmapLoad(1));
+    EXPECT_EQ(xBmapScroll(2, 2, 4, 33), 0);
+    EXPECT_EQ(xFindBmap(2)->xSurface()[0], 33);
+
+    xcFontList fonts;
+    ASSERT_EQ(fonts.xAddFont(5, "Arial", 8), 0);
+    xFontList = &fonts;
+    EXPECT_GT(xTextWidth("Bastogne", 5), 0);
+    EXPECT_EQ(xTextWidth("Bastogne", 6), 0);
+    EXPECT_GT(xTextHeight("Bastogne", 5), 0);
+    xTextSetStyle(5, 44, 0, 0, 0);
+    makeBitmap(3, 64, 16, [](int32_t, int32_t) { return uint8_t{0}; });
+    xTextDrawBmap(3, 0, 0, "MM");
+    int32_t inked = 0;
+    for (int32_t i = 0; i < 64 * 16; ++i) inked += xFindBmap(3)->xSurface()[i] == 44 ? 1 : 0;
+    EXPECT_GT(inked, 0);
+    xFontList = nullptr;
 }
 
 } // namespace
