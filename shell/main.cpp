@@ -1,6 +1,7 @@
 // The program: picks the platform back-end, builds the engine's global objects in their
 // order, runs the application shell and tears everything down in reverse.
 #include "engine/xEngineObjects.h"
+#include "engine/xcFontRaster.h"
 #include "engine/xcVorn.h"
 #include "platform/os/clock.h"
 #include "shell/platformChoice.h"
@@ -32,8 +33,14 @@ int main() {
     vorn::os::Clock& clock = vorn::os::currentClock();
 
     std::string note;
-    std::unique_ptr<vorn::platform::Platform> platform = choosePlatform(PlatformChoice::fromEnvironment(), clock, note);
+    const PlatformChoice choice = PlatformChoice::fromEnvironment();
+    std::unique_ptr<vorn::platform::Platform> platform = choosePlatform(choice, clock, note);
     if (!note.empty()) std::fprintf(stderr, "tavik: %s\n", note.c_str());
+    // A window that could not open leaves the program headless, and silent with it.
+    PlatformChoice soundChoice = choice;
+    soundChoice.headless = soundChoice.headless || !note.empty();
+    std::unique_ptr<vorn::platform::AudioDevice> audio = chooseAudio(soundChoice);
+    std::unique_ptr<xcFontRasteriser> fonts = chooseFontRasteriser();
 
     ShellOptions options;
     // Unattended runs: TAVIK_QUIT_AFTER_MS closes the window after that long.
@@ -48,11 +55,13 @@ int main() {
         // The application object first, then the engine's objects, as the program always
         // built them; both are torn down in reverse order when this scope ends.
         CVaskelApp app(*platform, GameHooks::tavik(), options);
-        xcEngineObjects engineObjects;
+        xcEngineObjects engineObjects(xcEngineParts::program(audio.get(), fonts.get()));
         app.InitApplication();
         if (app.InitInstance()) exitCode = app.Run();
         app.ExitInstance();
     }
+    fonts.reset();
+    audio.reset();
     platform.reset();
     return exitCode;
 }

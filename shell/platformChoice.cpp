@@ -1,7 +1,10 @@
 #include "shell/platformChoice.h"
 
+#include "engine/xcFontRaster.h"
 #include "platform/null/nullPlatform.h"
 #if defined(VORN_HAVE_SDL)
+#include "platform/sdl/audioDevice.h"
+#include "platform/sdl/fontTtf.h"
 #include "platform/sdl/sdlPlatform.h"
 #endif
 
@@ -39,6 +42,23 @@ std::unique_ptr<vorn::platform::Platform> choosePlatform(const PlatformChoice& c
     if (!choice.headless) note = "built without SDL: running headless";
 #endif
     return std::make_unique<vorn::platform::NullPlatform>(clock);
+}
+
+std::unique_ptr<vorn::platform::AudioDevice> chooseAudio(const PlatformChoice& choice) {
+#if defined(VORN_HAVE_SDL)
+    if (!choice.headless) return std::make_unique<vorn::platform::SdlAudioDevice>();
+#else
+    (void)choice;
+#endif
+    return nullptr;
+}
+
+std::unique_ptr<xcFontRasteriser> chooseFontRasteriser() {
+#if defined(VORN_HAVE_SDL)
+    auto fonts = std::make_unique<vorn::sdl::TtfFontRasteriser>();
+    if (fonts->ready()) return fonts;
+#endif
+    return nullptr;
 }
 
 } // namespace tavik::shell

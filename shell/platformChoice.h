@@ -1,10 +1,13 @@
 #pragma once
 // Picks the back-end at run time: the SDL window unless the environment asks for none
 // (TAVIK_HEADLESS=1) or there is no display to open it on, then the headless one.
+#include "platform/api/audioDevice.h"
 #include "platform/api/platform.h"
 
 #include <memory>
 #include <string>
+
+class xcFontRasteriser;
 
 namespace tavik::shell {
 
@@ -17,5 +20,12 @@ struct PlatformChoice {
 // Never null: falls back to the headless back-end, saying why on `note`.
 std::unique_ptr<vorn::platform::Platform> choosePlatform(const PlatformChoice& choice, vorn::os::Clock& clock,
                                                          std::string& note);
+
+// The sound output: SDL's unless running headless or built without SDL; null runs silent.
+std::unique_ptr<vorn::platform::AudioDevice> chooseAudio(const PlatformChoice& choice);
+
+// The fonts' glyphs: installed TrueType fonts when built with SDL and they can be opened;
+// null gives the engine's box glyphs.
+std::unique_ptr<xcFontRasteriser> chooseFontRasteriser();
 
 } // namespace tavik::shell

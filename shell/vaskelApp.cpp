@@ -60,7 +60,12 @@ bool CVaskelApp::InitInstance() {
     view_ = std::make_unique<CVaskelView>(platform_, game_);
     if (xVorn != nullptr) {
         xVorn->xAttachPlatform(&platform_);
-        xVorn->xSetMessageHandler([this](const WindowMessage& message) { DispatchMessage(message); });
+        xVorn->xSetMessageHandler([this](const WindowMessage& message) {
+            DispatchMessage(message);
+            // The engine's own waits (a loading sequence, a fade) pump here, not in Run: an
+            // unattended run must still end on time while one of them goes on.
+            closeWhenDue();
+        });
     }
     view_->OnInitialUpdate();
     return true;
@@ -77,8 +82,8 @@ bool CVaskelApp::OnIdle(long) {
 int CVaskelApp::Run() {
     vorn::platform::EventSource& events = platform_.events();
     vorn::os::Clock& clock = platform_.clock();
-    const uint64_t closeAt = options_.quitAfterMs != 0 ? clock.nowMs64() + options_.quitAfterMs : 0;
-    bool closeSent = false;
+    closeAt_ = options_.quitAfterMs != 0 ? clock.nowMs64() + options_.quitAfterMs : 0;
+    closeSent_ = false;
     long idleCount = 0;
     for (;;) {
         // The old loop asked for idle time again and again while no message waited and so
@@ -91,14 +96,9 @@ int CVaskelApp::Run() {
         }
         int32_t wait = moreIdle ? 0 : -1;
         if (!moreIdle && xAppActive != 0 && xShellHooks().mediaBusy()) wait = kBusyMediaWaitMs;
-        if (closeAt != 0 && !closeSent) {
-            const uint64_t now = clock.nowMs64();
-            if (now >= closeAt) {
-                closeSent = true;
-                DispatchMessage(WindowMessage::simple(MessageKind::Close));
-                continue;
-            }
-            const uint64_t left = closeAt - now;
+        if (closeAt_ != 0 && !closeSent_) {
+            if (closeWhenDue()) continue;
+            const uint64_t left = closeAt_ - clock.nowMs64();
             if (wait < 0 || left < static_cast<uint64_t>(wait)) wait = static_cast<int32_t>(left > 600000 ? 600000 : left);
         }
         WindowMessage message;
@@ -115,6 +115,13 @@ int CVaskelApp::Run() {
         DispatchMessage(message);
         xPresentScreen(platform_.presenter());
     }
+}
+
+bool CVaskelApp::closeWhenDue() {
+    if (closeAt_ == 0 || closeSent_ || platform_.clock().nowMs64() < closeAt_) return false;
+    closeSent_ = true;
+    DispatchMessage(WindowMessage::simple(MessageKind::Close));
+    return true;
 }
 
 int CVaskelApp::ExitInstance() {

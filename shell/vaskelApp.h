@@ -109,9 +109,14 @@ public:
     CVaskelView* view() { return view_.get(); }
 
 private:
+    // Sends the close request once the unattended run's time is up; true when it did.
+    bool closeWhenDue();
+
     vorn::platform::Platform& platform_;
     GameHooks game_;
     ShellOptions options_;
+    uint64_t closeAt_ = 0; // 0: no unattended end
+    bool closeSent_ = false;
     bool startupGuard_ = false;
     bool refused_ = false;
     std::unique_ptr<CMainFrame> frame_;

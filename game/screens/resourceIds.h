@@ -61,10 +61,14 @@ inline constexpr int32_t bitmapMapBackdrop = 2;
 inline constexpr int32_t bitmapStartParts = 3;     // controller pictures, list rows, panel frames
 inline constexpr int32_t bitmapLoadingBackdrop = 4;
 inline constexpr int32_t bitmapForceEmblems = 5;
+inline constexpr int32_t bitmapButtonSheet = 6;    // the message box's answer buttons
 inline constexpr int32_t bitmapMessageBoxBackdrop = 7;
 inline constexpr int32_t bitmapSettingsBackdrop = 8;
 inline constexpr int32_t bitmapLoadingSheetFirst = 48; // progress pictures, sheets 48-50
 inline constexpr int32_t bitmapPointerSheet = 61;
+
+// Image cuts (entries of section 4).
+inline constexpr int32_t cutLoadingProgressFirst = 300; // the 15 progress pictures, 300-314
 
 // Fonts (ids of section 1). At most seven fonts are loaded.
 inline constexpr int32_t fontTitle = 1;
@@ -156,10 +160,13 @@ inline constexpr ResourceIdName kResourceIdTable[] = {
     {IdKind::Bitmap, "bitmapStartParts", bitmapStartParts, false},
     {IdKind::Bitmap, "bitmapLoadingBackdrop", bitmapLoadingBackdrop, false},
     {IdKind::Bitmap, "bitmapForceEmblems", bitmapForceEmblems, false},
+    {IdKind::Bitmap, "bitmapButtonSheet", bitmapButtonSheet, false},
     {IdKind::Bitmap, "bitmapMessageBoxBackdrop", bitmapMessageBoxBackdrop, false},
     {IdKind::Bitmap, "bitmapSettingsBackdrop", bitmapSettingsBackdrop, false},
     {IdKind::Bitmap, "bitmapLoadingSheetFirst", bitmapLoadingSheetFirst, false},
     {IdKind::Bitmap, "bitmapPointerSheet", bitmapPointerSheet, false},
+
+    {IdKind::Cut, "cutLoadingProgressFirst", cutLoadingProgressFirst, false},
 
     {IdKind::Font, "fontTitle", fontTitle, true},
     {IdKind::Font, "fontHeading", fontHeading, true},

@@ -2,9 +2,70 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/core/xDice.h"
+#include "engine/core/xcNet.h"
+#include "engine/core/xcResFile.h"
+#include "engine/xEngineObjects.h"
 #include "engine/xShell.h"
+#include "engine/xcBmap.h"
 #include "engine/xcDirectDraw.h"
+#include "engine/xcPalette.h"
+#include "engine/xcScreen.h"
 #include "engine/xcVorn.h"
+#include "game/model/GameModel.h"
+#include "game/model/gameMsg.h"
+#include "game/model/victoryPoints.h"
+#include "game/screens/cursors.h"
+#include "game/screens/discSearch.h"
+#include "game/screens/loadingScreen.h"
+#include "game/screens/optionsFile.h"
+#include "game/screens/resourceIds.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tavik::screens {
+
+namespace {
+
+constexpr int32_t kKeyEscape = 27;
+constexpr int32_t kKeyScreenshot = 19;
+
+int16_t testScreenEvent(const xcEvent* event) {
+    if (event == nullptr || event->kind != xk_EVENT_KEY) return 0;
+    if (event->code == kKeyScreenshot) xSaveScreenshot();
+    return event->code == kKeyEscape ? 1 : 0;
+}
+
+void testScreenRedraw(xcElementList*) {
+    if (xScreenStack != nullptr) xScreenStack->xDrawDirty();
+}
+
+void testScreenPointer(int32_t x, int32_t y, int16_t) { setPointerForControls(x, y); }
+
+void reportPointerFailure() {
+    vorn::platform::Platform* platform = xVorn != nullptr ? xVorn->xGetPlatform() : nullptr;
+    if (platform == nullptr) return;
+    platform->messageBoxes().show(kPointerFailureCaption, kPointerFailureText);
+    platform->events().postQuit(kPointerFailureExitCode);
+}
+
+} // namespace
+
+bool testScreenRequested() {
+    const char* value = std::getenv("TAVIK_TEST_SCREEN");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+void openElementTestScreen() {
+    if (xScreenStack == nullptr) return;
+    const int16_t error = xScreenStack->xOpenScreen(tavik::ids::screenElementTest, &testScreenEvent,
+                                                    &testScreenRedraw, &testScreenPointer, nullptr, nullptr);
+    if (error != 0) xDebugPrintf(0, "the element test screen did not open (%d)\n", static_cast<int>(error));
+}
+
+} // namespace tavik::screens
+
+using namespace tavik::screens;
 
 int VornInit() {
     xDebugInit(nullptr, nullptr, xk_DEBUG_DELETEFILE);
@@ -20,18 +81,40 @@ int VornInit() {
 int16_t VornMain() {
     xDebugPrintf(0, "VornMain:\n");
     if (xDisplay != nullptr) xDisplay->xFillAbs(0, 0, xScreenWidth, xScreenHeight, 0);
+    configureDiscDrive();
+    findCdDrive();
+    if (xResFile != nullptr) xResFile->xSetName(kResourceFileName);
     if (xVorn == nullptr) return 1;
     const int16_t step = xVorn->xOpenDefault();
     if (step != 0) return step;
-    xVorn->xSetTitle("Halvorn");
-    // Pointers, options, the introduction, the palette and the loading screen join here.
+    xVorn->xSetTitle(kWindowTitle);
+    xVorn->xSetPathPrefix(&cdPathCallback);
+    if (initCursors() != 0) {
+        xDebugPrintf(0, "VornMain: initCursors failed\n");
+        // Nothing could be pointed at: say why and end, rather than leave a blank window.
+        reportPointerFailure();
+        return 0;
+    }
+    loadOptions();
+    // The introduction plays from the disc; without one there is none.
+    if (xPalette != nullptr) xPalette->xLoad(kPaletteFile, 0);
     xRollDice(1, 1, 1);
     xDebugPrintf(0, "VornMain: nearly finished\n");
+    tavik::resetHistoryAtStart(tavik::gameModel());
+    if (testScreenRequested()) openElementTestScreen();
+    else openLoadingScreen();
     return 0;
 }
 
 int VornEnd() {
     xDebugPrintf(0, "VornEnd:\n");
-    // Telling a network partner and stopping CD music join here.
+    // A network partner is told that this player has left while the game still runs.
+    if (xNetPlayerCount() > 1) {
+        const tavik::GameModel& model = tavik::gameModel();
+        if (model.state.lastTurn >= model.state.turn) {
+            const int16_t player = static_cast<int16_t>(xNetLocalPlayer());
+            xNetPostMsg(tavik::gmPlayerQuit, &player, sizeof player);
+        }
+    }
     return 1;
 }

@@ -161,7 +161,7 @@ protected:
     tavik::shell::CVaskelApp& app() {
         if (!app_) {
             app_ = std::make_unique<tavik::shell::CVaskelApp>(platform, game, options);
-            objects_ = std::make_unique<xcEngineObjects>();
+            objects_ = std::make_unique<xcEngineObjects>(parts);
         }
         return *app_;
     }
@@ -183,6 +183,8 @@ protected:
     vorn::platform::NullPlatform platform{clock};
     tavik::shell::GameHooks game = FakeGame::hooks();
     tavik::shell::ShellOptions options;
+    // What the engine objects build; the program's whole set for runs of the real VornMain.
+    xcEngineParts parts;
 
 private:
     std::unique_ptr<tavik::shell::CVaskelApp> app_;

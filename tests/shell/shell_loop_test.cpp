@@ -40,6 +40,8 @@ TEST_F(ShellTest, AnEventHandlerAskingToQuitEndsTheLoop) {
 
 TEST_F(ShellTest, HeadlessRunTicksSleepsBetweenTicksAndRunsVornEndOnClose) {
     game.main = &VornMain; // opens the engine, so timer 1 becomes the engine tick
+    roots.useBuiltData();
+    parts = xcEngineParts::program(nullptr, nullptr);
     options.quitAfterMs = 1000;
     start(false);
     const uint64_t startMs = clock.nowMs64();

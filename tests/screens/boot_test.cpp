@@ -1,0 +1,172 @@
+// The program's start-up, run headless through the real shell and the game's hooks over a
+// temporary copy of the data set: the loading screen's pictures and bitmaps, the
+// reduced-graphics fallback, "Memory Problem", and the failures that end the start.
+#include "gameDataFixture.h"
+
+#include "engine/xcAnimCursor.h"
+#include "engine/xcBmapList.h"
+#include "engine/xcControl.h"
+#include "engine/xcLabel.h"
+#include "engine/xcScreen.h"
+#include "game/screens/cursors.h"
+#include "game/screens/messageBox.h"
+#include "game/screens/vornHooks.h"
+#include "shell/initErrors.h"
+
+namespace screentest {
+namespace {
+
+using namespace tavik::ids;
+using namespace tavik::screens;
+
+constexpr uint64_t kLongEnough = 60000; // the whole loading sequence takes 22.5 s
+
+int16_t optionsWord(const fs::path& file, int word) {
+    const std::string bytes = vorn::test::TempRoots::read(file);
+    if (bytes.size() < static_cast<size_t>(2 * word + 2)) return -1;
+    int16_t value = 0;
+    std::memcpy(&value, bytes.data() + 2 * word, 2);
+    return value;
+}
+
+std::string labelText(int32_t id) {
+    auto* label = dynamic_cast<xcTextLabel*>(xScreenStack->xFindElement(id));
+    return label != nullptr ? label->xText() : "<none>";
+}
+
+class Boot : public GameDataTest {};
+
+TEST_F(Boot, LoadingShowsFifteenPicturesThenOpensTheStartScreen) {
+    makeData();
+    EXPECT_EQ(runFor(kLongEnough), 0);
+    const std::string text = log();
+    EXPECT_EQ(countLines(text, "loading screen: progress picture"), 15) << text;
+    EXPECT_EQ(loadingStep, 15);
+    EXPECT_EQ(loadedMapDetail(), 1);
+    EXPECT_NE(text.find("openStartScreen"), std::string::npos);
+    EXPECT_LT(text.find("progress picture 14"), text.find("openStartScreen"));
+    EXPECT_EQ(countLines(text, "did not load"), 0) << text;
+    // Everything the sequence asked for is in memory: the detailed tile sheets too.
+    for (int32_t id : {9, 10, 15, 17, 18, 28, 51})
+        EXPECT_TRUE(xFindBmap(id) != nullptr && xFindBmap(id)->xIsLoaded()) << id;
+    EXPECT_TRUE(platform.nullMessageBoxes().shown().empty());
+    EXPECT_NE(xScreenStack->xCurrentScreenId(), streamOfScreen(screenLoading));
+    EXPECT_EQ(optionsRecord().reducedGraphics, 0);
+}
+
+TEST_F(Boot, AMissingTileSheetSwitchesToReducedGraphicsAndSavesIt) {
+    makeData({23});
+    EXPECT_EQ(runFor(kLongEnough), 0);
+    const std::string text = log();
+    EXPECT_EQ(countLines(text, "loading screen: progress picture"), 15) << text;
+    EXPECT_EQ(loadedMapDetail(), 0);
+    EXPECT_EQ(optionsRecord().reducedGraphics, 1);
+    EXPECT_TRUE(optionsInUse().reducedGraphicsLocked);
+    EXPECT_EQ(optionsWord(roots.roots.configDir / "options.dat", 0), 1);
+    EXPECT_NE(text.find("openStartScreen"), std::string::npos);
+    // The fallback let go of the detailed sheets.
+    EXPECT_FALSE(xFindBmap(18)->xIsLoaded());
+    EXPECT_TRUE(xFindBmap(10)->xIsLoaded());
+}
+
+TEST_F(Boot, ReducedGraphicsShowsTwelvePicturesAndNeverLoadsTheTileSheets) {
+    std::string saved(22, '\0');
+    const int16_t words[11] = {1, 0, 0, 0, 1, 0, 0, 7, 7, 1, 1};
+    std::memcpy(saved.data(), words, sizeof words);
+    vorn::test::TempRoots::write(roots.roots.configDir / "options.dat", saved);
+    makeData();
+    EXPECT_EQ(runFor(kLongEnough), 0);
+    EXPECT_EQ(countLines(log(), "loading screen: progress picture"), 12);
+    EXPECT_EQ(loadedMapDetail(), 0);
+    for (int32_t id = 18; id <= 28; ++id) EXPECT_FALSE(xFindBmap(id)->xIsLoaded()) << id;
+    EXPECT_FALSE(optionsInUse().reducedGraphicsLocked);
+}
+
+TEST_F(Boot, AClickEndsTheWaitsButEveryPictureIsStillShown) {
+    makeData();
+    // A click 2 s in (during the second wait); the whole sequence is then over long before
+    // the 22.5 s of a run without input.
+    platform.nullEvents().pushAt(clock.nowMs64() + 2000, vorn::platform::WindowMessage::mouse(
+                                                              vorn::platform::MessageKind::LeftButtonDown, 5, 5, 1));
+    EXPECT_EQ(runFor(6000), 0);
+    EXPECT_EQ(countLines(log(), "loading screen: progress picture"), 15);
+    EXPECT_EQ(loadingSkipWaits, 1);
+    EXPECT_LT(clock.nowMs64(), 1000u + 15000u);
+    EXPECT_NE(log().find("openStartScreen"), std::string::npos);
+}
+
+TEST_F(Boot, AMissingBitmapTenGivesMemoryProblemAndItsAnswerQuits) {
+    makeData({10});
+    EXPECT_EQ(runFor(kLongEnough), 0);
+    EXPECT_EQ(log().find("openStartScreen"), std::string::npos);
+    ASSERT_EQ(xScreenStack->xCurrentScreenId(), streamOfPopup(popupMessageBox));
+    EXPECT_EQ(labelText(1), "Memory Problem");
+    EXPECT_EQ(labelText(2), "Please check the read.me file");
+    EXPECT_EQ(labelText(3), "about memory problems. The game");
+    EXPECT_EQ(labelText(4), "will now exit.");
+    auto* negative = dynamic_cast<xcControl*>(xScreenStack->xFindElement(kMsgBoxNegative));
+    ASSERT_NE(negative, nullptr);
+    EXPECT_FALSE(negative->xIsShown());
+    quitPosted();
+    xScreenStack->xDispatchEvent(xcEvent::make(xk_EVENT_CLICK, kMsgBoxPositive, 0, 0, 0, 0, 0));
+    EXPECT_EQ(xScreenStack->xDepth(), 0);
+    EXPECT_TRUE(quitPosted());
+}
+
+TEST_F(Boot, AMissingResourceFileShowsTheTextOfStepSeven) {
+    makeData({}, false);
+    boot();
+    const auto lines = tavik::shell::readInitErrorLines(13);
+    ASSERT_GE(lines.size(), 9u);
+    const auto& shown = platform.nullMessageBoxes().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, tavik::shell::composeStartupFailure(lines, 7).text);
+    int32_t code = 0;
+    EXPECT_TRUE(quitPosted(&code));
+    EXPECT_EQ(code, tavik::shell::kStartupFailureExitCode);
+}
+
+TEST_F(Boot, AMissingPointerSheetEndsTheStartWithAClearMessage) {
+    makeData({bitmapPointerSheet});
+    boot();
+    const auto& shown = platform.nullMessageBoxes().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, kPointerFailureCaption);
+    EXPECT_EQ(shown[0].text, kPointerFailureText);
+    int32_t code = 0;
+    EXPECT_TRUE(quitPosted(&code));
+    EXPECT_EQ(code, kPointerFailureExitCode);
+    EXPECT_EQ(xScreenStack->xCurrentScreenId(), 0);
+    EXPECT_NE(log().find("VornMain: initCursors failed"), std::string::npos);
+}
+
+TEST_F(Boot, SeventeenPointerTypesWithTheArrowCurrent) {
+    makeData();
+    boot();
+    ASSERT_NE(xAnimCursor, nullptr);
+    EXPECT_EQ(xAnimCursor->xGetType(), kPointerArrow);
+    for (int32_t type = 1; type <= kPointerTypeCount; ++type) {
+        setCursorType(type);
+        EXPECT_EQ(xAnimCursor->xGetType(), type);
+    }
+    EXPECT_EQ(setCursorType(18), 17); // no eighteenth: ignored
+    EXPECT_EQ(xAnimCursor->xGetType(), 17);
+    // Type 17 is drawn from the cell of type 7, with its hot spot.
+    const PointerCell& seven = kPointerCells[6];
+    const PointerCell& seventeen = kPointerCells[16];
+    EXPECT_EQ(seventeen.type, 17);
+    EXPECT_EQ(std::tie(seven.sourceX, seven.sourceY, seven.hotX, seven.hotY),
+              std::tie(seventeen.sourceX, seventeen.sourceY, seventeen.hotX, seventeen.hotY));
+    EXPECT_STREQ(xVorn->xGetTitle(), kWindowTitle);
+}
+
+TEST_F(Boot, TheDeveloperOptionOpensTheElementTestScreen) {
+    ::setenv("TAVIK_TEST_SCREEN", "1", 1);
+    makeData();
+    boot();
+    EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenElementTest));
+    EXPECT_GT(xScreenStack->xBase().xElementCount(), 10u);
+}
+
+} // namespace
+} // namespace screentest
