@@ -28,6 +28,18 @@ void drawCardBackground(Canvas& c, int variant); // views\popup0, popup1 (30)
 void drawMiscSheet(Canvas& c);        // 32
 void drawUnitTypeSheet(Canvas& c);    // 51
 void drawTurnPicture(Canvas& c, int force); // views\aldturn, britturn, axsturn (16)
+void drawOverviewMarkers(Canvas& c);  // 35
+void drawCombatPanel(Canvas& c);      // 33
+void drawStatusSheet(Canvas& c);      // 42
+void drawFormationFrames(Canvas& c);  // 44
+void drawSenderPictures(Canvas& c);   // 46
+void drawFlags(Canvas& c);            // 54
+void drawScheduleSheet(Canvas& c);    // 57
+void drawEndEmblems(Canvas& c);       // 119
+void drawSliders(Canvas& c);          // 125
+void drawPortraitSheet(Canvas& c, int sheet); // popups\b-gen1.. (52)
+// A picture the game assigns to a bitmap by file name (order of battle, bridge results).
+void drawViewPicture(Canvas& c, const char* title, const char* subtitle, int force);
 
 // Shared pieces of the look.
 // A raised panel: face colour with a light and a dark edge, `depth` pixels.
