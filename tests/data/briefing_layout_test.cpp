@@ -1,0 +1,86 @@
+// The briefings laid out by the engine's own rich-text layout in a page the size of the text
+// viewer's: every word of every briefing is shown whole, in order, on a reasonable number of
+// pages, and headings come out in their fonts.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/xRichText.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Widths and heights close to the resource file's fonts: 1 and 2 serif, 3 to 6 sans of
+// falling size, 7 fixed.
+class MetricSink : public xcRichSink {
+public:
+    struct Drawn {
+        int32_t font;
+        int16_t colour;
+        std::string text;
+    };
+    int32_t xWordWidth(int32_t font, const char* text) override {
+        static const int32_t perChar[8] = {7, 14, 10, 8, 7, 6, 5, 7};
+        return perChar[font >= 0 && font < 8 ? font : 0] * static_cast<int32_t>(std::strlen(text));
+    }
+    int32_t xLineHeight(int32_t font) override {
+        static const int32_t height[8] = {13, 28, 20, 16, 13, 11, 9, 12};
+        return height[font >= 0 && font < 8 ? font : 0];
+    }
+    void xDrawWord(const xcRichStyle& style, int32_t, int32_t, const char* text) override {
+        drawn.push_back({style.font, style.colour, text});
+    }
+    void xDrawPicture(const char*, int32_t, int32_t, bool) override {}
+    std::vector<Drawn> drawn;
+};
+
+std::vector<std::string> plainWords(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    std::string w;
+    while (in >> w) {
+        if (w[0] != '~') words.push_back(w);
+    }
+    return words;
+}
+
+} // namespace
+
+TEST(BriefingLayout, EveryBriefingShowsWholeInTheTextViewer) {
+    const fs::path dir = fs::path(VORN_SOURCE_DIR) / "data" / "armydata" / "briefings";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".txt") continue;
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string name = entry.path().filename().string();
+
+        // The text viewer's page: about 560 x 340 pixels of a 640 x 480 screen, body font 5.
+        xcRichText layout;
+        const xcRichStyle defaults{5, 16, 0, 0, 0};
+        layout.xSetup(text.c_str(), text.size(), 40, 60, 560, 340, defaults);
+        MetricSink sink;
+        const int32_t pages = layout.xCountPages(sink);
+        EXPECT_GE(pages, 1) << name;
+        EXPECT_LE(pages, 4) << name << " needs " << pages << " pages";
+        for (int32_t p = 0; p < pages; ++p) layout.xShowPage(p, sink);
+
+        std::vector<std::string> shown;
+        for (const auto& d : sink.drawn) shown.push_back(d.text);
+        EXPECT_EQ(shown, plainWords(text)) << name;
+        ASSERT_FALSE(sink.drawn.empty()) << name;
+        EXPECT_EQ(sink.drawn.front().font, 2) << name << ": the title in the heading font";
+        EXPECT_EQ(sink.drawn.front().colour, 17) << name;
+        EXPECT_EQ(sink.drawn.back().font, 4) << name << ": the body in the text font";
+    }
+    EXPECT_EQ(files, 9);
+}
