@@ -1,16 +1,80 @@
 // Feeds arbitrary text to the rich-text layout: the first four bytes choose the area's width
 // and height and the glyph sizes, the rest is the text (at most the 15998 bytes a page takes).
 // Counting the pages and showing the first, a middle and the last page must end, draw only
-// words the line can hold, and never read or write out of bounds.
+// words the line can hold, and never read or write out of bounds. The last page is then
+// drawn for real, with the element font and picture files, onto an in-memory screen.
 #include "engine/xRichText.h"
+#include "engine/xShell.h"
+#include "engine/xcDirectDraw.h"
+#include "engine/xcTextPage.h"
+#include "fuzz/vorn_core/fuzzFileSupport.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
+
+class MemoryPresenter final : public vorn::platform::Presenter {
+public:
+    bool open(int32_t w, int32_t h) override {
+        width_ = w;
+        height_ = h;
+        pixels_.assign(static_cast<size_t>(w * h), 0);
+        return true;
+    }
+    bool isOpen() const override { return !pixels_.empty(); }
+    std::string lastError() const override { return {}; }
+    int32_t width() const override { return width_; }
+    int32_t height() const override { return height_; }
+    int32_t pitch() const override { return width_; }
+    uint8_t* pixels() override { return pixels_.data(); }
+    void setPalette(int32_t, int32_t, const vorn::platform::PaletteColour*) override {}
+    vorn::platform::PaletteColour paletteEntry(int32_t) const override { return {}; }
+    void markDirty(const vorn::platform::Rect&) override {}
+    void present() override {}
+    void setTitle(const std::string&) override {}
+    void setIcon(const vorn::platform::IconImage&, bool) override {}
+    void minimise() override {}
+
+private:
+    int32_t width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+// A 2 x 2 8-bit picture that tags may name ("P.BMP").
+std::vector<uint8_t> picture() {
+    std::vector<uint8_t> b;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        b.push_back(static_cast<uint8_t>(v));
+        b.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    b.push_back('B');
+    b.push_back('M');
+    u32(14 + 40 + 1024 + 8);
+    u32(0);
+    u32(14 + 40 + 1024);
+    u32(40);
+    u32(2);
+    u32(2);
+    u16(1);
+    u16(8);
+    u32(0);
+    u32(8);
+    u32(0);
+    u32(0);
+    u32(256);
+    u32(0);
+    b.insert(b.end(), 1024, 0);
+    for (uint8_t px : {11, 50, 0, 0, 50, 11, 0, 0}) b.push_back(px);
+    return b;
+}
 
 class FuzzSink : public xcRichSink {
 public:
@@ -52,5 +116,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     layout.xShowPage(pages / 2, sink);
     layout.xShowPage(pages - 1, sink);
     layout.xShowPage(pages, sink);
+
+    static MemoryPresenter presenter;
+    static xcDirectDraw display(presenter, 640, 480);
+    static const bool pictureWritten = [] {
+        const std::vector<uint8_t> bytes = picture();
+        vorn::fuzz::writeInput("P.BMP", bytes.data(), bytes.size());
+        return true;
+    }();
+    (void)pictureWritten;
+    xDisplay = &display;
+    xcScreenRichSink screen;
+    layout.xSetup(text.c_str(), text.size(), static_cast<int8_t>(data[2]) * 8, static_cast<int8_t>(data[3]) * 6, width,
+                  height, xcRichStyle{data[3], 40, 41, 42, static_cast<int16_t>(data[2] & 3)});
+    layout.xShowPage(layout.xCountPages(screen) - 1, screen);
+    xDisplay = nullptr;
     return 0;
 }
