@@ -308,7 +308,8 @@ bool LinuxSystemProbe::TestSoundCard() {
             close(pcm);
         }
     }
-    ::dlclose(alsa);
+    // ALSA keeps its configuration in process-wide caches; unloading the library under them is not
+    // safe, so it stays loaded like the X library.
     return played;
 }
 

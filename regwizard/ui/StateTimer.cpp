@@ -2,6 +2,9 @@
 
 #include <wx/evtloop.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace pelreg::ui {
 
 StateMachineTimer::StateMachineTimer(std::function<void()> onTick) : timer_(), onTick_(std::move(onTick)) {
@@ -34,6 +37,28 @@ void StateMachineTimer::OnTimer(wxTimerEvent&) {
         pending_ = false;
         timer_.StartOnce(1);
     }
+}
+
+double StateTimeScale() {
+    const char* text = std::getenv("PELREG_TIME_SCALE");
+    if (!text || !*text)
+        return 1.0;
+    char* end = nullptr;
+    const double scale = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(scale) || scale <= 0.0 || scale > 100.0)
+        return 1.0;
+    return scale;
+}
+
+int ScaledDelay(int milliseconds) {
+    if (milliseconds <= 0)
+        return milliseconds;
+    const double scaled = std::round(milliseconds * StateTimeScale());
+    if (scaled < 1.0)
+        return 1;
+    if (scaled > 2e9)
+        return 2000000000;
+    return static_cast<int>(scaled);
 }
 
 void PumpUserInput() {

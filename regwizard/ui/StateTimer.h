@@ -35,8 +35,16 @@ private:
     int heldBack_ = 0;
 };
 
-// The message pump of a long operation: painting and the user's input (Cancel) get through, timers
-// do not, so no state machine is entered from inside one of its own actions.
+// The delays of the state machines and the time budgets of their modem steps, scaled by the factor
+// in PELREG_TIME_SCALE (for instance 0.05 to run every wait twenty times faster in tests and
+// demonstrations). Unset, or anything but a number above 0 and at most 100, leaves them as they are.
+// A delay above 0 never becomes 0.
+double StateTimeScale();
+int ScaledDelay(int milliseconds);
+
+// The message pump of a long operation: painting and the user's input (Cancel) get through, events
+// queued inside the toolkit wait; a state machine's timer that fires meanwhile is held back by
+// StateMachineTimer, so no machine is entered from inside one of its own actions.
 void PumpUserInput();
 
 } // namespace pelreg::ui

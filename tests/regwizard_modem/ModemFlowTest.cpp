@@ -1,0 +1,194 @@
+// The modem flow's ways out through the real dialogs: failed and cancelled calls, the speeds and
+// ports of the search, no modem at all, and the System Information step.
+#include "tests/regwizard_modem/ModemTestSupport.h"
+
+namespace pelreg::ui::test {
+namespace {
+
+struct FailedCallCase {
+    const char* name;
+    const char* dialAnswer;  // empty: the line never answers, so the budget runs out
+};
+
+void PrintTo(const FailedCallCase& c, std::ostream* out) { *out << c.name; }
+
+class FailedCall : public ModemFlowTest, public ::testing::WithParamInterface<FailedCallCase> {};
+
+TEST_P(FailedCall, ShowsCallNotCompletedAfterHangingUpAndAsksForTheDetailsAgain) {
+    modemsim::Script script = Publisher();
+    script.dialAnswer = GetParam().dialAnswer;
+    modemsim::ModemSimulator& modem = PutModem(1, script);
+    ChooseCountry(1222);
+    Script owner({
+        {5007, [](wxDialog&) {}},
+        {5004, [](wxDialog& d) { FillDetails(d); }},
+        {5037, [](wxDialog& d) { Press(d, 1); }},
+        {5011, [](wxDialog&) {}},
+        {5006, [](wxDialog& d) { Press(d, 1); }},
+        {5004, [](wxDialog& d) { Press(d, 2); }},
+    });
+    EXPECT_FALSE(RunModemFlow(nullptr));
+    EXPECT_TRUE(owner.Finished());
+    EXPECT_EQ(StatusesOf(5011), (Texts{"Working...", "Contacting Pelloran...", "Unable to complete operation.", "Hanging Up..."}));
+    EXPECT_TRUE(modem.WaitForLog("hang-up", 0));
+    EXPECT_EQ(Owner("Tavik", "Registered"), "<none>");
+    EXPECT_EQ(Owner("CustomerInformation", "CustomerNumber"), "<none>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, FailedCall,
+                         ::testing::Values(FailedCallCase{"Busy", "BUSY"}, FailedCallCase{"NoCarrier", "NO CARRIER"},
+                                           FailedCallCase{"NoDialtone", "NO DIALTONE"}, FailedCallCase{"NoAnswer", ""}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ModemFlowTest, CancelWhileDiallingHangsUpAndReturnsToTheDetails) {
+    modemsim::Script script = Publisher();
+    script.dialAnswer = ""; // keeps dialling until cancelled
+    modemsim::ModemSimulator& modem = PutModem(1, script);
+    ChooseCountry(1222);
+    Script owner({
+        {5007, [](wxDialog&) {}},
+        {5004, [](wxDialog& d) { FillDetails(d); }},
+        {5037, [](wxDialog& d) { Press(d, 1); }},
+        {5011, [&](wxDialog& d) {
+             // Cancel twice once the number went out: the second changes nothing.
+             PressWhen(d, 2, 2, [&modem] { return modem.WaitForLog("dial ", 0); });
+         }},
+        {5004, [](wxDialog& d) { Press(d, 2); }},
+    });
+    EXPECT_FALSE(RunModemFlow(nullptr));
+    EXPECT_TRUE(owner.Finished()); // no Call Not Completed in between
+    EXPECT_EQ(StatusesOf(5011), (Texts{"Working...", "Contacting Pelloran...", "Cancel operation...", "Hanging Up..."}));
+    EXPECT_TRUE(modem.WaitForLog("hang-up", 0));
+}
+
+TEST_F(ModemFlowTest, ModemAnsweringOnlyAt1200IsFoundAt1200) {
+    modemsim::Script script;
+    script.speeds = {1200};
+    PutModem(1, script);
+    ChooseCountry(1222);
+    Script owner({
+        {5007, [](wxDialog&) {}},
+        {5004, [](wxDialog& d) { Press(d, 2); }},
+    });
+    EXPECT_FALSE(RunModemFlow(nullptr));
+    EXPECT_TRUE(owner.Finished());
+    EXPECT_EQ(StatusesOf(5007), (Texts{"Trying communications port COM1", "Found modem on communications port COM1", "Testing COM1 at 1200 baud",
+                                       "Testing COM1 at 2400 baud", "Tested COM1 at 1200 baud"}));
+}
+
+TEST_F(ModemFlowTest, NoModemOnAnyPortShowsNoModemFound) {
+    ChooseCountry(1049); // mail only besides the modem: the notice without the telephone
+    Script owner({
+        {5007, [](wxDialog&) {}},
+        {5017, [](wxDialog& d) { Press(d, 1); }},
+    });
+    EXPECT_FALSE(RunModemFlow(nullptr));
+    EXPECT_TRUE(owner.Finished());
+    EXPECT_EQ(StatusesOf(5007), (Texts{"Unable to locate a modem."}));
+}
+
+TEST_F(ModemFlowTest, CancelDuringThePortSearchEndsTheSearch) {
+    modemsim::Script silent;
+    silent.silent = true;
+    PutModem(1, silent);
+    ChooseCountry(1222);
+    modemsim::ModemSimulator& line = modems_.back().operator*();
+    Script owner({{5007, [&](wxDialog& d) {
+                       PressWhen(d, 2, 2, [&line] { return line.WaitForLog("E1V1Q0", 0); });
+                   }}});
+    EXPECT_FALSE(RunModemFlow(nullptr)); // nothing else opens
+    EXPECT_TRUE(owner.Finished());
+    EXPECT_EQ(StatusesOf(5007), (Texts{"Trying communications port COM1", "Cancel operation..."}));
+}
+
+// A search whose speed test runs out of memory.
+class FailingSpeedTest : public CSearchDlg {
+public:
+    using CSearchDlg::CSearchDlg;
+
+protected:
+    std::unique_ptr<CRegModem> MakeModem() override {
+        if (++made_ == 2)
+            throw std::bad_alloc();
+        return CSearchDlg::MakeModem();
+    }
+
+private:
+    int made_ = 0;
+};
+
+TEST_F(ModemFlowTest, AnErrorInTheSpeedTestEndsTheSearchAsNoModem) {
+    PutModem(1, modemsim::Script{});
+    Script owner({{5007, [](wxDialog&) {}}});
+    FailingSpeedTest search(nullptr);
+    EXPECT_EQ(search.DoModal(), CSearchDlg::kNotFound);
+    EXPECT_EQ(search.Speed(), 0);
+    EXPECT_EQ(StatusesOf(5007), (Texts{"Trying communications port COM1", "Found modem on communications port COM1",
+                                       "Unable to find a speed for your modem."}));
+}
+
+// Fixed measurements instead of this machine's.
+class KnownMachine : public ISystemProbe {
+public:
+    explicit KnownMachine(bool diskFails) : diskFails_(diskFails) {}
+    OsVersion GetOsVersion() override { return {1, 4, 0, ""}; }
+    int GetCpuType() override { return 5; }
+    int GetCpuSpeed() override { return 133; }
+    uint64_t GetRamBytes() override { return 16u << 20; }
+    DiskSummary GetDisks() override {
+        if (diskFails_)
+            throw std::runtime_error("no disks");
+        return {1024.0 * 1048576.0, true};
+    }
+    ScreenSize GetScreenSize() override { return {800, 600}; }
+    int GetColourBits() override { return 8; }
+    bool TestSoundCard() override { return true; }
+
+private:
+    bool diskFails_;
+};
+
+class KnownSysInfoDlg : public CSysInfoDlg {
+public:
+    KnownSysInfoDlg(bool diskFails) : CSysInfoDlg(nullptr), diskFails_(diskFails) {}
+
+protected:
+    std::unique_ptr<ISystemProbe> MakeProbe() override { return std::make_unique<KnownMachine>(diskFails_); }
+
+private:
+    bool diskFails_;
+};
+
+TEST_F(ModemFlowTest, SystemInformationShowsTheFieldsAndSendsTheCodeOnlyWhenTicked) {
+    struct Case {
+        bool diskFails;
+        bool tick;
+        const char* sent;
+    } cases[] = {
+        {false, true, "AW040005008500100400032002580008YY"},
+        {false, false, ""},
+        {true, true, ""}, // a failed measurement sends no code at all
+    };
+    for (const Case& c : cases) {
+        const std::string code(c.sent);
+        Texts fields;
+        bool tickedAtFirst = false;
+        Script owner({{5037, [&](wxDialog& d) {
+                           for (int id : CSysInfoDlg::kFieldIds)
+                               fields.push_back(Base(d).GetControlText(id));
+                           auto* box = dynamic_cast<wxCheckBox*>(Base(d).GetControl(1044));
+                           tickedAtFirst = box->GetValue();
+                           box->SetValue(c.tick);
+                           Press(d, 1);
+                       }}});
+        KnownSysInfoDlg dialog(c.diskFails);
+        EXPECT_EQ(dialog.DoModal(), 1);
+        EXPECT_TRUE(tickedAtFirst);
+        EXPECT_EQ(dialog.CodeToSend(), code);
+        const std::string disk = c.diskFails ? "" : "1024 Mb";
+        EXPECT_EQ(fields, (Texts{"Windows 95", "Pentium 133MHz", "16 Mb", disk, "800 by 600 pixels", "256 Colors", c.diskFails ? "None" : "Yes", "Yes"}));
+    }
+}
+
+} // namespace
+} // namespace pelreg::ui::test
