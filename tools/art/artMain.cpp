@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -152,6 +153,31 @@ int main(int argc, char** argv) {
     for (int sheet = 0; sheet < 11; ++sheet)
         if (!emit(tilesPath(sheet), 640, 480, [sheet](Canvas& c) { drawDetailTiles(c, sheet); })) return 1;
 
+    if (!png.empty()) {
+        // A preview of the detailed tiles laid out as a piece of map, with roads and a grid.
+        Canvas tiles(*palette, 640, 480), roads(*palette, 496, 264), icons(*palette, 640, 224);
+        drawDetailTiles(tiles, 0);
+        drawRoadSheet(roads);
+        drawIconSheet(icons);
+        Canvas map(*palette, 30 * 16 + 8, 32 * 10 + 16, pal::black);
+        for (int col = 0; col < 16; ++col)
+            for (int row = 0; row < 10; ++row) {
+                const int x = 30 * col, y = 32 * row + (col % 2 == 0 ? 16 : 0);
+                const double n = noise(col / 4.0, row / 4.0, 7);
+                const int terrain = n < 0.35 ? 1 : n < 0.45 ? 2 : n < 0.55 ? 5 : n < 0.62 ? 3 : n < 0.7 ? 6 : 4;
+                const int t = (col * 3 + row * 5) % 6 == 0 && terrain == 1 ? 7 : terrain + 7 * ((col + row) % 3);
+                const int sx = (t % 21) * 30, sy = (t / 21) * 32 + ((t % 21) % 2 == 1 ? 16 : 0);
+                for (int j = 0; j < 32; ++j) { // through the hex mask, as the map view copies tiles
+                    const int inset = j < 16 ? std::max(0, 8 - (j + 1) / 2) : std::max(0, 8 - (32 - j) / 2);
+                    map.copyFrom(tiles, sx + inset, sy + j, 38 - 2 * inset, 1, x + inset, y + j);
+                }
+                map.copyFrom(icons, 0, 0, 38, 32, x, y, true);
+                if (row == 4) map.copyFrom(roads, (18 % 8) * 31, (18 / 8) * 33, 30, 32, x + 4, y, true);
+            }
+        std::error_code ec;
+        fs::create_directories(png, ec);
+        writePng(map, fs::path(png) / "preview-map.png");
+    }
     if (!stamp.empty() && !dt::writeBinaryFile(stamp, {'o', 'k', '\n'})) return 1;
     return 0;
 }

@@ -31,56 +31,67 @@ uint32_t hash(uint32_t a) {
 }
 
 // Terrain classes 1-7 (clear, woods, forest and rough, strong clear, strong woods, strong forest
-// and rough, town); 0 is the ground beyond the play area.
+// and rough, town); 0 is the ground beyond the play area. A winter palette: pale frozen fields,
+// bare brown woods with dark firs, dense dark forest.
 void terrainTile(Canvas& c, int x, int y, int terrain, uint32_t seed, bool detailed) {
+    const bool woods = terrain == 2 || terrain == 5, forest = terrain == 3 || terrain == 6;
+    const bool strong = terrain >= 4 && terrain <= 6;
     uint8_t base = pal::cube(4, 4, 3);
     if (terrain == 0) base = pal::cube(2, 2, 2);
-    if (terrain == 2 || terrain == 5) base = pal::cube(3, 4, 2);
-    if (terrain == 3 || terrain == 6) base = pal::cube(2, 3, 1);
+    if (woods) base = pal::cube(3, 3, 2);
+    if (forest) base = pal::cube(2, 3, 2);
     for (int j = 0; j < 32; ++j)
         for (int i = 0; i < 38; ++i)
             if (inHex(i, j)) c.set(x + i, y + j, base);
-    // Trees: dots of darker green, denser in the forest.
-    const int trees = terrain == 2 || terrain == 5 ? 14 : terrain == 3 || terrain == 6 ? 30 : 0;
+    if (terrain == 0) return;
+    // Frozen fields: a faint stipple of snow.
     uint32_t h = hash(seed * 7919u + 17u);
+    if (!forest) {
+        for (int k = 0; k < 18; ++k) {
+            h = hash(h + static_cast<uint32_t>(k));
+            const int i = static_cast<int>(h % 38), j = static_cast<int>((h >> 8) % 32);
+            if (inHex(i, j)) c.set(x + i, y + j, pal::snow);
+        }
+    }
+    // Trees: little firs, sparse in woods, packed in forest.
+    const int trees = woods ? 9 : forest ? 22 : 0;
     for (int k = 0; k < trees; ++k) {
-        h = hash(h + static_cast<uint32_t>(k));
-        const int i = 5 + static_cast<int>(h % 28), j = 3 + static_cast<int>((h >> 8) % 26);
-        if (!inHex(i - 1, j) || !inHex(i + 2, j + 2)) continue;
-        const uint8_t dark = terrain == 3 || terrain == 6 ? pal::cube(0, 2, 0) : pal::cube(1, 3, 1);
+        h = hash(h + 31u * static_cast<uint32_t>(k));
+        const int i = 4 + static_cast<int>(h % 30), j = 2 + static_cast<int>((h >> 8) % 25);
+        if (!inHex(i - 2, j) || !inHex(i + 2, j + 4)) continue;
+        const uint8_t dark = forest ? pal::cube(0, 1, 0) : pal::cube(1, 2, 1);
         c.set(x + i, y + j, dark);
-        c.set(x + i + 1, y + j, dark);
-        c.set(x + i - 1, y + j + 1, dark);
-        c.set(x + i, y + j + 1, dark);
-        c.set(x + i + 1, y + j + 1, dark);
-        c.set(x + i, y + j + 2, pal::cube(2, 1, 0));
+        c.hLine(x + i - 1, y + j + 1, 3, dark);
+        c.hLine(x + i - 2, y + j + 2, 5, dark);
+        c.set(x + i, y + j + 3, pal::cube(2, 1, 0));
+        c.set(x + i - 1, y + j, pal::snow); // snow on the branches
     }
-    // Strong ground: brown hachures along a ridge.
-    if (terrain == 4 || terrain == 5 || terrain == 6) {
-        for (int k = 0; k < 6; ++k) {
-            const int i = 9 + 4 * k, j = 12 + ((k % 2) == 0 ? 0 : 2);
-            c.vLine(x + i, y + j, 4, pal::cube(3, 2, 1));
-            c.set(x + i + 1, y + j - 1, pal::cube(3, 2, 1));
+    // Strong ground: a ridge line with hachures falling away from it.
+    if (strong) {
+        const uint8_t ink = pal::cube(3, 2, 1);
+        const int ridge = 10 + static_cast<int>(seed % 3);
+        for (int i = 7; i < 31; ++i) {
+            const int j = ridge + static_cast<int>(2.0 * std::sin((i + static_cast<int>(seed)) * 0.4));
+            c.set(x + i, y + j, ink);
+            if (i % 3 == 0) c.vLine(x + i, y + j + 1, 4, ink);
         }
-        c.hLine(x + 8, y + 11, 24, pal::cube(3, 2, 1));
     }
-    // Town: blocks of houses with a church.
+    // Town: blocks of houses round a church.
     if (terrain == 7) {
-        const int bx[6] = {10, 17, 24, 12, 20, 26}, by[6] = {8, 7, 9, 16, 15, 17};
-        for (int k = 0; k < 6; ++k) {
-            c.fillRect(x + bx[k], y + by[k], 5, 5, pal::cube(3, 1, 1));
-            c.hLine(x + bx[k], y + by[k], 5, pal::darkRed);
+        const int bx[7] = {9, 16, 24, 11, 22, 27, 15}, by[7] = {8, 6, 9, 16, 15, 18, 22};
+        for (int k = 0; k < 7; ++k) {
+            c.fillRect(x + bx[k], y + by[k], 5, 4, pal::cube(3, 1, 1));
+            c.hLine(x + bx[k], y + by[k], 5, pal::snow); // snowy roofs
+            c.set(x + bx[k] + 4, y + by[k] + 3, pal::darkRed);
         }
-        c.fillRect(x + 18, y + 22, 3, 5, pal::darkGrey);
-        c.set(x + 19, y + 21, pal::darkGrey);
+        c.fillRect(x + 18, y + 19, 3, 6, pal::darkGrey);
+        c.vLine(x + 19, y + 16, 3, pal::darkGrey);
     }
-    if (detailed && terrain != 0) {
-        // Detailed tiles carry a little more: field edges on clear ground.
-        if (terrain == 1 || terrain == 4) {
-            const int j = 6 + static_cast<int>(hash(seed) % 20);
-            for (int i = 0; i < 38; ++i)
-                if (inHex(i, j) && (i % 3) != 2) c.set(x + i, y + j, pal::cube(3, 3, 2));
-        }
+    if (detailed && (terrain == 1 || terrain == 4)) {
+        // Field edges: a hedge line across clear ground.
+        const int j = 6 + static_cast<int>(hash(seed) % 20);
+        for (int i = 0; i < 38; ++i)
+            if (inHex(i, j) && (i % 3) != 2) c.set(x + i, y + j, pal::cube(3, 3, 2));
     }
 }
 
