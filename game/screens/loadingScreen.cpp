@@ -92,6 +92,8 @@ void memoryProblemAnswered(int) { quitNow(); }
 void showMemoryProblem() {
     showMsgBox(0, 1, "Memory Problem", "Please check the read.me file", "about memory problems. The game",
                "will now exit.", &memoryProblemAnswered);
+    // Without its box the player could neither read it nor answer: end at once.
+    if (xScreenStack == nullptr || xScreenStack->xCurrentScreenId() != streamOfPopup(popupMessageBox)) quitNow();
 }
 
 // Loads every group with a progress step after each; false when the program is quitting.
