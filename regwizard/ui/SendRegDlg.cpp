@@ -84,6 +84,23 @@ int CSendDlg::Checked(int result) const { return state_ == kStateCancelled ? kCo
 
 void CSendDlg::OnTick() {
     timer_.Stop();
+    const int running = state_;
+    try {
+        RunStateAction();
+    } catch (...) {
+        // A step that raised (memory) ends the call as failed, unless Cancel already ends it; an
+        // ending that raised ends the dialog at once.
+        if (running >= kOpen) {
+            if (state_ != kStateCancelled)
+                Fail();
+        } else if (running != kIdle) {
+            SetState(kIdle);
+            EndDialog(running);
+        }
+    }
+}
+
+void CSendDlg::RunStateAction() {
     switch (state_) {
     case kStateDone:
         Finish(kDone);

@@ -49,6 +49,7 @@ private:
     void Finish(int result);
     void HangUp();
     void OnTick();
+    void RunStateAction();
     // The result of a library call as the state machine takes it: aborted once Cancel was pressed.
     int Checked(int result) const;
     void OpenModem();
