@@ -106,6 +106,8 @@ TEST(BriefingCheck, AcceptsTheMarkupAndRefusesWhatThePageCannotShow) {
         {"text glued to a tag", "~F~<3>Title ~P~", "tag ~F~<3>Title"},
         {"a picture without a size", "~GL~<MAP.BMP> text ~P~", "malformed tag"},
         {"a picture without an extension", "~GL~<MAP><10,10> text ~P~", "malformed tag"},
+        {"a picture name of 31 characters", "~GR~<" + std::string(31, 'P') + ".BMP><10,10> text ~P~", nullptr},
+        {"a picture name of 32 characters", "~GR~<" + std::string(32, 'P') + ".BMP><10,10> text ~P~", "malformed tag"},
         {"four style tags before one word", "~F~<2> ~COL~<3> ~F~<4> ~COL~<5> text ~P~", "more than three"},
         {"nothing but tags", "~C~ ~P~", "no text"},
         {"the error names its line", "one ~P~\ntwo ~P~\n~Z~ three", "briefing:3: unknown"},

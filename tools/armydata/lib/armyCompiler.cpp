@@ -845,12 +845,13 @@ bool numberTag(const std::string& rest, int lo, int hi) {
     return n >= lo && n <= hi;
 }
 
-// "<FILE.EXT><w,h>": a picture name of at most 63 characters with an extension, then its size.
+// "<FILE.EXT><w,h>": a picture name of at most 63 characters with an extension (at most 31
+// without it, the longest bitmap name), then its size.
 bool pictureTag(const std::string& rest) {
     const size_t close = rest.find('>');
     if (rest.empty() || rest.front() != '<' || close == std::string::npos) return false;
     const std::string file = rest.substr(1, close - 1);
-    if (file.empty() || file.size() > 63 || file.size() < 5 || file[file.size() - 4] != '.') return false;
+    if (file.size() > 63 || file.size() < 5 || file.size() - 4 > 31 || file[file.size() - 4] != '.') return false;
     const std::string size = rest.substr(close + 1);
     const size_t comma = size.find(',');
     if (size.size() < 5 || size.front() != '<' || size.back() != '>' || comma == std::string::npos) return false;
