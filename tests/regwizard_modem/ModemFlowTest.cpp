@@ -40,6 +40,33 @@ INSTANTIATE_TEST_SUITE_P(Lines, FailedCall,
                                            FailedCallCase{"NoDialtone", "NO DIALTONE"}, FailedCallCase{"NoAnswer", ""}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(ModemFlowTest, RefusedAnswerCountsAsAFailedCallAndCancelledSystemInformationAsksAgain) {
+    modemsim::ModemSimulator& modem = PutModem(1, Publisher());
+    WriteAnswer("C-1944-0002", 0); // the publisher refuses: number 0
+    ChooseCountry(1222);
+    std::string packetPath;
+    Script owner({
+        {5007, [](wxDialog&) {}},
+        {5004, [](wxDialog& d) { FillDetails(d); }},
+        {5037, [](wxDialog& d) { Press(d, 2); }},
+        {5004, [](wxDialog& d) { Press(d, 1); }}, // the details came back from the owner file
+        {5037, [](wxDialog& d) { Press(d, 1); }},
+        {5011, [&](wxDialog& d) { packetPath = dynamic_cast<CSendDlg&>(d).FileName(); }},
+        {5006, [](wxDialog& d) { Press(d, 1); }},
+        {5004, [](wxDialog& d) { Press(d, 2); }},
+    });
+    EXPECT_FALSE(RunModemFlow(nullptr));
+    EXPECT_TRUE(owner.Finished());
+    // The call itself went through; only the answer was refused.
+    EXPECT_EQ(StatusesOf(5011), (Texts{"Working...", "Contacting Pelloran...", "Sending information to Pelloran...",
+                                       "Receiving information from Pelloran...", "Operation complete.", "Hanging Up..."}));
+    EXPECT_TRUE(modem.WaitForLog("hang-up", 0));
+    EXPECT_FALSE(packetPath.empty());
+    EXPECT_FALSE(std::filesystem::exists(packetPath));
+    EXPECT_EQ(Owner("CustomerInformation", "CustomerNumber"), "<none>");
+    EXPECT_EQ(Owner("Tavik", "Registered"), "<none>");
+}
+
 TEST_F(ModemFlowTest, CancelWhileDiallingHangsUpAndReturnsToTheDetails) {
     modemsim::Script script = Publisher();
     script.dialAnswer = ""; // keeps dialling until cancelled
