@@ -1,5 +1,6 @@
 // tavik-art: draws the data set's bitmaps and writes them as the engine's 8-bit BMP files.
-//   tavik-art --palette data/palette/tavik.txt --out <gamedata> [--png <folder>] [--stamp <file>]
+//   tavik-art --palette data/palette/tavik.txt --out <gamedata> [--terrain terrain.txt] [--png <folder>]
+//             [--stamp <file>]
 // Every picture is drawn from code (no outside art), so the same sources give the same bytes.
 #include <cairo.h>
 
@@ -100,19 +101,20 @@ bool writePng(const Canvas& c, const fs::path& path) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: tavik-art --palette PALETTE.txt --out GAMEDATA [--png FOLDER] [--stamp FILE]\n");
+    std::fprintf(stderr, "usage: tavik-art --palette PALETTE.txt --out GAMEDATA [--terrain TERRAIN.txt] [--png FOLDER] [--stamp FILE]\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string paletteSource, out, png, stamp;
+    std::string paletteSource, out, png, stamp, terrainFile;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--palette") == 0 && i + 1 < argc) paletteSource = argv[++i];
         else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
         else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) png = argv[++i];
         else if (std::strcmp(argv[i], "--stamp") == 0 && i + 1 < argc) stamp = argv[++i];
+        else if (std::strcmp(argv[i], "--terrain") == 0 && i + 1 < argc) terrainFile = argv[++i];
         else return usage();
     }
     if (paletteSource.empty() || out.empty()) return usage();
@@ -127,6 +129,32 @@ int main(int argc, char** argv) {
     if (!palette) {
         std::fprintf(stderr, "%s: not a valid palette source\n", paletteSource.c_str());
         return 1;
+    }
+
+    if (!terrainFile.empty()) {
+        // The terrain grid: 49 rows of class letters; comment lines start with '#'. A file that
+        // does not hold that is refused rather than drawn half.
+        std::vector<uint8_t> bytes;
+        if (!dt::readBinaryFile(terrainFile, bytes)) {
+            std::fprintf(stderr, "%s: cannot read the file\n", terrainFile.c_str());
+            return 1;
+        }
+        std::vector<std::string> rows;
+        std::string line;
+        for (size_t i = 0; i <= bytes.size(); ++i) {
+            if (i == bytes.size() || bytes[i] == '\n') {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (!line.empty() && line[0] != '#') rows.push_back(line);
+                line.clear();
+            } else {
+                line.push_back(static_cast<char>(bytes[i]));
+            }
+        }
+        if (rows.size() != 49) {
+            std::fprintf(stderr, "%s: expected 49 rows of terrain, found %zu\n", terrainFile.c_str(), rows.size());
+            return 1;
+        }
+        setTerrainGrid(std::move(rows));
     }
 
     auto emit = [&](const std::string& path, int w, int h, const std::function<void(Canvas&)>& draw) {

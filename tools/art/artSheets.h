@@ -5,6 +5,10 @@
 
 namespace tavik::art {
 
+// The terrain grid of the play area (rows of class letters, row 1 first), for the small map;
+// without it the small map is plain ground.
+void setTerrainGrid(std::vector<std::string> rows);
+
 void drawPointerSheet(Canvas& c);     // 61
 void drawStartBackdrop(Canvas& c);    // 1
 void drawStartParts(Canvas& c);       // 3

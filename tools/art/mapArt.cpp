@@ -3,12 +3,20 @@
 // hex card (30, 31), the unit-type pictures (51) and the map screen's backdrop (2).
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/art/artSheets.h"
 
 namespace tavik::art {
 
 namespace {
+
+std::vector<std::string>& terrainGrid() {
+    static std::vector<std::string> rows;
+    return rows;
+}
 
 // The hex of a 38 x 32 box: row i starts at s(i) and is 38 - 2 s(i) wide.
 int hexInset(int row) {
@@ -173,14 +181,78 @@ void iconGlyph(Canvas& c, int n, int x, int y) {
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
         break;
-    default: { // other marks: a small numbered disc (refined with the map screen)
-        c.source(cr, pal::paper);
-        cairo_arc(cr, cx, cy, 7, 0, 2 * M_PI);
+    case 37: case 38: { // resupply marks: jerrycans (value 3 shares icon 25 with an entry hex)
+        const int count = n == 38 ? 1 : 2;
+        for (int k = 0; k < count; ++k) {
+            const double jx = cx - 4 * count + 8 * k + 1;
+            cairo_rectangle(cr, jx, cy - 4, 6, 9);
+            c.source(cr, pal::olive);
+            cairo_fill_preserve(cr);
+            c.source(cr, pal::black);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
+        break;
+    }
+    case 29: // assault target: a red sight
+        c.source(cr, pal::red);
+        cairo_set_line_width(cr, 2);
+        cairo_arc(cr, cx, cy, 8, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_move_to(cr, cx - 12, cy);
+        cairo_line_to(cr, cx + 12, cy);
+        cairo_move_to(cr, cx, cy - 12);
+        cairo_line_to(cr, cx, cy + 12);
+        cairo_stroke(cr);
+        break;
+    case 32: case 33: case 34: case 36: case 66: case 67: case 68: case 69: { // defence marks
+        // Sandbag chevrons along the bottom of the hex; more for a stronger defence.
+        const bool own = n < 40;
+        const int level = n == 33 || n == 68 ? 1 : n == 32 || n == 69 ? 2 : n == 36 || n == 66 ? 3 : 4;
+        c.source(cr, own ? pal::cube(0, 1, 3) : pal::darkRed);
+        cairo_set_line_width(cr, 2);
+        for (int k = 0; k < level; ++k) {
+            const double yy = y + 27 - 4 * k;
+            cairo_move_to(cr, cx - 7, yy);
+            cairo_line_to(cr, cx, yy - 3);
+            cairo_line_to(cr, cx + 7, yy);
+        }
+        cairo_stroke(cr);
+        break;
+    }
+    case 45: case 46: // movement penalty: a warning triangle
+        cairo_move_to(cr, cx, cy - 8);
+        cairo_line_to(cr, cx + 8, cy + 6);
+        cairo_line_to(cr, cx - 8, cy + 6);
+        cairo_close_path(cr);
+        c.source(cr, n == 45 ? pal::red : pal::highlight);
         cairo_fill_preserve(cr);
         c.source(cr, pal::black);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-        drawText(cr, cx, cy - 5.5, std::to_string(n), TextStyle{"DejaVu Sans Bold", 8, Align::Centre, 0});
+        drawText(cr, cx, cy - 5, "!", TextStyle{"DejaVu Sans Bold", 9, Align::Centre, 0});
+        break;
+    case 91: case 92: // the Axis defensive line: dragon's teeth
+        c.source(cr, pal::darkGrey);
+        for (int k = 0; k < (n == 91 ? 5 : 3); ++k) {
+            const double tx = cx - 10 + 5 * k;
+            cairo_move_to(cr, tx, y + 26);
+            cairo_line_to(cr, tx + 2, y + 21);
+            cairo_line_to(cr, tx + 4, y + 26);
+            cairo_close_path(cr);
+        }
+        cairo_fill(cr);
+        break;
+    default: { // zone levels (80 and up): a small numbered tag in the corner
+        if (n < 80) break;
+        const std::string text = std::to_string(n >= 80 ? n - 79 : n);
+        c.source(cr, pal::paper);
+        cairo_rectangle(cr, x + 11, y + 3, 16, 10);
+        cairo_fill_preserve(cr);
+        c.source(cr, pal::black);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        drawText(cr, cx, y + 3, text, TextStyle{"DejaVu Sans Bold", 8, Align::Centre, 0});
         break;
     }
     }
@@ -188,6 +260,8 @@ void iconGlyph(Canvas& c, int n, int x, int y) {
 }
 
 } // namespace
+
+void setTerrainGrid(std::vector<std::string> rows) { terrainGrid() = std::move(rows); }
 
 void drawPlainTiles(Canvas& c) { tileSheet(c, 0, false); }
 void drawDetailTiles(Canvas& c, int sheet) { tileSheet(c, sheet, true); }
@@ -219,11 +293,22 @@ void drawIconSheet(Canvas& c) {
             iconGlyph(c, n, x, y);
         }
     }
-    // The small map of the whole area (120 x 97) at (494, 96).
-    for (int j = 0; j < 97; ++j)
-        for (int i = 0; i < 120; ++i) {
-            const uint32_t h = hash(static_cast<uint32_t>((i / 4) * 131 + (j / 4) * 7));
-            c.set(494 + i, 96 + j, h % 3 == 0 ? pal::cube(2, 3, 1) : pal::cube(4, 4, 3));
+    // The small map of the whole area at (494, 96), two pixels a hex: hex (col, row) at
+    // (492 + 2 col, 94 + 2 row), one lower in even columns, as the minimap reads it.
+    c.fillRect(494, 96, 120, 97, pal::cube(4, 4, 3));
+    const auto& rows = terrainGrid();
+    static const std::string letters = ".wfcWFT";
+    const uint8_t colours[7] = {pal::cube(4, 4, 3), pal::cube(3, 3, 2), pal::cube(2, 3, 2), pal::cube(4, 4, 2),
+                                pal::cube(3, 3, 1), pal::cube(1, 2, 1), pal::cube(4, 1, 1)};
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t k = 0; k < rows[r].size(); ++k) {
+            const size_t t = letters.find(rows[r][k]);
+            if (t == std::string::npos) continue;
+            const int col = static_cast<int>(k) + 1, row = static_cast<int>(r) + 1;
+            const int px = 492 + 2 * col, py = 94 + 2 * row + (col % 2 == 0 ? 1 : 0);
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 2; ++i)
+                    if (px + i < 614 && py + j < 193) c.set(px + i, py + j, colours[t]);
         }
 }
 
