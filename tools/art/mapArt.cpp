@@ -513,14 +513,28 @@ void drawTurnPicture(Canvas& c, int force) {
 }
 
 void drawMapBackdrop(Canvas& c) {
-    c.fillRect(0, 0, 640, 480, pal::olive);
-    c.bevel(0, 0, 640, 480, pal::cube(3, 4, 2), pal::cube(1, 1, 0), 1);
-    // Tool bar strip, the map view well, the side panel and the stack panel.
-    c.fillRect(0, 0, 640, 21, pal::cube(1, 1, 0));
-    c.hLine(0, 20, 640, pal::black);
+    // Tool bar (0-21) with the two indicator lamps' sockets at 295,1 and 352,1.
+    c.fillRect(0, 0, 640, 22, pal::cube(1, 1, 0));
+    c.bevel(0, 0, 640, 21, pal::cube(3, 4, 2), pal::black, 1);
+    c.hLine(0, 21, 640, pal::black);
+    for (int x : {294, 351}) well(c, x, 0, 19, 19, pal::black);
+    // The map view (3, 22, 458 x 368) in a black well.
     well(c, 1, 20, 462, 372, pal::black);
-    panel(c, 466, 24, 172, 364, pal::olive, 1);
-    panel(c, 2, 396, 636, 82, pal::olive, 1);
+    // Right-hand panel: force strip and minimap (479, 62 and 513, 62), turn and weather, status
+    // box (478, 233), the special-phase panel below.
+    plate(c, 465, 23, 174, 368);
+    well(c, 477, 60, 162, 105, pal::black);
+    well(c, 471, 172, 164, 54, pal::cube(1, 1, 0));
+    well(c, 476, 231, 163, 38, pal::black);
+    well(c, 471, 276, 164, 110, pal::cube(1, 1, 0));
+    {
+        cairo_t* cr = c.layer();
+        c.source(cr, pal::khaki);
+        drawText(cr, 552, 27, "ARDENNES 1944", TextStyle{"DejaVu Sans Bold", 10, Align::Centre, 2});
+        c.fold();
+    }
+    // Stack panel along the bottom.
+    plate(c, 1, 395, 638, 84);
 }
 
 } // namespace tavik::art
