@@ -378,7 +378,10 @@ bool extractPath(GameModel& model, int tx, int ty, uint8_t path[maxPathSteps], i
     int y = ty;
     int reference = distanceAt(model, x, y);
     // Walk back from the target; among the neighbours whose distance plus the step leads
-    // exactly to the current reference the direction order below decides.
+    // exactly to the current reference the direction order below decides. The step priced
+    // is the one the flood took, from the neighbour into the current hex: a one-way road
+    // link or a hexside feature stored on one side only makes the two directions of a
+    // hexside cost differently, and the cost of going back would find no predecessor.
     constexpr int tryOrder[6] = {0, 5, 1, 4, 2, 3};
     while (!(x == m.startX && y == m.startY)) {
         if (steps >= maxPathWalk) break;
@@ -394,7 +397,8 @@ bool extractPath(GameModel& model, int tx, int ty, uint8_t path[maxPathSteps], i
             if (!onGrid(nx, ny)) continue;
             const int l = distanceAt(model, nx, ny);
             if (l == 0) continue;
-            const int c = stepCostInSlot(model, m.floodTable, x, y, s);
+            const int c = stepCostInSlot(model, m.floodTable, nx, ny, slotOfDirection(nx, oppositeDirection(d)));
+            if (c == 0 || c > m.stepLimit) continue;   // a step the flood could not take
             if (l + c == reference && l < reference) {
                 chosen = d;
                 nextX = nx;
