@@ -44,7 +44,7 @@ void cycleSideSetting(GameModel& model, int control) {
 }
 
 void setTimeLimit(GameModel& model, int minutes) {
-    if (minutes >= 0 && minutes <= 15) model.state.timeLimit = static_cast<int16_t>(minutes);
+    model.state.timeLimit = static_cast<int16_t>(minutes < 0 ? 0 : minutes > 15 ? 15 : minutes);
 }
 
 HelpLevels startGameSettings(GameModel& model) {
@@ -105,9 +105,18 @@ void registerSetupHandler(GameDispatcher& dispatcher, SetupHooks hooks, HelpLeve
     dispatcher.setHandler(GameHandler::setup, [hooks, help](GameDispatcher& d, const gameMsg& msg, int) {
         GameModel& model = d.model();
         switch (msg.type) {
-        case gmStartToggle: toggleStartOption(model, payloadWord(msg, 0)); break;
-        case gmStartCycle: cycleSideSetting(model, payloadWord(msg, 0)); break;
-        case gmTimeLimit: setTimeLimit(model, payloadWord(msg, 0)); break;
+        case gmStartToggle:
+            toggleStartOption(model, payloadWord(msg, 0));
+            if (hooks.changed) hooks.changed(model, msg.type);
+            break;
+        case gmStartCycle:
+            cycleSideSetting(model, payloadWord(msg, 0));
+            if (hooks.changed) hooks.changed(model, msg.type);
+            break;
+        case gmTimeLimit:
+            setTimeLimit(model, payloadWord(msg, 0));
+            if (hooks.changed) hooks.changed(model, msg.type);
+            break;
         case gmScenarioPick: {
             // The dispatcher has checked that the name is terminated inside its field.
             char name[scenarioNameFieldSize];

@@ -18,6 +18,8 @@ struct SetupHooks {
     std::function<bool(GameModel&)> loadScenario;
     // Message 8, step 5: what comes after the load (e-mail name, map screen, network name).
     std::function<void(GameModel&)> afterStart;
+    // After messages 1, 2 and 34 have changed the settings (the screens redraw).
+    std::function<void(GameModel&, int type)> changed;
 };
 
 // Help levels given to the computer by message 8 (0 none, 1 or 2), by side index 0 Allied,
@@ -28,6 +30,7 @@ struct HelpLevels {
 
 void toggleStartOption(GameModel& model, int control);
 void cycleSideSetting(GameModel& model, int control);
+// Message 34: the time limit in minutes, kept within 0-15.
 void setTimeLimit(GameModel& model, int minutes);
 // Steps 2 and 3 of message 8: help levels and, in solo play, computer controllers.
 HelpLevels startGameSettings(GameModel& model);

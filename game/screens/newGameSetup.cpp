@@ -1,0 +1,96 @@
+#include "game/screens/newGameSetup.h"
+
+#include "engine/core/xDebug.h"
+#include "engine/xcScreen.h"
+#include "game/model/GameDispatcher.h"
+#include "game/model/fileBytes.h"
+#include "game/model/scenarioFiles.h"
+#include "game/screens/mapScreenStub.h"
+#include "game/screens/messageBox.h"
+#include "game/screens/startScreen.h"
+#include "game/screens/versionHandshake.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace tavik {
+
+namespace {
+
+HelpLevels gHelp{{0, 0}};
+
+bool isProgramModel(const GameModel& model) { return &model == &gameModel(); }
+
+void logSetup(const GameModel& model) { xDebugText(0, (describeGameSetup(model, gHelp) + "\n").c_str()); }
+
+bool loadChosenScenario(GameDispatcher& dispatcher) {
+    if (xScreenStack != nullptr) xScreenStack->xCloseAllPopups();
+    ScenarioLoadReport report;
+    const int result = loadScenario(dispatcher, gameFileStore(), ScenarioLoadOptions{}, &report);
+    if (result == scenarioLoaded) return true;
+    xDebugPrintf(0, "new game: scenario not loaded (%d)\n", result);
+    xDebugText(0, report.error.c_str());
+    if (!isProgramModel(dispatcher.model())) return false;
+    // The game cannot go on without its scenario: the player stays on the start screen.
+    char name[sizeof dispatcher.model().state.scenarioName + 1] = {};
+    std::memcpy(name, dispatcher.model().state.scenarioName, sizeof dispatcher.model().state.scenarioName);
+    char line[40];
+    std::snprintf(line, sizeof line, "'%s' could not", name);
+    showMsgBox(0, 1, "Scenario Error", "The scenario", line, "be read.", nullptr);
+    return false;
+}
+
+void afterStart(GameModel& model) {
+    logSetup(model);
+    if (!isProgramModel(model)) return;
+    if (model.state.emailMarker != 0) {
+        xDebugPrintf(0, "new game: e-mail play, the game's name is asked for\n");
+    } else if (!model.machine.networkGame) {
+        if (xScreenStack != nullptr) xScreenStack->xCloseScreen();
+        openMapScreen(startKindNew);
+    } else if (model.machine.localPlayer == 0) {
+        xDebugPrintf(0, "new game: network play, the game's name is asked for\n");
+    } else {
+        xDebugPrintf(0, "new game: network play, waiting for the host's game name\n");
+    }
+}
+
+void settingsChanged(GameModel& model, int type) {
+    if (!isProgramModel(model) || !startScreenIsOpen()) return;
+    if (type == gmStartCycle) drawStartSidePanels(0);
+    xScreenStack->xRedrawCurrent();
+}
+
+} // namespace
+
+HelpLevels computerHelpLevels() { return gHelp; }
+
+std::string describeGameSetup(const GameModel& model, HelpLevels help) {
+    const gameState& s = model.state;
+    char name[sizeof s.scenarioName + 1] = {};
+    std::memcpy(name, s.scenarioName, sizeof s.scenarioName);
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "game set-up: scenario '%s'; Allied controller %d fog %d supply %d replacements %d combat %d help %d; "
+                  "Axis controller %d fog %d supply %d replacements %d combat %d help %d; weather %d reinforcements %d "
+                  "e-mail %d time limit %d",
+                  name, s.allied.controller, s.allied.fogLevel, s.allied.supplyBonus, s.allied.replacementBonus,
+                  s.allied.combatBonus, help.level[0], s.axis.controller, s.axis.fogLevel, s.axis.supplyBonus,
+                  s.axis.replacementBonus, s.axis.combatBonus, help.level[1], s.variableWeather,
+                  s.variableReinforcements, s.emailMarker, s.timeLimit);
+    return text;
+}
+
+void installGameSetupHandlers(GameDispatcher& dispatcher) {
+    SetupHooks hooks;
+    hooks.selectScenario = [](GameModel& model, const char* name) {
+        if (isProgramModel(model)) selectScenarioByName(name);
+    };
+    hooks.loadScenario = [&dispatcher](GameModel&) { return loadChosenScenario(dispatcher); };
+    hooks.afterStart = afterStart;
+    hooks.changed = settingsChanged;
+    registerSetupHandler(dispatcher, hooks, &gHelp);
+    registerHandshakeHandler(dispatcher);
+}
+
+} // namespace tavik

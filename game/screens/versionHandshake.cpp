@@ -1,0 +1,62 @@
+#include "game/screens/versionHandshake.h"
+
+#include "engine/core/xDebug.h"
+#include "game/model/GameDispatcher.h"
+#include "game/screens/messageBox.h"
+#include "game/screens/startScreen.h"
+
+#include <cstdio>
+
+namespace tavik {
+
+int programVersion(int* major, int* minor, int* release) {
+    if (major != nullptr) *major = 1;
+    if (minor != nullptr) *minor = 0;
+    if (release != nullptr) *release = 0;
+    return 100;
+}
+
+int isVersionOne(int version) { return version / 100 == 1 && (version % 100) / 10 == 0 ? 1 : 0; }
+
+std::string versionText(int version) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%d.%d.%d", version / 100, (version % 100) / 10, version % 10);
+    return text;
+}
+
+VersionConflictLines peerVersionConflictLines(int peerVersion) {
+    VersionConflictLines lines;
+    lines.line[0] = "VERSION CONFLICT";
+    lines.line[1] = "You may have problems playing";
+    lines.line[2] = "with Version '" + versionText(peerVersion) + "'";
+    lines.line[3] = "and Version '" + versionText(programVersion()) + "'";
+    return lines;
+}
+
+VersionConflictLines fileVersionConflictLines(int fileVersion) {
+    VersionConflictLines lines;
+    lines.line[0] = "VERSION CONFLICT";
+    lines.line[1] = "There is a conflict between versions";
+    lines.line[2] = "'" + versionText(fileVersion) + "' and '" + versionText(programVersion()) + "'";
+    lines.line[3] = "Do you want to play anyway?";
+    return lines;
+}
+
+void onHandshakeMsg(const gameMsg& msg) {
+    const int word = payloadWord(msg, 0);
+    if (msg.type == gmPeerArrived) {
+        if (word == 1) startScreenState().peerArrived = 1;
+        return;
+    }
+    if (msg.type != gmVersion) return;
+    xDebugPrintf(0, "version of player %d: %d\n", msg.sender, word);
+    if (isVersionOne(word) != 0) return;
+    const VersionConflictLines lines = peerVersionConflictLines(word);
+    showMsgBox(3, 4, lines.line[0].c_str(), lines.line[1].c_str(), lines.line[2].c_str(), lines.line[3].c_str(), nullptr);
+}
+
+void registerHandshakeHandler(GameDispatcher& dispatcher) {
+    dispatcher.setHandler(GameHandler::startScreen, [](GameDispatcher&, const gameMsg& msg, int) { onHandshakeMsg(msg); });
+}
+
+} // namespace tavik
