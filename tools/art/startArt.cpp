@@ -386,7 +386,7 @@ void drawStartBackdrop(Canvas& c) {
 
     // Time limit.
     board(c, 2, 434, 364, 42, "TIME LIMIT");
-    well(c, 146, 444, 118, 22, pal::cube(1, 1, 0));
+    card(c, 146, 444, 118, 22);
 
     // Options board: nine lamps with their captions.
     board(c, 372, 126, 266, 212, "OPTIONS");
