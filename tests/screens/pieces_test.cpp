@@ -3,6 +3,8 @@
 #include "gameDataFixture.h"
 
 #include "engine/core/xcFile.h"
+#include "engine/xcBmap.h"
+#include "engine/xcBmapList.h"
 #include "engine/xcButton.h"
 #include "engine/xcLabel.h"
 #include "engine/xcScreen.h"
@@ -64,6 +66,33 @@ TEST_F(MessageBox, LinesAndAnswerPicturesByKind) {
             EXPECT_EQ(button(kMsgBoxPositive)->xSourceX(), c.positivePicture.x);
             EXPECT_EQ(button(kMsgBoxPositive)->xSourceY(), c.positivePicture.y);
         }
+        xScreenStack->xClosePopup();
+    }
+}
+
+TEST_F(MessageBox, EachKindShowsItsPictureOfTheButtonSheet) {
+    xcBmap* sheet = xFindBmap(bitmapButtonSheet);
+    ASSERT_NE(sheet, nullptr);
+    for (int16_t kind = 1; kind < kMsgBoxKinds; ++kind) {
+        showMsgBox(0, kind, "", "", "", "", nullptr);
+        xcBitmapButton* positive = button(kMsgBoxPositive);
+        ASSERT_NE(positive, nullptr);
+        ASSERT_TRUE(sheet->xIsLoaded());
+        int32_t differing = 0;
+        int32_t compared = 0;
+        for (int32_t y = 0; y < positive->xHeight(); ++y) {
+            for (int32_t x = 0; x < positive->xWidth(); ++x) {
+                const uint8_t want = sheet->xSurface()[(kMsgBoxPictures[kind].y + y) * sheet->xSurfacePitch() +
+                                                       kMsgBoxPictures[kind].x + x];
+                if (want == 11) continue; // keyed: the backdrop shows through
+                ++compared;
+                const int32_t sx = xScreenStack->xViewX() + positive->xLeft() + x;
+                const int32_t sy = xScreenStack->xViewY() + positive->xTop() + y;
+                differing += platform.nullPresenter().pixelAt(sx, sy) != want;
+            }
+        }
+        EXPECT_GT(compared, 0);
+        EXPECT_EQ(differing, 0) << "kind " << kind;
         xScreenStack->xClosePopup();
     }
 }
