@@ -5,6 +5,7 @@
 #include "regwizard/PelregError.h"
 #include "regwizard/Utility.h"
 #include "regwizard/WizardUi.h"
+#include "regwizard/ui/ModemFlow.h"
 #include "regwizard/ui/WxStartup.h"
 
 #include <wx/app.h>
@@ -176,8 +177,8 @@ bool CRegisterDlg::OnInitDialog() {
 void CRegisterDlg::OnCommand(int id) {
     switch (id) {
     case 1000:
-        // Registration by modem needs the modem search and send steps, which are not built into this
-        // dialog layer yet: the menu stays open for another method.
+        if (RunModemFlow(this))
+            EndDialog(kResultOk);
         break;
     case 1004:
         if (CByPhoneDlg(this).DoModal() == kResultOk)
@@ -410,13 +411,6 @@ bool CRegInfoDlg::SaveData() {
     owner.WriteString(kCustomer, "Phone", values[8].c_str());
     owner.WriteString(kCustomer, "Email", values[9].c_str());
     return true;
-}
-
-void CByMailDlg::OnCommand(int id) {
-    if (id == 1027)
-        CBaseDlg::OnOK();
-    else
-        CRegInfoDlg::OnCommand(id);
 }
 
 namespace {

@@ -168,6 +168,7 @@ protected:
     bool OnInitDialog() override;
     void OnCommand(int id) override;
     bool SaveData() override;
+    uint16_t SelectedCountry() const { return combo_.GetSelectedCountry(); }
     virtual int ShowRequired(const std::string& text);
     virtual void ShowPhoneFormat();
 
@@ -176,7 +177,7 @@ private:
 };
 
 // Register by Mail: the owner's details as in Registration Information; its print button checks and
-// saves them. (The printed form itself is not part of this dialog layer yet.)
+// saves them, then prints the registration form (MailDialogs.cpp).
 class CByMailDlg : public CRegInfoDlg {
 public:
     explicit CByMailDlg(wxWindow* parent) : CRegInfoDlg(5001, parent) {}
