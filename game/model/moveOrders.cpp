@@ -225,7 +225,7 @@ bool MoveRules::setDestination(int x, int y, bool execute, bool fromComputer) {
     markPath(o);
     if (!execute) return true;
 
-    if (undo_.available) sendMoveCommit(0);
+    if (undoAvailable()) sendMoveCommit(0);
     // Stop where a fully hidden enemy unit would come into sight: the player sees it first.
     const int side = sideOfForce(o.force);
     if (model.state.phaseFogLevel != 2) {
@@ -254,14 +254,14 @@ bool MoveRules::setDestination(int x, int y, bool execute, bool fromComputer) {
 
 bool MoveRules::sendUndo() {
     const GameModel& model = dispatcher_.model();
-    if (!undo_.available) return false;
+    if (!undoAvailable()) return false;
     // Message 12 must name a stack on the map; without a selection the record's own order
     // does.
     return dispatcher_.postRecord(gmMoveUndo, model.order.selectionActive != 0 ? model.order : undo_.order);
 }
 
 bool MoveRules::sendMoveCommit(int flag) {
-    if (!undo_.available) return false;
+    if (!undoAvailable()) return false;
     return dispatcher_.postWord(gmMoveCommit, flag);
 }
 
@@ -296,6 +296,7 @@ bool MoveRules::recordMoveUndo(const moveOrder& o) {
         r.positions = static_cast<int16_t>(p + 1);
     }
     r.available = true;
+    r.gamesLoaded = model.rules.gamesLoaded;
     return true;
 }
 
@@ -320,6 +321,7 @@ void MoveRules::recordSingleUnitMove(int unit) {
     r.positions = 1;
     r.singleUnit = true;
     r.available = true;
+    r.gamesLoaded = model.rules.gamesLoaded;
 }
 
 void MoveRules::recordMarkerUndo(int side, int slot) {
@@ -329,6 +331,7 @@ void MoveRules::recordMarkerUndo(int side, int slot) {
     undo_.markerSide = static_cast<int16_t>(side);
     undo_.markerSlot = static_cast<int16_t>(slot);
     const GameModel& model = dispatcher_.model();
+    undo_.gamesLoaded = model.rules.gamesLoaded;
     if (slot >= 0 && slot < (side == 1 ? airMarkerSlots : greifMarkerSlots)) {
         const hexPoint32& hex = side == 1 ? model.state.airHexes[slot] : model.state.greifHexes[slot];
         undo_.order.hexX = static_cast<int16_t>(hex.x);
@@ -339,9 +342,13 @@ void MoveRules::recordMarkerUndo(int side, int slot) {
 
 void MoveRules::commitUndo() { undo_.available = false; }
 
+bool MoveRules::undoAvailable() const {
+    return undo_.available && undo_.gamesLoaded == dispatcher_.model().rules.gamesLoaded;
+}
+
 void MoveRules::onUndo(const moveOrder& order, bool poster) {
     GameModel& model = dispatcher_.model();
-    if (!undo_.available) return;
+    if (!undoAvailable()) return;
     if (undo_.marker) {
         if (markerUndone) markerUndone(model, undo_.markerSide, undo_.markerSlot);
         undo_.available = false;

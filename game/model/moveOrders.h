@@ -24,6 +24,7 @@ inline constexpr int destinationMarker = 31;
 
 struct moveUndoRecord {
     bool available;
+    uint32_t gamesLoaded; // the model's count of loaded games when the record was taken
     bool marker;          // the pending action is a marker placement
     int16_t markerSide;   // 1 air-interdiction slot, 0 Greif slot
     int16_t markerSlot;
@@ -69,7 +70,8 @@ public:
     bool recordMoveUndo(const moveOrder& order);
     void recordSingleUnitMove(int unit);
     void recordMarkerUndo(int side, int slot);
-    bool undoAvailable() const { return undo_.available; }
+    // A record taken before a saved game was loaded over the model is not available.
+    bool undoAvailable() const;
     const moveUndoRecord& undoRecord() const { return undo_; }
     // Drops the record: the pending action becomes final (message 11, or any later order).
     void commitUndo();

@@ -19,6 +19,12 @@ RandomPlayer::RandomPlayer(GameDispatcher& dispatcher, MoveRules& moves, uint32_
     dice_.setSeed(seed);
 }
 
+void RandomPlayer::commitPending() {
+    if (!moves_.undoAvailable()) return;
+    moves_.sendMoveCommit(0);
+    if (onPosted) onPosted();
+}
+
 int RandomPlayer::randomOwnUnit() {
     const GameModel& model = dispatcher_.model();
     int candidates[unitCount];
@@ -54,7 +60,7 @@ RandomPlayer::Action RandomPlayer::tryMove() {
     o.pathLength = static_cast<int16_t>(n);
     o.destX = static_cast<int16_t>(x);
     o.destY = static_cast<int16_t>(y);
-    if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+    commitPending();
     dispatcher_.postRecord(gmMoveOrder, o);
     return move;
 }
@@ -74,7 +80,7 @@ RandomPlayer::Action RandomPlayer::tryAttack() {
     for (int k = 0; k < 6; ++k) {
         const HexXY t = neighbourOf(u.hexX, u.hexY, (first + k) % 6);
         if (!isOnMap(model, t.x, t.y) || !sideOnHex(model, t.x, t.y, enemy)) continue;
-        if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+        commitPending();
         const std::array<int32_t, 2> target{t.x, t.y};
         dispatcher_.post(gmAssaultOpen, target.data(), 8);
         moves_.selectStackOfUnit(unit);
@@ -114,7 +120,7 @@ RandomPlayer::Action RandomPlayer::tryBlow() {
     for (int d = 0; d < 6; ++d) {
         if (!blowableCrossing(model, sel.hexX, sel.hexY, d)) continue;
         const HexXY t = neighbourOf(sel.hexX, sel.hexY, d);
-        if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+        commitPending();
         return orderBlowBridge(dispatcher_, t.x, t.y) ? blow : none;
     }
     return none;
@@ -132,7 +138,7 @@ RandomPlayer::Action RandomPlayer::tryBuild() {
         if (!isOnMap(model, t.x, t.y) || !model.cell(t.x, t.y).hasFlag(cellBlownBridgeEnd)) continue;
         const unsigned f = model.cell(sel.hexX, sel.hexY).hexsideFeature(d);
         if (f != hexsideRiverBlown && f != hexsideMajorRiverBlown) continue;
-        if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+        commitPending();
         return orderBuildBridge(dispatcher_, t.x, t.y, true) ? build : none;
     }
     return none;
@@ -154,7 +160,7 @@ RandomPlayer::Action RandomPlayer::tryAllot() {
     probe.type = gmUnitAction;
     std::memcpy(probe.payload, &a, sizeof(a));
     if (checkSpecialPhaseMsg(model, probe) != nullptr) return none;
-    if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+    commitPending();
     return dispatcher_.postRecord(gmUnitAction, a) ? allot : none;
 }
 
@@ -164,8 +170,11 @@ RandomPlayer::Action RandomPlayer::tryMarker() {
     phaseAction a{};
     a.kind = air ? actionAirMarker : actionGreifMarker;
     a.markerSlot = static_cast<uint8_t>(dice_.roll(1, air ? airMarkerSlots : greifMarkerSlots, -1, 0));
-    a.hexX = static_cast<int16_t>(dice_.roll(1, playMaxX, 0, 0));
-    a.hexY = static_cast<int16_t>(dice_.roll(1, playMaxY, 0, 0));
+    // Within the scenario's view bounds when it has them: a small map would see few tries land.
+    const int32_t* b = model.state.viewBounds;
+    const bool bounded = b[0] >= playMinX && b[2] >= b[0] && b[2] <= playMaxX && b[1] >= playMinY && b[3] >= b[1] && b[3] <= playMaxY;
+    a.hexX = static_cast<int16_t>(bounded ? dice_.roll(1, static_cast<int>(b[2] - b[0] + 1), static_cast<int>(b[0] - 1), 0) : dice_.roll(1, playMaxX, 0, 0));
+    a.hexY = static_cast<int16_t>(bounded ? dice_.roll(1, static_cast<int>(b[3] - b[1] + 1), static_cast<int>(b[1] - 1), 0) : dice_.roll(1, playMaxY, 0, 0));
     gameMsg probe{};
     probe.type = air ? gmAirMarker : gmGreifMarker;
     std::memcpy(probe.payload, &a, sizeof(a));
@@ -174,10 +183,10 @@ RandomPlayer::Action RandomPlayer::tryMarker() {
         const int16_t slot = a.markerSlot;
         const int16_t state = air ? model.state.airSlots[slot] : model.state.greifSlots[slot];
         if (state != slotPlaced || dice_.roll(1, 3, 0, 0) != 1) return none;
-        if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+        commitPending();
         return dispatcher_.postWord(air ? gmAirRemove : gmGreifRemove, slot) ? marker : none;
     }
-    if (moves_.undoAvailable()) moves_.sendMoveCommit(0);
+    commitPending();
     return dispatcher_.postRecord(probe.type, a) ? marker : none;
 }
 

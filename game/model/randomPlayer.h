@@ -5,6 +5,7 @@
 // runner and the tests use it to drive two machines and compare them; its own choices come
 // from its own dice, the rolls that travel in messages from the model's dice as in play.
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/xDice.h"
 #include "game/model/GameModel.h"
@@ -22,7 +23,16 @@ public:
     // One action for the force to move; answers what was done (none when nothing could be).
     Action act();
 
+    // Called after the player made a pending move final (message 11) and before it posts the
+    // action that follows, so that a test can deliver and compare between the two.
+    std::function<void()> onPosted;
+
+    // The player's own dice: a game saved and loaded carries them over to the player of the
+    // machine that goes on.
+    vorn::Dice& dice() { return dice_; }
+
 private:
+    void commitPending();
     int randomOwnUnit();
     Action tryMove();
     Action tryUndo();

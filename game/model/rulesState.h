@@ -52,6 +52,9 @@ struct sequenceState {
 struct rulesState {
     movementState movement;
     sequenceState sequence;
+    // Games loaded from a file over this model so far: a move that could still be taken back
+    // before a load belongs to the game the load replaced.
+    uint32_t gamesLoaded;
 };
 
 } // namespace tavik

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "game/model/GameDispatcher.h"
+#include "game/model/movement.h"
 #include "game/model/deterministic.h"
 
 namespace tavik {
@@ -252,6 +253,10 @@ int loadSaveBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileIn
     }
     info.scenarioChanged = std::memcmp(model.state.scenarioName, s.state.scenarioName, sizeof(s.state.scenarioName)) != 0;
     model = s;
+    // The derived state follows the loaded game: fresh step costs, and no pending undo of
+    // the game that was replaced.
+    ++model.rules.gamesLoaded;
+    buildMoveTables(model);
     return saveLoaded;
 }
 

@@ -1,0 +1,131 @@
+// Whole games on two machines joined by the test bus: the turn screen's ready handshake, the
+// phases of all three forces, the seeded random player acting for whichever machine holds
+// the side to move, and the end of the game. After every message both shared states hash
+// alike, nothing either machine sends is refused, and every kind of action happens.
+#include <cstring>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "game/model/GameMsgBus.h"
+#include "game/model/stateHash.h"
+#include "tests/model/whole_game_support.h"
+
+using namespace tavik;
+using namespace tavik::test;
+
+namespace {
+
+constexpr int gameTurns = 2;
+
+struct GameTally {
+    int actions[RandomPlayer::marker + 1] = {};
+    int phases = 0;
+    int messages = 0;
+};
+
+class BusGame {
+public:
+    BusGame(const GameModel& start, uint32_t seed) {
+        for (int p = 0; p < 2; ++p) {
+            models_[p] = std::make_unique<GameModel>(start);
+            modelDice_[p].setSeed(7000 + seed * 2 + static_cast<uint32_t>(p));
+            models_[p]->dice = &modelDice_[p];
+            machines_[p] = std::make_unique<PlayingMachine>(*models_[p]);
+        }
+        bus_ = std::make_unique<GameMsgBus>(machines_[0]->dispatcher(), machines_[1]->dispatcher());
+        // The Allies are network player 0 (the host), the Axis player 1.
+        for (int p = 0; p < 2; ++p) {
+            players_[p] = std::make_unique<RandomPlayer>(machines_[p]->dispatcher(), machines_[p]->moves(), seed * 2 + static_cast<uint32_t>(p));
+            players_[p]->onPosted = [this] { settle(); };
+        }
+        choices_.setSeed(seed + 99);
+    }
+
+    // Plays to the end; answers false when the game stopped short of it.
+    bool play(GameTally& tally, int& failedAt) {
+        machines_[1]->machine.onPhaseStart = [&tally](int, int, uint64_t) { ++tally.phases; };
+        machines_[0]->machine.startNewGame();
+        machines_[1]->machine.startNewGame();
+        settle();
+        for (int guard = 0; guard < 20000 && mismatchAt_ < 0; ++guard) {
+            if (machines_[0]->machine.gameOver() && machines_[1]->machine.gameOver()) break;
+            bool acted = false;
+            for (int p = 0; p < 2 && mismatchAt_ < 0; ++p) {
+                HeadlessMachine& m = machines_[p]->machine;
+                const uint32_t before = m.dispatcher().handledCount();
+                if (m.turnScreenShown()) {
+                    m.turnScreenTick();
+                    if (m.dispatcher().handledCount() == before && m.localPlayerMayAct()) m.turnScreenKey();
+                } else if (m.phaseRunning() && m.localPlayerMayAct()) {
+                    // One action a phase on average, then the turn ends: short games, each checked after every message.
+                    RandomPlayer::Action a = RandomPlayer::none;
+                    if (choices_.roll(1, 2, 0, 0) != 1) a = players_[p]->act();
+                    ++tally.actions[a];
+                    if (a == RandomPlayer::none) m.passTurn();
+                }
+                if (m.dispatcher().handledCount() != before) {
+                    acted = true;
+                    settle();
+                }
+            }
+            if (!acted) break;
+        }
+        tally.messages += messages_;
+        failedAt = mismatchAt_;
+        return machines_[0]->machine.gameOver() && machines_[1]->machine.gameOver();
+    }
+
+    uint32_t refused() const { return machines_[0]->machine.dispatcher().refusedCount() + machines_[1]->machine.dispatcher().refusedCount(); }
+    const char* lastRefusal() const {
+        const char* host = machines_[0]->machine.dispatcher().lastRefusal();
+        return host[0] != 0 ? host : machines_[1]->machine.dispatcher().lastRefusal();
+    }
+    const GameModel& model(int p) const { return *models_[p]; }
+
+private:
+    // Delivers what is on the bus, lets both map screens run their queued commands, and
+    // compares the two machines.
+    void settle() {
+        for (int round = 0; round < 4; ++round) {
+            bus_->deliverAll();
+            machines_[0]->machine.runQueuedCommands();
+            machines_[1]->machine.runQueuedCommands();
+        }
+        bus_->deliverAll();
+        ++messages_;
+        if (mismatchAt_ < 0 && sharedStateHash(*models_[0]) != sharedStateHash(*models_[1])) mismatchAt_ = messages_;
+    }
+
+    std::unique_ptr<GameModel> models_[2];
+    vorn::Dice modelDice_[2];
+    std::unique_ptr<PlayingMachine> machines_[2];
+    std::unique_ptr<GameMsgBus> bus_;
+    std::unique_ptr<RandomPlayer> players_[2];
+    vorn::Dice choices_;
+    int messages_ = 0;
+    int mismatchAt_ = -1;
+};
+
+TEST(WholeGames, TwoMachinesPlayRandomGamesToTheirEnd) {
+    auto start = std::make_unique<GameModel>();
+    wholeGameFixture(*start, gameTurns);
+    GameTally tally;
+    for (uint32_t game = 0; game < 200; ++game) {
+        BusGame g(*start, game);
+        const int phasesBefore = tally.phases;
+        int failedAt = -1;
+        const bool ended = g.play(tally, failedAt);
+        ASSERT_EQ(failedAt, -1) << "game " << game << ": the machines differ after message " << failedAt;
+        ASSERT_TRUE(ended) << "game " << game << " stopped before its end";
+        EXPECT_EQ(tally.phases - phasesBefore, 3 * gameTurns) << "game " << game;
+        EXPECT_EQ(g.refused(), 0u) << "game " << game << ": " << g.lastRefusal();
+        EXPECT_EQ(g.model(0).state.turn, gameTurns + 1);
+        EXPECT_EQ(g.model(0).state.endOfGameShown, 1);
+    }
+    // Every kind of action happened somewhere.
+    for (int a = RandomPlayer::move; a <= RandomPlayer::marker; ++a) EXPECT_GT(tally.actions[a], 0) << "action " << a;
+    EXPECT_GT(tally.messages, 200 * 3 * gameTurns);
+}
+
+} // namespace
