@@ -286,11 +286,12 @@ void mapStage(Canvas& c, int x, int y, int stage) {
     }
 }
 
-// The frame the pictures sit in: 254 x 207, 7 pixels of frame round a 240 x 193 picture.
+// The mount the pictures sit in: 254 x 207, a 7-pixel paper mat round a 240 x 193 picture. The
+// loading screen first shows the whole mount, then the pictures over its middle; the first
+// picture is the mount's own top left corner, so the mat is kept light, the same paper as the maps.
 void pictureFrame(Canvas& c, int x, int y) {
-    c.fillRect(x, y, 254, 207, pal::cube(1, 1, 0));
-    c.bevel(x, y, 254, 207, pal::cube(3, 3, 2), pal::black, 2);
-    c.bevel(x + 5, y + 5, 244, 197, pal::black, pal::cube(3, 3, 2), 2);
+    c.fillRect(x, y, 254, 207, pal::darkPaper);
+    c.frameRect(x + 5, y + 5, 244, 197, pal::cube(3, 3, 2));
     mapStage(c, x + 7, y + 7, 0);
 }
 
@@ -323,8 +324,11 @@ void drawLoadingBackdrop(Canvas& c) {
     c.source(cr, pal::cube(3, 3, 2));
     drawText(cr, 320, 440, "Click or press a key to hurry the staff along", TextStyle{"DejaVu Sans", 10, Align::Centre, 0.5});
     c.fold();
-    // Shadow and recess round the picture frame at (193, 136).
-    c.fillRect(197, 140, 254, 207, pal::black);
+    // A dark frame with its shadow round the mount at (193, 136).
+    c.fillRect(189, 132, 270, 223, pal::black);
+    c.fillRect(185, 128, 270, 223, pal::cube(1, 1, 0));
+    c.bevel(185, 128, 270, 223, pal::cube(3, 3, 2), pal::black, 2);
+    c.bevel(190, 133, 260, 213, pal::black, pal::cube(3, 3, 2), 1);
     pictureFrame(c, 193, 136);
 }
 
