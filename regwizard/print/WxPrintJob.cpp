@@ -59,6 +59,8 @@ public:
         int width = 0;
         int height = 0;
         GetPageSizePixels(&width, &height);
+        // The settings now hold the dialog's choices (the toolkit shares them with our copy).
+        data_.ConvertFromNative();
         const wxString printer = data_.GetPrinterName();
         device_ = std::make_unique<RecordingPrintDevice>(PaperPageGeometry(dpiX, width, height), orientation_,
                                                          std::string(printer.utf8_str()), std::string());

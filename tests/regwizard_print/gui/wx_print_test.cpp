@@ -165,12 +165,22 @@ TEST_F(WxPrint, GtkPrinterDialogConfirmedPrintsTheFormToItsFilePrinter) {
     FillRegForm(form, Ada(), December14());
     WxPrinterDialog dialog;
     std::vector<std::string> messages;
-    form.SetUi({&dialog, nullptr, [&](const std::string& m) { messages.push_back(m); }});
+    struct NamesPrinter final : AbortDialog {
+        std::string& device;
+        explicit NamesPrinter(std::string& d) : device(d) {}
+        void SetTexts(const std::string&, const std::string& name, const std::string&) override { device = name; }
+        void SetPage(unsigned) override {}
+        bool UserAborted() override { return false; }
+    };
+    std::string printer;
+    form.SetUi({&dialog, [&](void*) { return std::make_unique<NamesPrinter>(printer); },
+                [&](const std::string& m) { messages.push_back(m); }});
     bool answered = false;
     AnswerGtkPrintDialog(kGtkResponseOk, [&](bool ok) { answered = ok; });
     EXPECT_TRUE(form.Print(nullptr));
     EXPECT_TRUE(answered);
     EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(printer, "Print to File"); // the "Printing" dialog names the printer chosen in GTK's dialog
     ASSERT_TRUE(std::filesystem::exists(path));
     ExpectTheForm(PdfText(path));
 }
