@@ -218,3 +218,21 @@ TEST_F(WxPrint, AJobStoppedBetweenPagesSendsNothingToThePrinter) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WxPrint, UnattendedRunsPrintToThePdfTheEnvironmentNames) {
+    const std::string path = (folder / "unattended.pdf").string();
+    ::setenv("PELREG_PRINT_TO_PDF", path.c_str(), 1);
+    auto printer = MakeWizardPrinterDialog();
+    ::unsetenv("PELREG_PRINT_TO_PDF");
+    ASSERT_NE(dynamic_cast<PdfPrinterDialog*>(printer.get()), nullptr);
+    CRegForm form;
+    FillRegForm(form, Ada(), December14());
+    form.SetUi({printer.get(), nullptr, nullptr});
+    EXPECT_TRUE(form.Print(nullptr));
+    ExpectTheForm(PdfText(path));
+    EXPECT_NE(dynamic_cast<WxPrinterDialog*>(MakeWizardPrinterDialog().get()), nullptr);
+}
+
+} // namespace
