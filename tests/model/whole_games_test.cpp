@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "game/model/GameMsgBus.h"
+#include "game/model/scenarioFiles.h"
 #include "game/model/stateHash.h"
+#include "tests/model/scenario_fixture.h"
 #include "tests/model/whole_game_support.h"
 
 using namespace tavik;
@@ -107,25 +109,51 @@ private:
     int mismatchAt_ = -1;
 };
 
-TEST(WholeGames, TwoMachinesPlayRandomGamesToTheirEnd) {
-    auto start = std::make_unique<GameModel>();
-    wholeGameFixture(*start, gameTurns);
-    GameTally tally;
-    for (uint32_t game = 0; game < 200; ++game) {
-        BusGame g(*start, game);
+// Plays `games` games from `start`, each to its end after `turns` turns of three phases.
+void playGames(const GameModel& start, uint32_t games, int turns, GameTally& tally) {
+    for (uint32_t game = 0; game < games; ++game) {
+        BusGame g(start, game);
         const int phasesBefore = tally.phases;
         int failedAt = -1;
         const bool ended = g.play(tally, failedAt);
         ASSERT_EQ(failedAt, -1) << "game " << game << ": the machines differ after message " << failedAt;
         ASSERT_TRUE(ended) << "game " << game << " stopped before its end";
-        EXPECT_EQ(tally.phases - phasesBefore, 3 * gameTurns) << "game " << game;
+        EXPECT_EQ(tally.phases - phasesBefore, 3 * turns) << "game " << game;
         EXPECT_EQ(g.refused(), 0u) << "game " << game << ": " << g.lastRefusal();
-        EXPECT_EQ(g.model(0).state.turn, gameTurns + 1);
+        EXPECT_EQ(g.model(0).state.turn, turns + 1);
         EXPECT_EQ(g.model(0).state.endOfGameShown, 1);
     }
+}
+
+TEST(WholeGames, TwoMachinesPlayRandomGamesToTheirEnd) {
+    auto start = std::make_unique<GameModel>();
+    wholeGameFixture(*start, gameTurns);
+    GameTally tally;
+    playGames(*start, 200, gameTurns, tally);
     // Every kind of action happened somewhere.
     for (int a = RandomPlayer::move; a <= RandomPlayer::marker; ++a) EXPECT_GT(tally.actions[a], 0) << "action " << a;
     EXPECT_GT(tally.messages, 200 * 3 * gameTurns);
+}
+
+// The compiled fixture scenario, read by the scenario loader: its schedules, reinforcements,
+// entry points and cities, cut short after three turns.
+TEST(WholeGames, TwoMachinesPlayTheCompiledScenarioToItsEnd) {
+    constexpr int turns = 3;
+    auto start = modelForFixture();
+    GameDispatcher loader(*start);
+    SoloMsgPort port;
+    loader.setPort(&port);
+    MemoryFileStore files = fixtureFiles();
+    ScenarioLoadReport report;
+    ASSERT_EQ(loadScenario(loader, files, ScenarioLoadOptions{}, &report), scenarioLoaded) << report.error;
+    ASSERT_GT(start->state.lastTurn, turns);
+    start->state.lastTurn = turns;
+    // Network play: the Allies are player 0, the Axis player 1.
+    start->state.allied.controller = controllerHelp1;
+    start->state.axis.controller = controllerHelp2;
+    GameTally tally;
+    playGames(*start, 12, turns, tally);
+    EXPECT_GT(tally.actions[RandomPlayer::move], 0);
 }
 
 } // namespace
