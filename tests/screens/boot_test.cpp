@@ -6,6 +6,7 @@
 #include "engine/xcAnimCursor.h"
 #include "engine/xcBmapList.h"
 #include "engine/xcControl.h"
+#include "engine/xcCut.h"
 #include "engine/xcLabel.h"
 #include "engine/xcScreen.h"
 #include "game/screens/cursors.h"
@@ -158,6 +159,25 @@ TEST_F(Boot, SeventeenPointerTypesWithTheArrowCurrent) {
     EXPECT_EQ(std::tie(seven.sourceX, seven.sourceY, seven.hotX, seven.hotY),
               std::tie(seventeen.sourceX, seventeen.sourceY, seventeen.hotX, seventeen.hotY));
     EXPECT_STREQ(xVorn->xGetTitle(), kWindowTitle);
+}
+
+TEST_F(Boot, TheProgressCutsOfTheDataAreTheSequenceOfPictures) {
+    makeData();
+    boot();
+    for (int32_t k = 0; k < kProgressPictures; ++k) {
+        const xcCut* cut = xFindCut(cutLoadingProgressFirst + k);
+        ASSERT_NE(cut, nullptr) << k;
+        EXPECT_EQ(cut->bitmapId, bitmapLoadingSheetFirst + kProgressSequence[k].sheet) << k;
+        EXPECT_EQ(cut->sourceX, kProgressSequence[k].x) << k;
+        EXPECT_EQ(cut->sourceY, kProgressSequence[k].y) << k;
+        EXPECT_EQ(cut->width, kProgressWidth);
+        EXPECT_EQ(cut->height, kProgressHeight);
+        // Every picture lies inside its sheet.
+        const xcBmap* sheet = xFindBmap(cut->bitmapId);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_LE(cut->sourceX + cut->width, sheet->xGetWidth()) << k;
+        EXPECT_LE(cut->sourceY + cut->height, sheet->xGetHeight()) << k;
+    }
 }
 
 TEST_F(Boot, TheDeveloperOptionOpensTheElementTestScreen) {
