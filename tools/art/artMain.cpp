@@ -202,6 +202,19 @@ int main(int argc, char** argv) {
                 map.copyFrom(icons, 0, 0, 38, 32, x, y, true);
                 if (row == 4) map.copyFrom(roads, (18 % 8) * 31, (18 / 8) * 33, 30, 32, x + 4, y, true);
             }
+        // Counters composed from the parts sheet as the map builds them.
+        Canvas parts(*palette, 640, 400);
+        drawPartsSheet(parts);
+        for (int k = 0; k < 16; ++k) {
+            const int cx = 8 + 29 * k, cy = 30 * 10 + 16 - 28;
+            const int colour = k < 5 ? 0 : k < 8 ? 1 : k < 12 ? 3 : 4;
+            map.copyFrom(parts, 256 + colour * 25, 128, 24, 24, cx, cy, true);
+            map.copyFrom(parts, 256 + 17 * (1 + k % 4), 121, 16, 4, cx + 1, cy + 1, true);
+            map.copyFrom(parts, 256 + (k % 16) * 16, (k % 3 == 2) ? 12 : 0, 15, 11, cx + 2, cy + 5, true);
+            const int label = 100 + 7 * k;
+            map.copyFrom(parts, (label % 11) * 23, (label / 11) * 7, 22, 7, cx + 1, cy + 16, true);
+            map.copyFrom(parts, 356 + 12 * (k % 3), 265, 6, 6, cx + 17, cy + 2, true);
+        }
         std::error_code ec;
         fs::create_directories(png, ec);
         writePng(map, fs::path(png) / "preview-map.png");

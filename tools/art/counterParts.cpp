@@ -141,7 +141,7 @@ void silhouette(Canvas& c, int x, int y, int cls) {
     c.fold();
 }
 
-const uint8_t kBackgrounds[5] = {pal::fieldGrey, pal::cube(1, 1, 1), pal::cube(2, 3, 3), pal::olive, pal::khaki};
+const uint8_t kBackgrounds[5] = {pal::fieldGrey, pal::cube(2, 2, 2), pal::cube(2, 3, 3), pal::olive, pal::khaki};
 
 void counterChip(Canvas& c, int x, int y, uint8_t face) {
     c.fillRect(x, y, 24, 24, face);
