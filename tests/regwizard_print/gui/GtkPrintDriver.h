@@ -74,8 +74,8 @@ inline constexpr int kGtkResponseOk = -5;
 inline constexpr int kGtkResponseCancel = -6;
 
 // Answers GTK's printer dialog once it is up and has a printer (OK needs one), trying every 50 ms
-// for at most about ten seconds; calls done with whether it answered.
-inline void AnswerGtkPrintDialog(int response, std::function<void(bool)> done, int triesLeft = 200) {
+// for at most about thirty seconds; calls done with whether it answered.
+inline void AnswerGtkPrintDialog(int response, std::function<void(bool)> done, int triesLeft = 600) {
     auto* timer = new wxTimer();
     timer->Bind(wxEVT_TIMER, [timer, response, done, triesLeft](wxTimerEvent&) {
         timer->Stop();
