@@ -166,3 +166,42 @@ TEST_F(ArtTest, StartScreenPartsSitWhereTheScreenCutsThem) {
 }
 
 } // namespace
+
+namespace {
+
+// Row j of the 38 x 32 hex box starts at inset(j) and is 38 - 2 inset(j) wide.
+int hexInset(int j) {
+    static constexpr int s[16] = {8, 7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0};
+    return j < 16 ? s[j] : s[31 - j];
+}
+
+TEST_F(ArtTest, TerrainTilesFillTheirHexAndRoadsStayInTheirCells) {
+    // The map view copies a tile through the hex mask: a hole in a tile would show the view
+    // bitmap's old content. Tiles 0-7 of the plain set and of the first detailed sheet.
+    for (int32_t sheet : {9, 18}) {
+        for (int t = 0; t < 8; ++t) {
+            SCOPED_TRACE("sheet " + std::to_string(sheet) + " tile " + std::to_string(t));
+            const int x = (t % 21) * 30, y = (t / 21) * 32 + ((t % 21) % 2 == 1 ? 16 : 0);
+            const auto box = area(sheet, x, y, 38, 32);
+            ASSERT_EQ(box.size(), 38u * 32u);
+            int holes = 0;
+            for (int j = 0; j < 32; ++j)
+                for (int i = hexInset(j); i < 38 - hexInset(j); ++i) holes += box[static_cast<size_t>(j * 38 + i)] == 11;
+            EXPECT_EQ(holes, 0);
+        }
+    }
+    // Road pictures are copied keyed as 30 x 32 boxes 31 and 33 apart: the gutters stay clear.
+    xcBmap* roads = list.xFind(12);
+    ASSERT_NE(roads, nullptr);
+    const auto all = area(12, 0, 0, roads->xGetWidth(), roads->xGetHeight());
+    int bleeding = 0;
+    for (int y = 0; y < roads->xGetHeight(); ++y)
+        for (int x = 0; x < roads->xGetWidth(); ++x) {
+            const bool gutter = (x % 31) == 30 || (x >= 248 && ((x - 248) % 31) == 30) || (y % 33) == 32;
+            if (gutter && all[static_cast<size_t>(y * roads->xGetWidth() + x)] != 11) ++bleeding;
+        }
+    EXPECT_EQ(bleeding, 0);
+    EXPECT_GT(drawn(area(12, (3 % 8) * 31, (3 / 8) * 33, 30, 32)), 20u); // links N and NE: a road is there
+}
+
+} // namespace

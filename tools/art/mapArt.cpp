@@ -320,6 +320,8 @@ void drawRoadSheet(Canvas& c) {
             const int x = (links % 8) * 31 + cls * 248, y = (links / 8) * 33;
             cairo_t* cr = c.layer();
             cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            cairo_rectangle(cr, x, y, 30, 32); // keyed copies take the whole box: nothing outside it
+            cairo_clip(cr);
             const double cx = x + 15, cy = y + 16;
             for (int d = 0; d < 6; ++d) {
                 if ((links & (1 << d)) == 0) continue;
