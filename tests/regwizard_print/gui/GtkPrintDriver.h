@@ -22,12 +22,16 @@ inline bool UseOnlyGtkFilePrinter() {
     // Every test process writes the same file, so one folder serves them all.
     const std::filesystem::path config = std::filesystem::temp_directory_path() / "pelreg-gtk-file-printer";
     std::filesystem::create_directories(config / "gtk-3.0");
-    FILE* file = std::fopen((config / "gtk-3.0" / "settings.ini").c_str(), "w");
+    // Written aside and renamed into place, so a test starting meanwhile never reads half a file.
+    const std::filesystem::path part = config / "gtk-3.0" / ("settings.ini." + std::to_string(::getpid()));
+    FILE* file = std::fopen(part.c_str(), "w");
     if (!file)
         return false;
     std::fputs("[Settings]\ngtk-print-backends=file\n", file);
     std::fclose(file);
-    return ::setenv("XDG_CONFIG_HOME", config.c_str(), 1) == 0;
+    std::error_code error;
+    std::filesystem::rename(part, config / "gtk-3.0" / "settings.ini", error);
+    return !error && ::setenv("XDG_CONFIG_HOME", config.c_str(), 1) == 0;
 }
 
 template <typename Function>
