@@ -129,29 +129,42 @@ TEST_F(ModemFlowTest, CancelDuringThePortSearchEndsTheSearch) {
 }
 
 // A search whose speed test runs out of memory.
-class FailingSpeedTest : public CSearchDlg {
+// A search whose n-th modem object cannot be made (out of memory): the port search makes the first,
+// the speed test the second.
+class FailingSearch : public CSearchDlg {
 public:
-    using CSearchDlg::CSearchDlg;
+    explicit FailingSearch(int failAt) : CSearchDlg(nullptr), failAt_(failAt) {}
 
 protected:
     std::unique_ptr<CRegModem> MakeModem() override {
-        if (++made_ == 2)
+        if (++made_ == failAt_)
             throw std::bad_alloc();
         return CSearchDlg::MakeModem();
     }
 
 private:
+    int failAt_;
     int made_ = 0;
 };
 
-TEST_F(ModemFlowTest, AnErrorInTheSpeedTestEndsTheSearchAsNoModem) {
+TEST_F(ModemFlowTest, AnErrorInThePortSearchOrTheSpeedTestEndsTheSearchAsNoModem) {
+    struct Case {
+        int failAt;
+        Texts statuses;
+    } cases[] = {
+        {1, {"Unable to locate a modem."}},
+        // Rather than leaving the dialog waiting for Cancel.
+        {2, {"Trying communications port COM1", "Found modem on communications port COM1", "Unable to find a speed for your modem."}},
+    };
     PutModem(1, modemsim::Script{});
-    Script owner({{5007, [](wxDialog&) {}}});
-    FailingSpeedTest search(nullptr);
-    EXPECT_EQ(search.DoModal(), CSearchDlg::kNotFound);
-    EXPECT_EQ(search.Speed(), 0);
-    EXPECT_EQ(StatusesOf(5007), (Texts{"Trying communications port COM1", "Found modem on communications port COM1",
-                                       "Unable to find a speed for your modem."}));
+    for (const Case& c : cases) {
+        statuses_.clear();
+        Script owner({{5007, [](wxDialog&) {}}});
+        FailingSearch search(c.failAt);
+        EXPECT_EQ(search.DoModal(), CSearchDlg::kNotFound) << c.failAt;
+        EXPECT_EQ(search.Speed(), 0);
+        EXPECT_EQ(StatusesOf(5007), c.statuses);
+    }
 }
 
 // Fixed measurements instead of this machine's.
