@@ -3,6 +3,7 @@
 // hex card (30, 31), the unit-type pictures (51) and the map screen's backdrop (2).
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -381,49 +382,146 @@ void drawSidePanelSheet(Canvas& c) {
 
 void drawPanelParts(Canvas& c) {
     c.fillRect(0, 0, c.width(), c.height(), pal::olive);
+    auto glyph = [&c](const std::function<void(cairo_t*)>& draw) {
+        cairo_t* cr = c.layer();
+        draw(cr);
+        c.fold();
+    };
+    // Step boxes 16 x 24: a lost step (321, 73); no such step, neutral (337, 73) and by force
+    // (337 + 16 f, 73).
+    c.fillRect(321, 73, 16, 24, pal::darkGrey);
+    c.bevel(321, 73, 16, 24, pal::midGrey, pal::black, 1);
+    glyph([&c](cairo_t* cr) {
+        c.source(cr, pal::red);
+        cairo_set_line_width(cr, 2);
+        cairo_move_to(cr, 324, 78);
+        cairo_line_to(cr, 334, 92);
+        cairo_move_to(cr, 334, 78);
+        cairo_line_to(cr, 324, 92);
+        cairo_stroke(cr);
+    });
+    const uint8_t forces[4] = {pal::cube(1, 1, 0), pal::cube(2, 3, 1), pal::cube(3, 3, 1), pal::cube(2, 2, 2)};
+    for (int f = 0; f < 4; ++f) {
+        c.fillRect(337 + 16 * f, 73, 16, 24, forces[f]);
+        c.bevel(337 + 16 * f, 73, 16, 24, pal::black, pal::cube(3, 3, 2), 1);
+    }
+    // Strength number background (402, 73) 25 x 17 and its work box below.
+    c.fillRect(402, 73, 25, 17, kKey);
+    c.fillRect(402, 73, 25, 17, pal::black);
+    c.frameRect(402, 73, 25, 17, pal::khaki);
+    c.fillRect(402, 91, 25, 17, kKey);
+    // Attack boxes 24 x 16 at (456, b + 16 ready): b = 73 attack value, 121 artillery, 153
+    // engineer, 185 supply; the dim row is "not ready".
+    const int bases[4] = {73, 121, 153, 185};
+    for (int kind = 0; kind < 4; ++kind)
+        for (int ready = 0; ready < 2; ++ready) {
+            const int x = 456, y = bases[kind] + 16 * ready;
+            c.fillRect(x, y, 24, 16, ready == 1 ? pal::darkRed : pal::cube(1, 0, 0));
+            c.frameRect(x, y, 24, 16, pal::black);
+            if (kind == 0) continue;
+            glyph([&c, kind, x, y, ready](cairo_t* cr) {
+                c.source(cr, ready == 1 ? pal::highlight : pal::midGrey);
+                cairo_set_line_width(cr, 1.5);
+                if (kind == 1) { // artillery: a shell burst
+                    star(cr, x + 12, y + 8, 5.5);
+                    cairo_fill(cr);
+                } else if (kind == 2) { // engineer: the bridge sign
+                    cairo_move_to(cr, x + 6, y + 12);
+                    cairo_line_to(cr, x + 6, y + 4.5);
+                    cairo_line_to(cr, x + 18, y + 4.5);
+                    cairo_line_to(cr, x + 18, y + 12);
+                    cairo_move_to(cr, x + 12, y + 4.5);
+                    cairo_line_to(cr, x + 12, y + 12);
+                    cairo_stroke(cr);
+                } else { // supply: a jerrycan
+                    cairo_rectangle(cr, x + 8, y + 3, 8, 11);
+                    cairo_fill(cr);
+                }
+            });
+        }
+    c.fillRect(431, 74, 24, 16, kKey); // work box
+    // Small number boxes 23 x 14 at (432, 122 + 14 v) and their work box (431, 93).
+    const uint8_t small[4] = {pal::cube(0, 1, 0), pal::cube(0, 0, 1), pal::cube(1, 1, 1), pal::cube(1, 0, 1)};
+    for (int v = 0; v < 4; ++v) {
+        c.fillRect(432, 122 + 14 * v, 23, 14, small[v]);
+        c.frameRect(432, 122 + 14 * v, 23, 14, pal::black);
+    }
+    c.fillRect(431, 93, 23, 14, kKey);
+    // Unit status icons 24 x 24 at (321, 98) staying, (321, 123) moving, (321, 148) refused.
+    c.fillRect(321, 98, 24, 75, kKey);
+    glyph([&c](cairo_t* cr) {
+        c.source(cr, pal::black);
+        cairo_arc(cr, 333, 110, 7, 0, 2 * M_PI);
+        cairo_fill(cr);
+        c.source(cr, pal::midGrey);
+        cairo_arc(cr, 333, 110, 5.5, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_move_to(cr, 325, 135);
+        cairo_line_to(cr, 333, 135);
+        cairo_line_to(cr, 333, 129);
+        cairo_line_to(cr, 342, 135);
+        cairo_line_to(cr, 333, 141);
+        cairo_line_to(cr, 333, 135);
+        c.source(cr, pal::cube(0, 5, 0));
+        cairo_close_path(cr);
+        cairo_fill_preserve(cr);
+        c.source(cr, pal::black);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        c.source(cr, pal::red);
+        cairo_set_line_width(cr, 3);
+        cairo_move_to(cr, 326, 153);
+        cairo_line_to(cr, 340, 167);
+        cairo_move_to(cr, 340, 153);
+        cairo_line_to(cr, 326, 167);
+        cairo_stroke(cr);
+    });
+    // Division marks 17 x 21: the whole division selected (347, 100) or not (381, 100): a pennant.
+    for (int k = 0; k < 2; ++k) {
+        const int x = k == 0 ? 347 : 381, y = 100;
+        c.fillRect(x, y, 17, 21, kKey);
+        c.vLine(x + 3, y + 1, 19, pal::black);
+        glyph([&c, k, x, y](cairo_t* cr) {
+            cairo_move_to(cr, x + 4, y + 2);
+            cairo_line_to(cr, x + 16, y + 6);
+            cairo_line_to(cr, x + 4, y + 10);
+            cairo_close_path(cr);
+            c.source(cr, k == 0 ? pal::highlight : pal::midGrey);
+            cairo_fill_preserve(cr);
+            c.source(cr, pal::black);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        });
+    }
     // Indicator lamps 17 x 17 at (322 lit / 340 unlit, 181).
     for (int k = 0; k < 2; ++k) {
         const int x = k == 0 ? 322 : 340;
         c.fillRect(x, 181, 17, 17, kKey);
-        cairo_t* cr = c.layer();
-        cairo_arc(cr, x + 8.5, 189.5, 7.5, 0, 2 * M_PI);
-        c.source(cr, pal::black);
-        cairo_fill(cr);
-        cairo_arc(cr, x + 8.5, 189.5, 6, 0, 2 * M_PI);
-        c.source(cr, k == 0 ? pal::cube(5, 1, 0) : pal::cube(2, 1, 0));
-        cairo_fill(cr);
-        c.fold();
+        glyph([&c, k, x](cairo_t* cr) {
+            cairo_arc(cr, x + 8.5, 189.5, 7.5, 0, 2 * M_PI);
+            c.source(cr, pal::black);
+            cairo_fill(cr);
+            cairo_arc(cr, x + 8.5, 189.5, 6, 0, 2 * M_PI);
+            c.source(cr, k == 0 ? pal::cube(5, 1, 0) : pal::cube(2, 1, 0));
+            cairo_fill(cr);
+            if (k == 0) {
+                cairo_arc(cr, x + 6.5, 187.5, 2, 0, 2 * M_PI);
+                c.source(cr, pal::highlight);
+                cairo_fill(cr);
+            }
+        });
     }
-    // Unit status icons 24 x 24 at (321, 98 / 123 / 148).
-    for (int k = 0; k < 3; ++k) {
-        c.fillRect(321, 98 + 25 * k, 24, 24, kKey);
-        cairo_t* cr = c.layer();
-        c.source(cr, k == 0 ? pal::midGrey : k == 1 ? pal::cube(0, 5, 0) : pal::red);
-        cairo_arc(cr, 333, 110 + 25 * k, 6, 0, 2 * M_PI);
-        cairo_fill(cr);
-        c.fold();
-    }
-    // Step boxes 16 x 24 at (321, 73) lost, (337 + 16 f, 73) none.
-    c.fillRect(321, 73, 16, 24, pal::darkGrey);
-    for (int f = 0; f < 4; ++f) c.fillRect(337 + 16 * f, 73, 16, 24, pal::cube(1, 1, 0));
-    // Number boxes.
-    c.fillRect(402, 73, 25, 17, pal::black);
-    c.fillRect(432, 122, 23, 56, pal::black);
-    for (int k = 0; k < 8; ++k) c.fillRect(456, 73 + 16 * k, 24, 16, k % 2 == 0 ? pal::cube(0, 1, 0) : pal::cube(1, 2, 0));
-    // Division marks 17 x 21 at (347 / 381, 100).
-    c.fillRect(347, 100, 17, 21, pal::highlight);
-    c.fillRect(381, 100, 17, 21, kKey);
     // Movement-class pictures 52 x 24 at (482 Axis / 535 others, 73 + 24 d).
+    static const char* names[6] = {"LEG", "WHEEL", "HALF-TR", "TRACK", "FOOT", "MECH"};
     for (int d = 0; d < 6; ++d)
         for (int k = 0; k < 2; ++k) {
             const int x = k == 0 ? 482 : 535, y = 73 + 24 * d;
-            c.fillRect(x, y, 52, 24, k == 0 ? pal::fieldGrey : pal::olive);
-            c.frameRect(x, y, 52, 24, pal::black);
-            cairo_t* cr = c.layer();
-            c.source(cr, pal::paper);
-            static const char* names[6] = {"LEG", "WHEEL", "HALF", "TRACK", "FOOT", "MECH"};
-            drawText(cr, x + 26, y + 6, names[d], TextStyle{"DejaVu Sans Bold", 9, Align::Centre, 0});
-            c.fold();
+            c.fillRect(x, y, 52, 24, k == 0 ? pal::fieldGrey : pal::cube(2, 3, 1));
+            c.bevel(x, y, 52, 24, pal::cube(4, 4, 3), pal::black, 1);
+            glyph([&c, x, y, d](cairo_t* cr) {
+                c.source(cr, pal::paper);
+                drawText(cr, x + 26, y + 6, names[d], TextStyle{"DejaVu Sans Bold", 9, Align::Centre, 0});
+            });
         }
 }
 
