@@ -67,6 +67,26 @@ TEST_F(ModemFlowTest, RefusedAnswerCountsAsAFailedCallAndCancelledSystemInformat
     EXPECT_EQ(Owner("Tavik", "Registered"), "<none>");
 }
 
+TEST_F(ModemFlowTest, AModemGoneBeforeTheCallFailsWithoutHangingUp) {
+    modemsim::ModemSimulator& modem = PutModem(1, Publisher());
+    ChooseCountry(1222);
+    Script owner({
+        {5007, [](wxDialog&) {}},
+        {5004, [](wxDialog& d) { FillDetails(d); }},
+        {5037, [this](wxDialog& d) {
+             vorn::os::SerialPort::setDevicePath(1, dir_ + "/unplugged");
+             Press(d, 1);
+         }},
+        {5011, [](wxDialog&) {}},
+        {5006, [](wxDialog& d) { Press(d, 1); }},
+        {5004, [](wxDialog& d) { Press(d, 2); }},
+    });
+    EXPECT_FALSE(RunModemFlow(nullptr));
+    EXPECT_TRUE(owner.Finished());
+    EXPECT_EQ(StatusesOf(5011), (Texts{"Working...", "Unable to complete operation."}));
+    EXPECT_FALSE(modem.WaitForLog("dial", 0));
+}
+
 TEST_F(ModemFlowTest, CancelWhileDiallingHangsUpAndReturnsToTheDetails) {
     modemsim::Script script = Publisher();
     script.dialAnswer = ""; // keeps dialling until cancelled
