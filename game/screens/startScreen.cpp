@@ -62,7 +62,7 @@ constexpr int32_t kNetworkLoadX = 450, kNetworkLoadY = 94;
 
 constexpr uint8_t kTextPlain = 16, kTextLocked = 19, kListText = 15;
 constexpr uint8_t kAlliedLockedColour = 197, kAxisLockedColour = 140;
-constexpr int32_t kListFont = ids::fontLarge;
+constexpr int32_t kListFont = ids::fontSmall;
 
 GameModel& model() { return gameModel(); }
 
