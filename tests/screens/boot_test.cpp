@@ -161,6 +161,38 @@ TEST_F(Boot, SeventeenPointerTypesWithTheArrowCurrent) {
     EXPECT_STREQ(xVorn->xGetTitle(), kWindowTitle);
 }
 
+TEST_F(Boot, PointerSeventeenLooksLikeSeven) {
+    makeData();
+    boot();
+    // A pointer of the test's own, stepped by hand, drawn away from the engine's.
+    xcAnimCursor* engineCursor = xAnimCursor;
+    {
+        xcAnimCursor mine(32, false);
+        xAnimCursor = &mine;
+        ASSERT_EQ(initCursors(), 0);
+        mine.xSetPointer(300, 300);
+        const auto shot = [&](int32_t type) {
+            setCursorType(type);
+            mine.xStep();
+            std::string pixels;
+            for (int32_t y = 284; y < 316; ++y)
+                for (int32_t x = 284; x < 316; ++x) pixels += static_cast<char>(platform.nullPresenter().pixelAt(x, y));
+            return pixels;
+        };
+        const auto differing = [](const std::string& a, const std::string& b) {
+            int n = 0;
+            for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+            return n;
+        };
+        const std::string seven = shot(7);
+        const std::string sixteen = shot(16);
+        const std::string seventeen = shot(17);
+        EXPECT_EQ(differing(seventeen, seven), 0);
+        EXPECT_GT(differing(sixteen, seven), 0); // the pictures do differ from type to type
+        xAnimCursor = engineCursor;
+    }
+}
+
 TEST_F(Boot, TheProgressCutsOfTheDataAreTheSequenceOfPictures) {
     makeData();
     boot();
