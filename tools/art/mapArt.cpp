@@ -526,20 +526,44 @@ void drawPanelParts(Canvas& c) {
 }
 
 void drawMarkerSheet(Canvas& c) {
-    // Overlay marker m (1-30) at (((m - 1) div 5) x 30, ((m - 1) mod 5) x 32), 30 x 32.
-    for (int m = 1; m <= 30; ++m) {
-        const int x = ((m - 1) / 5) * 30, y = ((m - 1) % 5) * 32;
-        cairo_t* cr = c.layer();
-        c.source(cr, pal::black);
-        cairo_rectangle(cr, x + 8, y + 9, 14, 14);
-        cairo_fill(cr);
-        c.source(cr, m <= 10 ? pal::highlight : m <= 20 ? pal::friendlyBlue : pal::hostileRed);
-        cairo_rectangle(cr, x + 9, y + 10, 12, 12);
-        cairo_fill(cr);
-        c.source(cr, pal::black);
-        drawText(cr, x + 15, y + 10, std::to_string(m), TextStyle{"DejaVu Sans Bold", 8, Align::Centre, 0});
-        c.fold();
-    }
+    // Path pieces: marker m = 5 a + (b < a ? b : b - 1) + 1 shows the path entering through side a
+    // and leaving through side b, 30 x 32 at (((m - 1) div 5) x 30, ((m - 1) mod 5) x 32); drawn
+    // like the road pictures, centred on the hex.
+    const double sideX[6] = {15, 30, 30, 15, 0, 0}, sideY[6] = {0, 8, 24, 32, 24, 8};
+    for (int from = 0; from < 6; ++from)
+        for (int to = 0; to < 6; ++to) {
+            if (to == from) continue;
+            const int m = 5 * from + (to < from ? to : to - 1) + 1;
+            const int x = ((m - 1) / 5) * 30, y = ((m - 1) % 5) * 32;
+            cairo_t* cr = c.layer();
+            cairo_rectangle(cr, x, y, 30, 32);
+            cairo_clip(cr);
+            cairo_move_to(cr, x + sideX[from], y + sideY[from]);
+            cairo_line_to(cr, x + 15, y + 16);
+            cairo_line_to(cr, x + (15 + sideX[to]) / 2, y + (16 + sideY[to]) / 2);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            c.source(cr, pal::black);
+            cairo_set_line_width(cr, 4);
+            cairo_stroke_preserve(cr);
+            c.source(cr, pal::highlight);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            // An arrowhead toward the exit side.
+            const double ex = x + (15 + sideX[to]) / 2, ey = y + (16 + sideY[to]) / 2;
+            const double dx = sideX[to] - 15, dy = sideY[to] - 16, len = std::sqrt(dx * dx + dy * dy);
+            const double ux = dx / len, uy = dy / len;
+            cairo_move_to(cr, ex + ux * 5, ey + uy * 5);
+            cairo_line_to(cr, ex - uy * 4, ey + ux * 4);
+            cairo_line_to(cr, ex + uy * 4, ey - ux * 4);
+            cairo_close_path(cr);
+            c.source(cr, pal::highlight);
+            cairo_fill_preserve(cr);
+            c.source(cr, pal::black);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+            c.fold();
+        }
 }
 
 void drawCardSheet(Canvas& c) {
