@@ -168,7 +168,12 @@ TEST_F(Boot, PointerSeventeenLooksLikeSeven) {
     xcAnimCursor* engineCursor = xAnimCursor;
     {
         xcAnimCursor mine(32, false);
-        xAnimCursor = &mine;
+        // Screen writes of other threads read the global under the blit mutex.
+        const auto install = [](xcAnimCursor* cursor) {
+            std::lock_guard<vorn::os::RecursiveMutex> lock(xBlitMutex);
+            xAnimCursor = cursor;
+        };
+        install(&mine);
         ASSERT_EQ(initCursors(), 0);
         mine.xSetPointer(300, 300);
         const auto shot = [&](int32_t type) {
@@ -189,7 +194,7 @@ TEST_F(Boot, PointerSeventeenLooksLikeSeven) {
         const std::string seventeen = shot(17);
         EXPECT_EQ(differing(seventeen, seven), 0);
         EXPECT_GT(differing(sixteen, seven), 0); // the pictures do differ from type to type
-        xAnimCursor = engineCursor;
+        install(engineCursor);
     }
 }
 
