@@ -167,6 +167,20 @@ double textWidth(cairo_t* cr, const std::string& text, const TextStyle& style) {
     return logical.width - style.letterSpacing;
 }
 
+std::vector<double> stencilBridges(cairo_t* cr, const std::string& text, const TextStyle& style) {
+    std::vector<double> out;
+    PangoLayout* layout = makeLayout(cr, text, style);
+    static const std::string closed = "ABDOPQR04689";
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (closed.find(text[i]) == std::string::npos) continue;
+        PangoRectangle pos;
+        pango_layout_index_to_pos(layout, static_cast<int>(i), &pos);
+        out.push_back((pos.x + (pos.width - style.letterSpacing * PANGO_SCALE) / 2.0) / PANGO_SCALE);
+    }
+    g_object_unref(layout);
+    return out;
+}
+
 double drawText(cairo_t* cr, double x, double y, const std::string& text, const TextStyle& style) {
     PangoLayout* layout = makeLayout(cr, text, style);
     PangoRectangle ink, logical;

@@ -87,5 +87,8 @@ struct TextStyle {
 // Draws `text` with its top edge at y; answers the text's width.
 double drawText(cairo_t* cr, double x, double y, const std::string& text, const TextStyle& style);
 double textWidth(cairo_t* cr, const std::string& text, const TextStyle& style);
+// Where the letters with closed counters (A, B, D, O, P, Q, R, 0, 4, 6, 8, 9) have their middle,
+// as x offsets from the left of the text: a stencil leaves a bridge there.
+std::vector<double> stencilBridges(cairo_t* cr, const std::string& text, const TextStyle& style);
 
 } // namespace tavik::art

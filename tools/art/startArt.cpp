@@ -39,7 +39,10 @@ void board(Canvas& c, int x, int y, int w, int h, const char* heading) {
         cr = c.layer();
         c.source(cr, pal::khaki);
         drawText(cr, x + 16, y + 4, heading, style);
+        const auto bridges = stencilBridges(cr, heading, style);
         c.fold();
+        // Stencil bridges through the closed letters.
+        for (double b : bridges) c.vLine(x + 16 + static_cast<int>(std::lround(b)), y + 4, 12, pal::cube(1, 1, 0));
     }
 }
 
