@@ -17,6 +17,7 @@
 #include "game/screens/cursors.h"
 #include "game/screens/discSearch.h"
 #include "game/screens/loadingScreen.h"
+#include "game/screens/messageBox.h"
 #include "game/screens/optionsFile.h"
 #include "game/screens/resourceIds.h"
 
@@ -30,8 +31,11 @@ namespace {
 constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeyScreenshot = 19;
 
+// Escape ends the program, Ctrl+S takes a screenshot, a right click shows a control's help.
 int16_t testScreenEvent(const xcEvent* event) {
-    if (event == nullptr || event->kind != xk_EVENT_KEY) return 0;
+    if (event == nullptr) return 0;
+    if (event->kind == xk_EVENT_RBUTTON_DOWN) showControlHelp(event);
+    if (event->kind != xk_EVENT_KEY) return 0;
     if (event->code == kKeyScreenshot) xSaveScreenshot();
     return event->code == kKeyEscape ? 1 : 0;
 }

@@ -223,6 +223,12 @@ TEST_F(Boot, TheDeveloperOptionOpensTheElementTestScreen) {
     boot();
     EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenElementTest));
     EXPECT_GT(xScreenStack->xBase().xElementCount(), 10u);
+    // A right click on its first button shows that button's help; Escape asks to end.
+    xScreenStack->xDispatchEvent(xcEvent::make(xk_EVENT_RBUTTON_DOWN, 1, 0, 40, 30, 0, 0));
+    EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfPopup(popupInfoBox));
+    EXPECT_EQ(labelText(kInfoBoxTitle), "Bitmap");
+    xScreenStack->xClosePopup();
+    EXPECT_EQ(xScreenStack->xDispatchEvent(xcEvent::make(xk_EVENT_KEY, 27, 0, 0, 0, 0, 0)), 1);
 }
 
 } // namespace
