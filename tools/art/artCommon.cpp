@@ -143,4 +143,65 @@ void balkenkreuz(Canvas& c, cairo_t* cr, double cx, double cy, double size) {
     cairo_fill(cr);
 }
 
+void forceEmblem(Canvas& c, int x, int y, int w, int h, int force) {
+    c.fillRect(x, y, w, h, force == 3 ? pal::fieldGrey : force == 2 ? pal::khaki : pal::olive);
+    c.bevel(x, y, w, h, pal::cube(4, 4, 3), pal::black, 1);
+    cairo_t* cr = c.layer();
+    const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 2.0 - 3;
+    if (force == 3) {
+        balkenkreuz(c, cr, cx, cy, 2 * r);
+    } else if (force == 2) {
+        c.source(cr, pal::cube(0, 0, 3));
+        cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+        cairo_fill(cr);
+        c.source(cr, pal::white);
+        cairo_arc(cr, cx, cy, r * 0.66, 0, 2 * M_PI);
+        cairo_fill(cr);
+        c.source(cr, pal::red);
+        cairo_arc(cr, cx, cy, r * 0.33, 0, 2 * M_PI);
+        cairo_fill(cr);
+    } else {
+        c.source(cr, pal::white);
+        star(cr, cx, cy, r);
+        cairo_fill(cr);
+    }
+    c.fold();
+}
+
+void weatherPicture(Canvas& c, int x, int y, int w, int h, int code) {
+    well(c, x, y, w, h, code == 1 ? pal::cube(2, 4, 5) : code == 2 ? pal::cube(3, 3, 3) : pal::cube(2, 2, 2));
+    cairo_t* cr = c.layer();
+    cairo_rectangle(cr, x + 2, y + 2, w - 4, h - 4);
+    cairo_clip(cr);
+    const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 5.0;
+    if (code == 1) { // clear: the sun
+        c.source(cr, pal::highlight);
+        cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_set_line_width(cr, 1.5);
+        for (int k = 0; k < 8; ++k) {
+            const double a = k * M_PI / 4;
+            cairo_move_to(cr, cx + 1.4 * r * std::cos(a), cy + 1.4 * r * std::sin(a));
+            cairo_line_to(cr, cx + 1.9 * r * std::cos(a), cy + 1.9 * r * std::sin(a));
+        }
+        cairo_stroke(cr);
+    } else { // overcast: clouds; bleak: clouds and snow
+        c.source(cr, code == 2 ? pal::white : pal::lightGrey);
+        for (int k = 0; k < 3; ++k) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx - r * 1.2 + r * 1.2 * k, cy - r * 0.3 + (k % 2) * r * 0.4, r, 0, 2 * M_PI);
+        }
+        cairo_fill(cr);
+        if (code >= 3) {
+            c.source(cr, pal::snow);
+            for (int k = 0; k < 7; ++k) {
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, x + w * (k + 0.5) / 7.0, cy + r * 1.3 + (k % 2) * 3, 1.3, 0, 2 * M_PI);
+            }
+            cairo_fill(cr);
+        }
+    }
+    c.fold();
+}
+
 } // namespace tavik::art

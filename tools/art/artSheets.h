@@ -55,6 +55,11 @@ void plate(Canvas& c, int x, int y, int w, int h);
 // A button picture in four state rows (normal, pressed, disabled, highlighted) of height h.
 void buttonRows(Canvas& c, int x, int y, int w, int h, const char* label, const char* font = "DejaVu Sans Bold",
                 double px = 10);
+// A force's emblem on its colour: the U.S. star (force 1), the British roundel (2), the cross (3).
+void forceEmblem(Canvas& c, int x, int y, int w, int h, int force);
+// Weather picture of code 1 clear, 2 overcast, 3 bleak.
+void weatherPicture(Canvas& c, int x, int y, int w, int h, int code);
+
 // Smooth value noise in 0..1 (deterministic: a hash of the lattice and the seed).
 double noise(double x, double y, uint32_t seed);
 // Topographic ground: `base` with contour lines in `line` drawn where the noise field crosses

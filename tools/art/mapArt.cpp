@@ -346,29 +346,7 @@ void drawSidePanelSheet(Canvas& c) {
     c.fillRect(0, 0, c.width(), c.height(), pal::olive);
     // Force strips 33 x 101 at x 369 (U.S.), 402 (British), 435 (Axis).
     const uint8_t faces[3] = {pal::olive, pal::khaki, pal::fieldGrey};
-    for (int k = 0; k < 3; ++k) {
-        panel(c, 369 + 33 * k, 0, 33, 101, faces[k], 1);
-        cairo_t* cr = c.layer();
-        const double cx = 369 + 33 * k + 16.5;
-        if (k == 0) {
-            c.source(cr, pal::white);
-            star(cr, cx, 50, 11);
-            cairo_fill(cr);
-        } else if (k == 1) {
-            c.source(cr, pal::cube(0, 0, 3));
-            cairo_arc(cr, cx, 50, 11, 0, 2 * M_PI);
-            cairo_fill(cr);
-            c.source(cr, pal::white);
-            cairo_arc(cr, cx, 50, 7, 0, 2 * M_PI);
-            cairo_fill(cr);
-            c.source(cr, pal::red);
-            cairo_arc(cr, cx, 50, 3.5, 0, 2 * M_PI);
-            cairo_fill(cr);
-        } else {
-            balkenkreuz(c, cr, cx, 50, 22);
-        }
-        c.fold();
-    }
+    for (int k = 0; k < 3; ++k) forceEmblem(c, 369 + 33 * k, 0, 33, 101, k + 1);
     // Status boxes 159 x 34 at (480, 200/233/266) and supply overlays at (320, 188 + 33 s).
     for (int k = 0; k < 3; ++k) {
         well(c, 480, 200 + 33 * k, 159, 34, faces[k]);
@@ -568,30 +546,10 @@ void drawMarkerSheet(Canvas& c) {
 
 void drawCardSheet(Canvas& c) {
     c.fillRect(0, 0, c.width(), c.height(), pal::paper);
-    // Weather pictures 38 x 32 at (code x 39 - 38, 45).
-    for (int code = 1; code <= 6; ++code) {
-        const int x = code * 39 - 38;
-        well(c, x, 45, 38, 32, code <= 2 ? pal::cube(2, 4, 5) : pal::cube(3, 3, 3));
-        cairo_t* cr = c.layer();
-        if (code <= 2) {
-            c.source(cr, pal::highlight);
-            cairo_arc(cr, x + 19, 61, 8, 0, 2 * M_PI);
-            cairo_fill(cr);
-        } else {
-            c.source(cr, pal::white);
-            for (int k = 0; k < code; ++k) {
-                cairo_arc(cr, x + 6 + 5 * k, 66 - 3 * (k % 2), 2, 0, 2 * M_PI);
-                cairo_fill(cr);
-            }
-        }
-        c.fold();
-    }
-    // Force emblems 30 x 31 at (force x 31 + 1, 78); crossed out at (1, 78).
-    for (int f = 0; f <= 3; ++f) {
-        const int x = f * 31 + 1;
-        c.fillRect(x, 78, 30, 31, f == 3 ? pal::fieldGrey : f == 2 ? pal::khaki : pal::olive);
-        c.frameRect(x, 78, 30, 31, pal::black);
-    }
+    // Weather pictures 38 x 32 at (code x 39 - 38, 45), codes 1-3.
+    for (int code = 1; code <= 3; ++code) weatherPicture(c, code * 39 - 38, 45, 38, 32, code);
+    // Force emblems 30 x 31 at (force x 31 + 1, 78); at (1, 78) the one crossed out.
+    for (int f = 0; f <= 3; ++f) forceEmblem(c, f * 31 + 1, 78, 30, 31, f == 0 ? 1 : f);
     cairo_t* cr = c.layer();
     c.source(cr, pal::red);
     cairo_set_line_width(cr, 3);

@@ -21,31 +21,6 @@ void label(Canvas& c, double x, double y, const std::string& text, uint8_t colou
     c.fold();
 }
 
-void emblem(Canvas& c, int x, int y, int w, int h, int force) {
-    c.fillRect(x, y, w, h, force == 3 ? pal::fieldGrey : force == 2 ? pal::khaki : pal::olive);
-    c.bevel(x, y, w, h, pal::cube(4, 4, 3), pal::black, 1);
-    cairo_t* cr = c.layer();
-    const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 2.0 - 3;
-    if (force == 3) {
-        balkenkreuz(c, cr, cx, cy, 2 * r);
-    } else if (force == 2) {
-        c.source(cr, pal::cube(0, 0, 3));
-        cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-        cairo_fill(cr);
-        c.source(cr, pal::white);
-        cairo_arc(cr, cx, cy, r * 0.66, 0, 2 * M_PI);
-        cairo_fill(cr);
-        c.source(cr, pal::red);
-        cairo_arc(cr, cx, cy, r * 0.33, 0, 2 * M_PI);
-        cairo_fill(cr);
-    } else {
-        c.source(cr, pal::white);
-        star(cr, cx, cy, r);
-        cairo_fill(cr);
-    }
-    c.fold();
-}
-
 void burst(Canvas& c, double cx, double cy, double r) {
     cairo_t* cr = c.layer();
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -97,9 +72,9 @@ void drawOverviewMarkers(Canvas& c) {
     }
     burst(c, 13, 13, 11.5);
     // Force emblems 35 x 43 at (130 U.S., 95 British, 60 Axis; 154).
-    emblem(c, 130, 154, 35, 43, 1);
-    emblem(c, 95, 154, 35, 43, 2);
-    emblem(c, 60, 154, 35, 43, 3);
+    forceEmblem(c, 130, 154, 35, 43, 1);
+    forceEmblem(c, 95, 154, 35, 43, 2);
+    forceEmblem(c, 60, 154, 35, 43, 3);
 }
 
 void drawCombatPanel(Canvas& c) {
@@ -127,8 +102,8 @@ void drawStatusSheet(Canvas& c) {
     c.bevel(312, 336, 70, 14, pal::cube(3, 4, 2), pal::black, 1);
     well(c, 383, 120, 70, 26, pal::paper);
     // Holder pictures 33 x 101 at (387 Allied, 453 Axis; 10).
-    emblem(c, 387, 10, 33, 101, 1);
-    emblem(c, 453, 10, 33, 101, 3);
+    forceEmblem(c, 387, 10, 33, 101, 1);
+    forceEmblem(c, 453, 10, 33, 101, 3);
     // Place marks 4 x 4 at (486 Allied-held, 490 Axis-held, 494 selected; 0).
     c.fillRect(486, 0, 4, 4, pal::friendlyBlue);
     c.fillRect(490, 0, 4, 4, pal::hostileRed);
@@ -191,27 +166,7 @@ void drawScheduleSheet(Canvas& c) {
     for (int view = 0; view < 2; ++view)
         for (int code = 1; code <= 3; ++code) {
             const int x = view == 0 ? 517 : 579, y = 48 * (code - 1);
-            well(c, x, y, 62, 48, code == 1 ? pal::cube(2, 4, 5) : code == 2 ? pal::cube(3, 3, 3) : pal::cube(2, 2, 2));
-            cairo_t* cr = c.layer();
-            if (code == 1) {
-                c.source(cr, pal::highlight);
-                cairo_arc(cr, x + 31, y + 24, 10, 0, 2 * M_PI);
-                cairo_fill(cr);
-            } else {
-                c.source(cr, pal::white);
-                for (int k = 0; k < 3; ++k) {
-                    cairo_arc(cr, x + 18 + 12 * k, y + 22 + (k % 2) * 4, 9, 0, 2 * M_PI);
-                    cairo_fill(cr);
-                }
-                if (code == 3) {
-                    c.source(cr, pal::ice);
-                    for (int k = 0; k < 6; ++k) {
-                        cairo_arc(cr, x + 10 + 8 * k, y + 40 - (k % 2) * 3, 1.5, 0, 2 * M_PI);
-                        cairo_fill(cr);
-                    }
-                }
-            }
-            c.fold();
+            weatherPicture(c, x, y, 62, 48, code);
         }
     well(c, 146, 304, 62, 48, pal::cube(2, 2, 2));
     label(c, 177, 314, "?", pal::paper, 22, Align::Centre, "DejaVu Serif Bold");
@@ -306,7 +261,7 @@ void drawPortraitSheet(Canvas& c, int sheet) {
 
 void drawViewPicture(Canvas& c, const char* title, const char* subtitle, int force) {
     plate(c, 0, 0, c.width(), c.height());
-    emblem(c, 12, 14, 40, 46, force);
+    forceEmblem(c, 12, 14, 40, 46, force);
     label(c, c.width() / 2.0 + 20, 20, title, pal::paper, 20, Align::Centre, "DejaVu Serif Bold");
     label(c, c.width() / 2.0 + 20, 50, subtitle, pal::khaki, 11, Align::Centre);
 }
