@@ -386,6 +386,68 @@ TEST_F(StartScreen, ScenarioFilesThatCannotBeListedOrReadWhole) {
     EXPECT_FALSE(scenarioStemOf("a b.scn", stem));
 }
 
+// A network game as the screen sees it once the session has set its state: the guest's set-up
+// controls stay disabled and its list follows the host's pick; the host unlocks when the guest
+// has arrived; the controller pictures name this machine and the other player.
+TEST_F(StartScreen, NetworkGuestFollowsTheHostAndTheHostWaitsForTheGuest) {
+    MemoryFileStore files;
+    std::vector<uint8_t> header(sizeof(scenarioHeader), 0);
+    for (int i = 0; i < 15; ++i) {
+        const std::string title = "Scenario " + std::to_string(i);
+        std::memcpy(header.data(), title.c_str(), title.size() + 1);
+        files.put("armydata\\s" + std::to_string(100 + i) + ".scn", header);
+    }
+    setGameFileStore(&files);
+    openStartScreen();
+    ASSERT_EQ(startScreenState().scenarioCount, 15);
+
+    StartScreenState& s = startScreenState();
+    s.networkGame = 1;
+    s.isHost = 0;
+    s.setupLocked = 1;
+    s.peerReady = 0;
+    s.peerArrived = 0;
+    gameModel().machine.networkGame = true;
+    gameModel().machine.localPlayer = 1;
+    state().allied.controller = controllerHelp1;
+    state().axis.controller = controllerHelp2;
+    xScreenStack->xRedrawCurrent();
+    for (int32_t id : {list, alliedPlayer, 14, 22, variableWeather, timeLonger, timeShorter, loadGame, start})
+        EXPECT_EQ(state(id), 2) << id;
+    EXPECT_EQ(controllerPictureIndex(state().axis.controller, true, 1), 5);
+    EXPECT_EQ(controllerPictureIndex(state().allied.controller, true, 1), 4);
+
+    // The host's pick of the last entry scrolls the guest's list so that it shows.
+    const int last = s.list.find("s114.scn");
+    ASSERT_GE(last, 10);
+    selectScenarioByName("S114.SCN");
+    EXPECT_EQ(s.selectedScenario, last);
+    EXPECT_EQ(s.scenarioListTop, last - 9);
+    const int first = s.list.find("s100.scn");
+    ASSERT_LT(first, s.scenarioListTop);
+    selectScenarioByName("s100.scn");
+    EXPECT_EQ(s.scenarioListTop, first) << "a pick above the rows shown scrolls up to it";
+    EXPECT_EQ(state(start), 2) << "the guest never starts the game";
+
+    // The host: locked until the guest's message 27 came; the next event unlocks.
+    s.isHost = 1;
+    gameModel().machine.localPlayer = 0;
+    const xcEvent tick = event(xk_EVENT_TICK, 0);
+    startScreenEvent(&tick);
+    EXPECT_EQ(s.setupLocked, 1);
+    gameMsg arrived{};
+    arrived.type = gmPeerArrived;
+    arrived.sender = 1;
+    arrived.payload[0] = 1;
+    onHandshakeMsg(arrived);
+    startScreenEvent(&tick);
+    EXPECT_EQ(s.setupLocked, 0);
+    EXPECT_EQ(s.peerReady, 1);
+    EXPECT_EQ(state(alliedPlayer), 0);
+    EXPECT_EQ(state(computerBritish), 2) << "the computer never plays a side of a network game";
+    EXPECT_EQ(state(start), 0);
+}
+
 TEST_F(StartScreen, TheSettingsSummaryShowsTheSetUp) {
     state().allied.controller = controllerComputer;
     state().axis.supplyBonus = 2;
