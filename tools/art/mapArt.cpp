@@ -585,13 +585,62 @@ void drawMiscSheet(Canvas& c) {
 }
 
 void drawTurnPicture(Canvas& c, int force) {
-    c.fillRect(0, 0, c.width(), c.height(), force == 3 ? pal::fieldGrey : force == 2 ? pal::khaki : pal::olive);
-    c.bevel(0, 0, c.width(), c.height(), pal::cube(4, 4, 3), pal::black, 2);
+    // A winter dusk over a snowy ridge with the force's armour in silhouette, in flat bands of
+    // colour; the force's name on a strip below.
+    const int w = c.width(), h = c.height(), horizon = h * 62 / 100;
+    const uint8_t sky[5] = {pal::cube(1, 1, 2), pal::cube(2, 2, 3), pal::cube(3, 3, 4), pal::cube(4, 3, 3), pal::cube(5, 4, 3)};
+    for (int k = 0; k < 5; ++k) c.fillRect(0, horizon * k / 5, w, horizon / 5 + 1, sky[k]);
+    contours(c, 0, horizon, w, h - horizon, pal::snow, pal::ice, 40, 3, static_cast<uint32_t>(force) * 7u);
     cairo_t* cr = c.layer();
+    // Far hills and firs.
+    c.source(cr, pal::cube(2, 2, 3));
+    cairo_move_to(cr, 0, horizon);
+    for (int x = 0; x <= w; x += 10) cairo_line_to(cr, x, horizon - 18 - 10 * noise(x / 40.0, 1, 5));
+    cairo_line_to(cr, w, horizon);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    c.source(cr, pal::cube(1, 1, 1));
+    for (int k = 0; k < 14; ++k) {
+        const double tx = 8 + k * (w - 16) / 13.0 + 6 * noise(k, 2, 9), ty = horizon - 6 - 10 * noise(k, 3, 9);
+        cairo_move_to(cr, tx, ty - 16);
+        cairo_line_to(cr, tx + 6, ty + 6);
+        cairo_line_to(cr, tx - 6, ty + 6);
+        cairo_close_path(cr);
+    }
+    cairo_fill(cr);
+    // The ridge in front and the tank on it.
+    c.source(cr, pal::ice);
+    cairo_move_to(cr, 0, h * 0.78);
+    cairo_curve_to(cr, w * 0.3, h * 0.66, w * 0.6, h * 0.64, w, h * 0.74);
+    cairo_line_to(cr, w, h);
+    cairo_line_to(cr, 0, h);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    c.source(cr, pal::black);
+    const double tx = w * 0.38, ty = h * 0.66, s = w / 300.0;
+    const double gun = force == 3 ? 62 : 40;
+    cairo_rectangle(cr, tx, ty - 14 * s, 80 * s, 12 * s);       // hull
+    cairo_rectangle(cr, tx + 22 * s, ty - 26 * s, 30 * s, 12 * s); // turret
+    cairo_rectangle(cr, tx + 50 * s, ty - 22 * s, gun * s, 3 * s);  // gun
+    cairo_fill(cr);
+    cairo_move_to(cr, tx - 6 * s, ty - 2 * s);
+    cairo_line_to(cr, tx + 86 * s, ty - 2 * s);
+    cairo_line_to(cr, tx + 78 * s, ty + 8 * s);
+    cairo_line_to(cr, tx + 2 * s, ty + 8 * s);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    c.fold();
+    // Caption strip.
+    const int strip = 30;
+    c.fillRect(0, h - strip, w, strip, force == 3 ? pal::fieldGrey : force == 2 ? pal::khaki : pal::olive);
+    c.hLine(0, h - strip, w, pal::black);
+    forceEmblem(c, 6, h - strip + 3, 24, 24, force);
+    cr = c.layer();
     c.source(cr, pal::paper);
     const char* name = force == 3 ? "AXIS TURN" : force == 2 ? "BRITISH TURN" : "U.S. TURN";
-    drawText(cr, c.width() / 2.0, c.height() / 2.0 - 14, name, TextStyle{"DejaVu Serif Bold", 24, Align::Centre, 3});
+    drawText(cr, w / 2.0 + 12, h - strip + 6, name, TextStyle{"DejaVu Serif Bold", 15, Align::Centre, 3});
     c.fold();
+    c.frameRect(0, 0, w, h, pal::black);
 }
 
 void drawMapBackdrop(Canvas& c) {
