@@ -12,6 +12,7 @@
 #include "engine/xcLabel.h"
 #include "engine/xcPalette.h"
 #include "engine/xcScreen.h"
+#include "engine/xcTimer.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/GameModel.h"
 #include "game/model/fileBytes.h"
@@ -377,6 +378,8 @@ void startScreenPhase(int32_t phase) {
         gStart.scenarioCount = 0;
         break;
     case xk_PHASE_UNCOVERED:
+        // The set-up may have changed under the pop-up (messages from the other machine).
+        drawStartSidePanels(0);
         if (xScreenStack != nullptr) xScreenStack->xRedrawCurrent();
         break;
     case xk_PHASE_REPAINT:
@@ -553,6 +556,8 @@ void openStartScreen() {
     xDebugPrintf(0, "openStartScreen\n");
     installGameSetupHandlers(gameDispatcher());
     GameModel& m = model();
+    // The map screen's turn clock and animations stop with it.
+    if (xTimer != nullptr) xTimer->xSetCallback(0, nullptr, 0);
     gStart.selectedScenario = -1;
     gStart.reducedGraphicsAtOpen = screens::optionsInUse().reducedGraphics;
     gStart.scenarioListTop = 0;
