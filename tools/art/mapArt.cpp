@@ -393,7 +393,8 @@ void drawPanelParts(Canvas& c) {
     const int bases[4] = {73, 121, 153, 185};
     for (int kind = 0; kind < 4; ++kind)
         for (int ready = 0; ready < 2; ++ready) {
-            const int x = 456, y = bases[kind] + 16 * ready;
+            const int y = bases[kind] + 16 * ready;
+            int x = 456; // not a constant: the drawing below captures it
             c.fillRect(x, y, 24, 16, ready == 1 ? pal::darkRed : pal::cube(1, 0, 0));
             c.frameRect(x, y, 24, 16, pal::black);
             if (kind == 0) continue;
@@ -456,7 +457,8 @@ void drawPanelParts(Canvas& c) {
     });
     // Division marks 17 x 21: the whole division selected (347, 100) or not (381, 100): a pennant.
     for (int k = 0; k < 2; ++k) {
-        const int x = k == 0 ? 347 : 381, y = 100;
+        const int x = k == 0 ? 347 : 381;
+        int y = 100; // not a constant: the drawing below captures it
         c.fillRect(x, y, 17, 21, kKey);
         c.vLine(x + 3, y + 1, 19, pal::black);
         glyph([&c, k, x, y](cairo_t* cr) {
