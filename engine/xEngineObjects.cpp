@@ -1,6 +1,7 @@
 #include "engine/xEngineObjects.h"
 
 #include "engine/core/xcFile.h"
+#include "engine/core/xcNet.h"
 #include "engine/core/xcResFile.h"
 #include "engine/core/xcTextTable.h"
 #include "engine/xDrawObjects.h"
@@ -20,8 +21,10 @@ xcEngineObjects::xcEngineObjects(const xcEngineParts& parts) {
     vorn_ = std::make_unique<xcVorn>();
     xVorn = vorn_.get();
     xcVorn::xSetOpenStep(4, &xOpenAnimCursor);
-    // 6 comes with its part.
     if (parts.gameData) {
+        // 6: the session layer; the game starts it from NET.INI.
+        net_ = std::make_unique<xcNet>();
+        xNetSetGlobal(net_.get());
         resFile_ = std::make_unique<xcResFile>();
         xResFile = resFile_.get();
         screenStack_->xSetResFile(resFile_.get());
@@ -78,6 +81,10 @@ xcEngineObjects::~xcEngineObjects() {
         if (displayObjects_) displayObjects_->setResources(nullptr);
         xResFile = nullptr;
         resFile_.reset();
+    }
+    if (net_) {
+        xNetSetGlobal(nullptr);
+        net_.reset();
     }
     xVorn = nullptr;
     vorn_.reset();

@@ -15,6 +15,7 @@
 class xcDisplayObjects;
 class xcFontRasteriser;
 class xcMediaObjects;
+class xcNet;
 class xcResFile;
 class xcTextTable;
 
@@ -26,8 +27,8 @@ class AudioDevice;
 // event ring, cut list). Tests that bring their own display or media objects leave
 // `gameData` off; the program turns it on.
 struct xcEngineParts {
-    // The resource file (open step 7), the cut list's step 11, the text table, and the
-    // display and media objects (steps 5, 8, 9 and 10).
+    // The session layer, the resource file (open step 7), the cut list's step 11, the text
+    // table, and the display and media objects (steps 5, 8, 9 and 10).
     bool gameData = false;
     // The sound output of the media objects; null: silent. Not owned.
     vorn::platform::AudioDevice* audio = nullptr;
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<xcDisplayObjects> displayObjects_;
     std::unique_ptr<xcScreenStack> screenStack_;
     std::unique_ptr<xcVorn> vorn_;
+    std::unique_ptr<xcNet> net_;
     std::unique_ptr<xcResFile> resFile_;
     std::unique_ptr<xcMediaObjects> mediaObjects_;
     std::unique_ptr<xcTimer> timer_;

@@ -20,6 +20,7 @@
 #include "game/screens/messageBox.h"
 #include "game/screens/optionsFile.h"
 #include "game/screens/resourceIds.h"
+#include "game/screens/sessionStart.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -77,7 +78,7 @@ int VornInit() {
     xDebugSetLevel(0);
     xDebugPrintf(0, "Last Drevokar...\n\n\n");
     xDebugPrintf(0, "VornInit:\n");
-    // The session layer and the network start dialog join here.
+    if (startSession() != 0) return 0;
     xDebugPrintf(0, "VornInit:end\n");
     return 1;
 }
@@ -120,5 +121,6 @@ int VornEnd() {
             xNetPostMsg(tavik::gmPlayerQuit, &player, sizeof player);
         }
     }
+    endSession();
     return 1;
 }

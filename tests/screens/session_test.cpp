@@ -1,0 +1,99 @@
+// The session at start-up: NET.INI chooses solo play; network play starts from the launch
+// settings in place of the network start dialog, and without them the start ends.
+#include "engine/core/xcNet.h"
+#include "game/model/GameDispatcher.h"
+#include "game/model/gameMsg.h"
+#include "game/screens/sessionStart.h"
+#include "game/screens/vornHooks.h"
+#include "tests/platform_os/path_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace tavik::screens;
+
+class Session : public ::testing::Test {
+protected:
+    Session() {
+        ::unsetenv("VORN_NET");
+        ::unsetenv("VORN_NET_LAUNCH");
+        xNetSetGlobal(&net);
+    }
+    ~Session() override {
+        endSession();
+        xNetSetGlobal(nullptr);
+        ::unsetenv("VORN_NET");
+    }
+    void netIni(const std::string& text) { vorn::test::TempRoots::write(roots.roots.configDir / "NET.INI", text); }
+
+    vorn::test::TempRoots roots;
+    xcNet net;
+};
+
+TEST_F(Session, WithoutNetIniOrWithSoloThePlayIsSolo) {
+    for (const char* text : {"", "SOLO\r\n", "solo\r\nAnna\r\nBert\r\n"}) {
+        if (text[0] != '\0') netIni(text);
+        EXPECT_EQ(VornInit(), 1) << text;
+        EXPECT_EQ(xNetPlayerCount(), 1);
+        EXPECT_EQ(tavik::gameDispatcher().port(), nullptr);
+    }
+}
+
+TEST_F(Session, NetworkPlayWithoutLaunchSettingsEndsTheStart) {
+    netIni("NET\r\nAnna\r\nBert\r\n");
+    EXPECT_EQ(VornInit(), 0);
+    EXPECT_EQ(xNetPlayerCount(), 1);
+    ::setenv("VORN_NET", "role=sideways", 1);
+    EXPECT_NE(startSession(), 0);
+}
+
+TEST_F(Session, LaunchSettingsJoinAHostAndTheDispatcherSendsThroughTheSession) {
+    netIni("NET\r\nAnna\r\nBert\r\n");
+    xcNet host;
+    std::vector<int16_t> received;
+    host.xInit("", [&](const gameMsg& msg, int) { received.push_back(msg.type); }, nullptr);
+    ASSERT_EQ(host.xHostSession("127.0.0.1", 0, "Host"), 0);
+    const uint16_t port = host.xListenPort();
+    ::setenv("VORN_NET", ("role=join;address=127.0.0.1;port=" + std::to_string(port) + ";name=Bert;wait=5000").c_str(),
+             1);
+    std::atomic<bool> done{false};
+    std::thread hostSide([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        bool started = false;
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            host.xWaitForActivity(2);
+            host.xReceive();
+            if (!started && host.xPlayerCount() == 2) started = host.xStartSession() == 0;
+        }
+    });
+    const int16_t result = startSession();
+    done = true;
+    hostSide.join();
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(xNetPlayerCount(), 2);
+    EXPECT_EQ(xNetLocalPlayer(), 1);
+    ASSERT_NE(tavik::gameDispatcher().port(), nullptr);
+    // What the model posts goes to the other machine.
+    gameMsg msg{};
+    msg.type = tavik::gmPlayerQuit;
+    msg.payload[0] = 1;
+    tavik::gameDispatcher().port()->send(msg, 2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (received.empty() && std::chrono::steady_clock::now() < deadline) {
+        host.xWaitForActivity(2);
+        host.xReceive();
+    }
+    EXPECT_EQ(received, (std::vector<int16_t>{tavik::gmPlayerQuit}));
+    endSession();
+    EXPECT_EQ(tavik::gameDispatcher().port(), nullptr);
+}
+
+} // namespace
