@@ -32,6 +32,7 @@ void drawCardBackground(Canvas& c, int variant); // views\popup0, popup1 (30)
 void drawMiscSheet(Canvas& c);        // 32
 void drawUnitTypeSheet(Canvas& c);    // 51
 void drawTurnPicture(Canvas& c, int force); // views\aldturn, britturn, axsturn (16)
+void drawEndPicture(Canvas& c, int code);    // eanim\alvictory, aldefeat, axvictory, axdefeat, error (118)
 void drawOverviewMarkers(Canvas& c);  // 35
 void drawCombatPanel(Canvas& c);      // 33
 void drawStatusSheet(Canvas& c);      // 42

@@ -586,31 +586,34 @@ void drawMiscSheet(Canvas& c) {
     c.bevel(0, 0, c.width(), c.height(), pal::cube(3, 4, 2), pal::cube(1, 1, 0), 2);
 }
 
-void drawTurnPicture(Canvas& c, int force) {
-    // A winter dusk over a snowy ridge with the force's armour in silhouette, in flat bands of
-    // colour; the force's name on a strip below.
-    const int w = c.width(), h = c.height(), horizon = h * 62 / 100;
-    const uint8_t sky[5] = {pal::cube(1, 1, 2), pal::cube(2, 2, 3), pal::cube(3, 3, 4), pal::cube(4, 3, 3), pal::cube(5, 4, 3)};
+namespace {
+
+// A winter landscape in flat bands of colour: sky, far hills with firs, a snowy ridge and an
+// armoured vehicle of the force in silhouette; `wrecked` leaves it burning under a darker sky.
+void winterScene(Canvas& c, int w, int h, int force, bool wrecked, double tankAt = 0.38) {
+    const int horizon = h * 62 / 100;
+    const uint8_t dusk[5] = {pal::cube(1, 1, 2), pal::cube(2, 2, 3), pal::cube(3, 3, 4), pal::cube(4, 3, 3), pal::cube(5, 4, 3)};
+    const uint8_t night[5] = {pal::black, pal::cube(1, 1, 1), pal::cube(1, 1, 2), pal::cube(2, 1, 1), pal::cube(3, 1, 0)};
+    const uint8_t* sky = wrecked ? night : dusk;
     for (int k = 0; k < 5; ++k) c.fillRect(0, horizon * k / 5, w, horizon / 5 + 1, sky[k]);
-    contours(c, 0, horizon, w, h - horizon, pal::snow, pal::ice, 40, 3, static_cast<uint32_t>(force) * 7u);
+    contours(c, 0, horizon, w, h - horizon, pal::snow, pal::ice, 40.0 * w / 300, 3, static_cast<uint32_t>(force) * 7u);
     cairo_t* cr = c.layer();
-    // Far hills and firs.
-    c.source(cr, pal::cube(2, 2, 3));
+    const double s = w / 300.0;
+    c.source(cr, wrecked ? pal::cube(1, 1, 1) : pal::cube(2, 2, 3));
     cairo_move_to(cr, 0, horizon);
-    for (int x = 0; x <= w; x += 10) cairo_line_to(cr, x, horizon - 18 - 10 * noise(x / 40.0, 1, 5));
+    for (int x = 0; x <= w; x += 10) cairo_line_to(cr, x, horizon - (18 + 10 * noise(x / (40.0 * s), 1, 5)) * s);
     cairo_line_to(cr, w, horizon);
     cairo_close_path(cr);
     cairo_fill(cr);
     c.source(cr, pal::cube(1, 1, 1));
     for (int k = 0; k < 14; ++k) {
-        const double tx = 8 + k * (w - 16) / 13.0 + 6 * noise(k, 2, 9), ty = horizon - 6 - 10 * noise(k, 3, 9);
-        cairo_move_to(cr, tx, ty - 16);
-        cairo_line_to(cr, tx + 6, ty + 6);
-        cairo_line_to(cr, tx - 6, ty + 6);
+        const double tx = 8 * s + k * (w - 16 * s) / 13.0 + 6 * s * noise(k, 2, 9), ty = horizon - (6 + 10 * noise(k, 3, 9)) * s;
+        cairo_move_to(cr, tx, ty - 16 * s);
+        cairo_line_to(cr, tx + 6 * s, ty + 6 * s);
+        cairo_line_to(cr, tx - 6 * s, ty + 6 * s);
         cairo_close_path(cr);
     }
     cairo_fill(cr);
-    // The ridge in front and the tank on it.
     c.source(cr, pal::ice);
     cairo_move_to(cr, 0, h * 0.78);
     cairo_curve_to(cr, w * 0.3, h * 0.66, w * 0.6, h * 0.64, w, h * 0.74);
@@ -619,11 +622,20 @@ void drawTurnPicture(Canvas& c, int force) {
     cairo_close_path(cr);
     cairo_fill(cr);
     c.source(cr, pal::black);
-    const double tx = w * 0.38, ty = h * 0.66, s = w / 300.0;
+    const double tx = w * tankAt, ty = h * 0.66;
     const double gun = force == 3 ? 62 : 40;
-    cairo_rectangle(cr, tx, ty - 14 * s, 80 * s, 12 * s);       // hull
-    cairo_rectangle(cr, tx + 22 * s, ty - 26 * s, 30 * s, 12 * s); // turret
-    cairo_rectangle(cr, tx + 50 * s, ty - 22 * s, gun * s, 3 * s);  // gun
+    cairo_rectangle(cr, tx, ty - 14 * s, 80 * s, 12 * s);
+    if (wrecked) { // turret knocked askew, gun down
+        cairo_save(cr);
+        cairo_translate(cr, tx + 37 * s, ty - 20 * s);
+        cairo_rotate(cr, 0.35);
+        cairo_rectangle(cr, -15 * s, -6 * s, 30 * s, 12 * s);
+        cairo_rectangle(cr, 13 * s, -2 * s, gun * 0.6 * s, 3 * s);
+        cairo_restore(cr);
+    } else {
+        cairo_rectangle(cr, tx + 22 * s, ty - 26 * s, 30 * s, 12 * s);
+        cairo_rectangle(cr, tx + 50 * s, ty - 22 * s, gun * s, 3 * s);
+    }
     cairo_fill(cr);
     cairo_move_to(cr, tx - 6 * s, ty - 2 * s);
     cairo_line_to(cr, tx + 86 * s, ty - 2 * s);
@@ -631,18 +643,59 @@ void drawTurnPicture(Canvas& c, int force) {
     cairo_line_to(cr, tx + 2 * s, ty + 8 * s);
     cairo_close_path(cr);
     cairo_fill(cr);
+    if (wrecked) { // flames and smoke
+        c.source(cr, pal::cube(2, 2, 2));
+        for (int k = 0; k < 6; ++k) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, tx + (30 + 8 * k) * s, ty - (40 + 18 * k) * s, (8 + 3 * k) * s, 0, 2 * M_PI);
+        }
+        cairo_fill(cr);
+        c.source(cr, pal::cube(5, 3, 0));
+        cairo_move_to(cr, tx + 20 * s, ty - 14 * s);
+        cairo_curve_to(cr, tx + 26 * s, ty - 40 * s, tx + 36 * s, ty - 30 * s, tx + 40 * s, ty - 46 * s);
+        cairo_curve_to(cr, tx + 46 * s, ty - 30 * s, tx + 56 * s, ty - 36 * s, tx + 58 * s, ty - 14 * s);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
     c.fold();
+}
+
+} // namespace
+
+void drawTurnPicture(Canvas& c, int force) {
+    const int w = c.width(), h = c.height();
+    winterScene(c, w, h, force, false);
     // Caption strip.
     const int strip = 30;
     c.fillRect(0, h - strip, w, strip, force == 3 ? pal::fieldGrey : force == 2 ? pal::khaki : pal::olive);
     c.hLine(0, h - strip, w, pal::black);
     forceEmblem(c, 6, h - strip + 3, 24, 24, force);
-    cr = c.layer();
+    cairo_t* cr = c.layer();
     c.source(cr, pal::paper);
     const char* name = force == 3 ? "AXIS TURN" : force == 2 ? "BRITISH TURN" : "U.S. TURN";
     drawText(cr, w / 2.0 + 12, h - strip + 6, name, TextStyle{"DejaVu Serif Bold", 15, Align::Centre, 3});
     c.fold();
     c.frameRect(0, 0, w, h, pal::black);
+}
+
+void drawEndPicture(Canvas& c, int code) {
+    // Codes 1 Allied victory, 2 Allied defeat, 3 Axis victory, 4 Axis defeat; anything else
+    // the plain scene. The winner's armour stands; the loser's burns.
+    const bool allied = code == 1 || code == 2, won = code == 1 || code == 3;
+    const int force = allied ? 1 : 3;
+    winterScene(c, c.width(), c.height(), (code >= 1 && code <= 4) ? force : 1, code == 2 || code == 4, 0.1);
+    const char* title = code == 1 ? "ALLIED VICTORY" : code == 2 ? "ALLIED DEFEAT" : code == 3 ? "AXIS VICTORY"
+                      : code == 4 ? "AXIS DEFEAT" : "THE END";
+    cairo_t* cr = c.layer();
+    TextStyle style{"DejaVu Serif Bold", 40, Align::Centre, 6};
+    c.source(cr, pal::black, 0.8);
+    drawText(cr, 323, 23, title, style);
+    c.source(cr, won ? pal::highlight : pal::khaki);
+    drawText(cr, 320, 20, title, style);
+    c.source(cr, pal::paper);
+    drawText(cr, 320, 72, "THE ARDENNES  \xC2\xB7  DECEMBER 1944 - JANUARY 1945", TextStyle{"DejaVu Serif Bold", 12, Align::Centre, 2});
+    c.fold();
+    c.frameRect(0, 0, c.width(), c.height(), pal::black);
 }
 
 void drawMapBackdrop(Canvas& c) {
