@@ -72,6 +72,7 @@ const Picture kPictures[] = {
     {"popups/b-gen2.BMP", 529, 397, [](Canvas& c) { drawPortraitSheet(c, 1); }},
     {"popups/b-gen3.BMP", 529, 397, [](Canvas& c) { drawPortraitSheet(c, 2); }},
     {"ART/OVERVIEW.BMP", 264, 200, drawOverviewMarkers},
+    {"ART/OVERMAP.BMP", 640, 480, drawOverviewMap},
     {"ART/COMBAT.BMP", 500, 380, drawCombatPanel},
     {"ART/STATUS.BMP", 500, 352, drawStatusSheet},
     {"ART/OBFRAMES.BMP", 120, 166, drawFormationFrames},

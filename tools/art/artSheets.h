@@ -22,6 +22,7 @@ void drawMapBackdrop(Canvas& c);      // 2
 void drawPlainTiles(Canvas& c);       // 9
 void drawDetailTiles(Canvas& c, int sheet); // 18-28
 void drawIconSheet(Canvas& c);        // 11
+void drawOverviewMap(Canvas& c);      // 34
 void drawRoadSheet(Canvas& c);        // 12
 void drawPartsSheet(Canvas& c);       // 14
 void drawSidePanelSheet(Canvas& c);   // 15

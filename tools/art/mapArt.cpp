@@ -264,6 +264,38 @@ void iconGlyph(Canvas& c, int n, int x, int y) {
 
 void setTerrainGrid(std::vector<std::string> rows) { terrainGrid() = std::move(rows); }
 
+void drawOverviewMap(Canvas& c) {
+    // Eight pixels a hex: hex (col, row) at (8 col + 3, 8 row + 2), four lower in even columns,
+    // as the overview and the assault screen's close view read it; a legend on the right.
+    plate(c, 0, 0, c.width(), c.height());
+    well(c, 8, 8, 496, 410, pal::cube(2, 2, 2));
+    static const std::string letters = ".wfcWFT";
+    const uint8_t colours[7] = {pal::cube(4, 4, 3), pal::cube(3, 3, 2), pal::cube(2, 3, 2), pal::cube(4, 4, 2),
+                                pal::cube(3, 3, 1), pal::cube(1, 2, 1), pal::cube(4, 1, 1)};
+    const auto& rows = terrainGrid();
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t k = 0; k < rows[r].size(); ++k) {
+            const size_t t = letters.find(rows[r][k]);
+            if (t == std::string::npos) continue;
+            const int col = static_cast<int>(k) + 1, row = static_cast<int>(r) + 1;
+            const int x = 8 * col + 3, y = 8 * row + 2 + (col % 2 == 0 ? 4 : 0);
+            c.fillRect(x, y, 8, 8, colours[t]);
+            c.set(x, y, pal::cube(3, 3, 2));
+            if (t == 6) c.fillRect(x + 2, y + 2, 4, 4, pal::darkRed);
+        }
+    static const char* names[7] = {"Clear", "Woods", "Forest, rough", "Strong clear", "Strong woods",
+                                   "Strong forest", "Town"};
+    for (int k = 0; k < 7; ++k) {
+        const int y = 30 + 22 * k;
+        c.fillRect(516, y, 14, 14, colours[k]);
+        c.frameRect(516, y, 14, 14, pal::black);
+        cairo_t* cr = c.layer();
+        c.source(cr, pal::paper);
+        drawText(cr, 536, y + 1, names[k], TextStyle{"DejaVu Sans Bold", 9, Align::Left, 0});
+        c.fold();
+    }
+}
+
 void drawPlainTiles(Canvas& c) { tileSheet(c, 0, false); }
 void drawDetailTiles(Canvas& c, int sheet) { tileSheet(c, sheet, true); }
 
