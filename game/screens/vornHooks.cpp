@@ -47,10 +47,11 @@ void testScreenRedraw(xcElementList*) {
 
 void testScreenPointer(int32_t x, int32_t y, int16_t) { setPointerForControls(x, y); }
 
-void reportPointerFailure() {
+// Start-up cannot go on: say why in a box and end with the start-up failure's exit code.
+void reportStartFailure(const char* text) {
     vorn::platform::Platform* platform = xVorn != nullptr ? xVorn->xGetPlatform() : nullptr;
     if (platform == nullptr) return;
-    platform->messageBoxes().show(kPointerFailureCaption, kPointerFailureText);
+    platform->messageBoxes().show(kPointerFailureCaption, text);
     platform->events().postQuit(kPointerFailureExitCode);
 }
 
@@ -97,7 +98,7 @@ int16_t VornMain() {
     if (initCursors() != 0) {
         xDebugPrintf(0, "VornMain: initCursors failed\n");
         // Nothing could be pointed at: say why and end, rather than leave a blank window.
-        reportPointerFailure();
+        reportStartFailure(kPointerFailureText);
         return 0;
     }
     loadOptions();
@@ -108,6 +109,8 @@ int16_t VornMain() {
     tavik::resetHistoryAtStart(tavik::gameModel());
     if (testScreenRequested()) openElementTestScreen();
     else openLoadingScreen();
+    // Nothing to show and nothing to answer input: not a blank window, but a reason and the end.
+    if (xScreenStack == nullptr || xScreenStack->xCurrentScreenId() == 0) reportStartFailure(kFirstScreenFailureText);
     return 0;
 }
 

@@ -25,6 +25,11 @@ inline constexpr const char* kPointerFailureText =
     "The mouse pointer pictures (bitmap 61 of DATA\\TAVIK.RES) could not be loaded. "
     "The game data may be incomplete; please reinstall the game.";
 
+// When the first screen cannot be built from the resource file, start-up ends the same way.
+inline constexpr const char* kFirstScreenFailureText =
+    "The first screen of the game could not be built from DATA\\TAVIK.RES. "
+    "The game data may be incomplete; please reinstall the game.";
+
 // The developer start option: TAVIK_TEST_SCREEN=1 shows the element test screen instead of
 // the loading screen.
 bool testScreenRequested();

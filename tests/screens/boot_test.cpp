@@ -141,6 +141,17 @@ TEST_F(Boot, AMissingPointerSheetEndsTheStartWithAClearMessage) {
     EXPECT_NE(log().find("VornMain: initCursors failed"), std::string::npos);
 }
 
+TEST_F(Boot, AResourceFileWithoutTheLoadingScreenEndsTheStartWithAClearMessage) {
+    makeData({}, true, {"loading.json"});
+    boot();
+    const auto& shown = platform.nullMessageBoxes().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, kFirstScreenFailureText);
+    int32_t code = 0;
+    EXPECT_TRUE(quitPosted(&code));
+    EXPECT_EQ(code, tavik::shell::kStartupFailureExitCode);
+}
+
 TEST_F(Boot, SeventeenPointerTypesWithTheArrowCurrent) {
     makeData();
     boot();

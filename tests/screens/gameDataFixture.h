@@ -92,12 +92,15 @@ inline std::string bitmapSource(const std::set<int32_t>& missing) {
 }
 
 // TAVIK.RES from data/res with the bitmap records above.
-inline std::vector<uint8_t> compileFixtureResources(const std::set<int32_t>& missing) {
+inline std::vector<uint8_t> compileFixtureResources(const std::set<int32_t>& missing,
+                                                    const std::set<std::string>& leftOut = {}) {
     using namespace tavik::datatools;
     Diagnostics diag;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(fs::path(VORN_SOURCE_DIR) / "data" / "res"))
-        if (entry.path().extension() == ".json" && entry.path().filename() != "bitmaps.json") files.push_back(entry.path());
+        if (entry.path().extension() == ".json" && entry.path().filename() != "bitmaps.json" &&
+            leftOut.count(entry.path().filename().string()) == 0)
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     std::vector<SourceText> sources = readResourceSources(files, diag);
     sources.push_back({"bitmaps.json", bitmapSource(missing)});
@@ -154,13 +157,15 @@ protected:
     }
 
     // The built data set with a freshly compiled resource file; `missing` bitmaps have no file.
-    void makeData(const std::set<int32_t>& missing = {}, bool withResourceFile = true) {
+    // `leftOut` names source files of data/res the resource file is compiled without.
+    void makeData(const std::set<int32_t>& missing = {}, bool withResourceFile = true,
+                  const std::set<std::string>& leftOut = {}) {
         const fs::path built = fs::path(VORN_BINARY_DIR) / "gamedata";
         ASSERT_TRUE(fs::exists(built / "VORNTEXT.TEX")) << "the data set is not built";
         fs::copy(built, roots.roots.dataDir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::remove(roots.roots.dataDir / "data" / "TAVIK.RES");
         if (!withResourceFile) return;
-        const std::vector<uint8_t> bytes = compileFixtureResources(missing);
+        const std::vector<uint8_t> bytes = compileFixtureResources(missing, leftOut);
         ASSERT_FALSE(bytes.empty());
         vorn::test::TempRoots::write(roots.roots.dataDir / "data" / "TAVIK.RES", std::string(bytes.begin(), bytes.end()));
     }
