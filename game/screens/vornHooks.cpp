@@ -19,6 +19,7 @@
 #include "game/screens/loadingScreen.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/optionsFile.h"
+#include "game/screens/programIcon.h"
 #include "game/screens/resourceIds.h"
 #include "game/screens/sessionStart.h"
 
@@ -94,6 +95,7 @@ int16_t VornMain() {
     const int16_t step = xVorn->xOpenDefault();
     if (step != 0) return step;
     xVorn->xSetTitle(kWindowTitle);
+    xVorn->xSetIcon(programIcon(), true);
     xVorn->xSetPathPrefix(&cdPathCallback);
     if (initCursors() != 0) {
         xDebugPrintf(0, "VornMain: initCursors failed\n");

@@ -170,6 +170,8 @@ TEST_F(Boot, SeventeenPointerTypesWithTheArrowCurrent) {
     EXPECT_EQ(std::tie(seven.sourceX, seven.sourceY, seven.hotX, seven.hotY),
               std::tie(seventeen.sourceX, seventeen.sourceY, seventeen.hotX, seventeen.hotY));
     EXPECT_STREQ(xVorn->xGetTitle(), kWindowTitle);
+    EXPECT_EQ(platform.nullPresenter().title(), kWindowTitle);
+    EXPECT_EQ(platform.nullPresenter().iconCount(), 1);
 }
 
 TEST_F(Boot, PointerSeventeenLooksLikeSeven) {
