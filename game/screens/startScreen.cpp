@@ -207,18 +207,23 @@ void versionAnswer(int answer) {
     }
 }
 
-// The version of the file the file screen chose: 0 when it plays with this program.
+// The version test of the file the file screen chose: 0 when it plays with this program, the
+// file's version when it does not, -1 when it cannot be read at all.
 int chosenFileVersion() {
     saveFileHeader header{};
     const int result = readFileHeader(gameFileStore(), gStart.chosenFileName, gStart.startKind, gStart.chosenSlot, &header);
-    if (result == saveLoaded) return 0;
-    // A missing or unreadable file is read as version 0.0.0, which conflicts with every program.
-    if (result < 0 || result == saveNotFound) return versionResult(0, 0, 0);
+    if (result < 0 || result == saveNotFound) return -1;
     return result;
 }
 
 void carryOutLoad() {
     gStart.loadResult = static_cast<int16_t>(gStart.versionAccepted != 0 ? 0 : chosenFileVersion());
+    if (gStart.loadResult < 0) {
+        // Nothing to load: say so instead of starting the map screen with no game.
+        gStart.loadRequested = 0;
+        showMsgBox(0, 1, "Load Game", "The file could not", "be read.", "", nullptr);
+        return;
+    }
     if (gStart.loadResult != 0) {
         gStart.loadRequested = 0;
         const VersionConflictLines lines = fileVersionConflictLines(gStart.loadResult);

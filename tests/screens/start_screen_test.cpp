@@ -448,6 +448,62 @@ TEST_F(StartScreen, NetworkGuestFollowsTheHostAndTheHostWaitsForTheGuest) {
     EXPECT_EQ(state(start), 0);
 }
 
+// Loading a saved game from the start screen: a file of another version asks first; "yes" loads
+// it all the same, "no" leaves the player on the start screen.
+TEST_F(StartScreen, AFileOfAnotherVersionIsLoadedOnlyWhenThePlayerAgrees) {
+    auto writeSave = [](int slot, int16_t major, int16_t minor, int16_t patch) {
+        std::vector<uint8_t> bytes(200, 0);
+        std::memcpy(bytes.data(), "A saved game", 12);
+        const int16_t version[3] = {major, minor, patch};
+        std::memcpy(bytes.data() + 82, version, sizeof version);
+        char name[32];
+        std::snprintf(name, sizeof name, ".\\save\\game%02d.sav", slot);
+        ASSERT_TRUE(gameFileStore().write(name, bytes));
+    };
+    auto requestLoad = [&](int slot) {
+        startScreenState().startKind = startKindSave;
+        startScreenState().chosenSlot = static_cast<int16_t>(slot);
+        startScreenState().loadRequested = 1;
+        xScreenStack->xRedrawCurrent();
+    };
+    auto answer = [](int32_t button) {
+        const xcEvent e = event(xk_EVENT_CLICK, button);
+        xScreenStack->xDispatchEvent(e);
+    };
+    writeSave(3, 1, 1, 0);
+    writeSave(4, 1, 0, 5);
+
+    requestLoad(3);
+    ASSERT_TRUE(messageBoxOpen());
+    EXPECT_EQ(label(1), "VERSION CONFLICT");
+    EXPECT_EQ(label(3), "'1.1.0' and '1.0.0'");
+    EXPECT_EQ(startScreenState().loadRequested, 0);
+    answer(tavik::screens::kMsgBoxNegative);
+    EXPECT_TRUE(startScreenIsOpen());
+    EXPECT_EQ(mapScreenRequests().count, 0);
+    EXPECT_EQ(startScreenState().versionAccepted, 0);
+
+    requestLoad(3);
+    ASSERT_TRUE(messageBoxOpen());
+    answer(tavik::screens::kMsgBoxPositive);
+    EXPECT_EQ(mapScreenRequests().count, 1);
+    EXPECT_EQ(mapScreenRequests().lastStartKind, startKindSave);
+    EXPECT_FALSE(startScreenIsOpen());
+
+    openStartScreen();
+    requestLoad(4); // 1.0.5 plays with 1.0.0: no question
+    EXPECT_FALSE(messageBoxOpen());
+    EXPECT_EQ(mapScreenRequests().count, 2);
+
+    openStartScreen();
+    requestLoad(9); // no such file: said so, nothing loaded
+    ASSERT_TRUE(messageBoxOpen());
+    EXPECT_EQ(label(1), "Load Game");
+    answer(tavik::screens::kMsgBoxPositive);
+    EXPECT_TRUE(startScreenIsOpen());
+    EXPECT_EQ(mapScreenRequests().count, 2);
+}
+
 TEST_F(StartScreen, TheSettingsSummaryShowsTheSetUp) {
     state().allied.controller = controllerComputer;
     state().axis.supplyBonus = 2;
