@@ -1,6 +1,8 @@
 // A solo game of the seeded random player, saved at a random point through the save-file
-// writer, loaded into a fresh machine as a new run of the program would, and played on: it
-// ends in the same state as the game played straight through.
+// writer, loaded into a fresh machine as a new run of the program would (or back over the
+// same game after it went on a few actions), and played on: it ends in the same state as the
+// game played straight through. A load over a game in play leaves nothing of that game's
+// step costs or pending undo behind.
 #include <cstring>
 #include <memory>
 #include <string>
