@@ -83,6 +83,7 @@ RandomPlayer::Action RandomPlayer::tryAttack() {
         commitPending();
         const std::array<int32_t, 2> target{t.x, t.y};
         dispatcher_.post(gmAssaultOpen, target.data(), 8);
+        if (onPosted) onPosted();
         moves_.selectStackOfUnit(unit);
         CombatSession session(model);
         session.combatSetNationality(model.state.forceToMove);

@@ -23,8 +23,9 @@ public:
     // One action for the force to move; answers what was done (none when nothing could be).
     Action act();
 
-    // Called after the player made a pending move final (message 11) and before it posts the
-    // action that follows, so that a test can deliver and compare between the two.
+    // Called between two messages of one action (the commit of a pending move before the
+    // next order, the assault screen's opening before the attack), so that a test can deliver
+    // and compare after each.
     std::function<void()> onPosted;
 
     // The player's own dice: a game saved and loaded carries them over to the player of the

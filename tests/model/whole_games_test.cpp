@@ -1,7 +1,8 @@
 // Whole games on two machines joined by the test bus: the turn screen's ready handshake, the
 // phases of all three forces, the seeded random player acting for whichever machine holds
-// the side to move, and the end of the game. After every message both shared states hash
-// alike, nothing either machine sends is refused, and every kind of action happens.
+// the side to move, and the end of the game. After every message a player or a turn screen
+// sends (with what its handlers post in turn) both shared states hash alike, nothing either
+// machine sends is refused, and every kind of action happens.
 #include <cstring>
 #include <memory>
 
