@@ -74,10 +74,18 @@ void Canvas::remapRect(int x, int y, int w, int h, const uint8_t* table) {
         for (int i = x; i < x + w; ++i) set(i, j, table[at(i, j)]);
 }
 
-cairo_t* Canvas::layer() {
+cairo_t* Canvas::layer() { return layer(0, 0, width_, height_); }
+
+cairo_t* Canvas::layer(int x, int y, int w, int h) {
     if (cr_ != nullptr) cairo_destroy(cr_);
     if (surface_ != nullptr) cairo_surface_destroy(surface_);
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    // Keep the rectangle inside the picture; an empty one still gets a (1 x 1) surface.
+    const int left = std::clamp(x, 0, width_), top = std::clamp(y, 0, height_);
+    const int right = std::clamp(x + w, left, width_), bottom = std::clamp(y + h, top, height_);
+    layerX_ = left;
+    layerY_ = top;
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, right - left), std::max(1, bottom - top));
+    cairo_surface_set_device_offset(surface_, -left, -top);
     cr_ = cairo_create(surface_);
     return cr_;
 }
@@ -99,10 +107,13 @@ void Canvas::fold(Fold how) {
     const int stride = cairo_image_surface_get_stride(surface_);
     // 4 x 4 Bayer thresholds, centred on zero.
     static constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    for (int y = 0; y < height_; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width_; ++x) {
-            const uint32_t p = row[x];
+    const int lw = cairo_image_surface_get_width(surface_), lh = cairo_image_surface_get_height(surface_);
+    for (int ly = 0; ly < lh; ++ly) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(ly) * stride);
+        const int y = layerY_ + ly;
+        for (int lx = 0; lx < lw; ++lx) {
+            const int x = layerX_ + lx;
+            const uint32_t p = row[lx];
             const int a = static_cast<int>(p >> 24);
             if (a == 0) continue;
             // Premultiplied colour over what lies below.

@@ -59,8 +59,11 @@ public:
     // Every pixel recoloured through a table (remap table 1 of the palette darkens).
     void remapRect(int x, int y, int w, int h, const uint8_t* table);
 
-    // A fresh transparent cairo layer the size of the picture; fold() writes it onto the indices.
+    // A fresh transparent cairo layer the size of the picture, or of a rectangle of it (drawing
+    // keeps the picture's coordinates; nothing outside the rectangle is kept); fold() writes it
+    // onto the indices.
     cairo_t* layer();
+    cairo_t* layer(int x, int y, int w, int h);
     void fold(Fold how = Fold::Nearest);
 
     // Cairo source colour of a palette entry.
@@ -73,6 +76,7 @@ private:
     std::vector<uint8_t> pixels_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
+    int layerX_ = 0, layerY_ = 0;
     std::unordered_map<uint32_t, uint8_t> cache_;
 };
 

@@ -104,7 +104,7 @@ void buttonRows(Canvas& c, int x, int y, int w, int h, const char* label, const 
         } else {
             c.bevel(x + 1, top + 1, w - 2, h - 2, pal::cube(3, 4, 2), pal::cube(1, 1, 0), 2);
         }
-        cairo_t* cr = c.layer();
+        cairo_t* cr = c.layer(x, top, w, h);
         TextStyle style{font, px, Align::Centre, 0};
         const int shift = state == 1 ? 1 : 0;
         const double ty = top + (h - px * 1.2) / 2 + shift;
@@ -146,7 +146,7 @@ void balkenkreuz(Canvas& c, cairo_t* cr, double cx, double cy, double size) {
 void forceEmblem(Canvas& c, int x, int y, int w, int h, int force) {
     c.fillRect(x, y, w, h, force == 3 ? pal::fieldGrey : force == 2 ? pal::khaki : pal::olive);
     c.bevel(x, y, w, h, pal::cube(4, 4, 3), pal::black, 1);
-    cairo_t* cr = c.layer();
+    cairo_t* cr = c.layer(x, y, w, h);
     const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 2.0 - 3;
     if (force == 3) {
         balkenkreuz(c, cr, cx, cy, 2 * r);
@@ -170,7 +170,7 @@ void forceEmblem(Canvas& c, int x, int y, int w, int h, int force) {
 
 void weatherPicture(Canvas& c, int x, int y, int w, int h, int code) {
     well(c, x, y, w, h, code == 1 ? pal::cube(2, 4, 5) : code == 2 ? pal::cube(3, 3, 3) : pal::cube(2, 2, 2));
-    cairo_t* cr = c.layer();
+    cairo_t* cr = c.layer(x, y, w, h);
     cairo_rectangle(cr, x + 2, y + 2, w - 4, h - 4);
     cairo_clip(cr);
     const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 5.0;

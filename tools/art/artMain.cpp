@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <algorithm>
+#include <utility>
 #include <functional>
 #include <string>
 
@@ -186,6 +187,51 @@ int main(int argc, char** argv) {
         if (!emit(p.path, p.width, p.height, p.draw)) return 1;
     for (int sheet = 0; sheet < 11; ++sheet)
         if (!emit(tilesPath(sheet), 640, 480, [sheet](Canvas& c) { drawDetailTiles(c, sheet); })) return 1;
+
+    // The introduction: band pictures 640 x 279, the logo strip, the prologue and the tank film.
+    for (int id : {62, 63, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113,
+                   114, 115, 116, 117, 122}) {
+        const std::string name = "INTRO/PIC" + std::to_string(id) + ".BMP";
+        const int w = id == 63 ? 300 : id == 97 ? 580 : 640;
+        const int h = id == 63 ? 60 : id == 97 ? 380 : id == 96 ? 480 : 279;
+        if (!emit(name, w, h, [id](Canvas& c) { drawIntroPicture(c, id); })) return 1;
+    }
+    for (int frame = 0; frame < 31; ++frame) {
+        const std::string name = "INTRO/TANK" + std::to_string(frame) + ".BMP";
+        if (!emit(name, 320, 200, [frame](Canvas& c) { drawIntroPicture(c, 65 + frame); })) return 1;
+    }
+    // The introduction's palettes: the game's own colours, black, grey and two red tints.
+    {
+        auto tinted = [&](double rr, double gg, double bb, bool grey) {
+            dt::Palette p = *palette;
+            for (int i = 10; i <= 245; ++i) {
+                if (i == 11) continue;
+                auto& col = p.colours[static_cast<size_t>(i)];
+                const double v = (col.r + col.g + col.b) / 3.0;
+                if (grey) col = {static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v)};
+                else col = {static_cast<uint8_t>(std::min(63.0, v * rr)), static_cast<uint8_t>(std::min(63.0, v * gg)),
+                            static_cast<uint8_t>(std::min(63.0, v * bb))};
+            }
+            return p.toBytes();
+        };
+        dt::Palette black = *palette;
+        for (int i = 10; i <= 245; ++i)
+            if (i != 11) black.colours[static_cast<size_t>(i)] = {0, 0, 0};
+        const std::pair<const char*, std::vector<uint8_t>> files[] = {
+            {"res/black.pal", black.toBytes()},         {"res/cvx.pal", palette->toBytes()},
+            {"res/logo.pal", palette->toBytes()},       {"res/cover.pal", palette->toBytes()},
+            {"res/map.pal", palette->toBytes()},        {"res/grey.pal", tinted(1, 1, 1, true)},
+            {"res/red.pal", tinted(1.3, 0.45, 0.35, false)}, {"res/red2.pal", tinted(1.6, 0.6, 0.45, false)}};
+        for (const auto& [name, bytes] : files) {
+            const fs::path target = fs::path(out) / name;
+            std::error_code ec;
+            fs::create_directories(target.parent_path(), ec);
+            if (!dt::writeBinaryFile(target, bytes)) {
+                std::fprintf(stderr, "%s: cannot write\n", target.c_str());
+                return 1;
+            }
+        }
+    }
 
     if (!png.empty()) {
         // A preview of the detailed tiles laid out as a piece of map, with roads and a grid.

@@ -14,6 +14,11 @@ void drawStartBackdrop(Canvas& c);    // 1
 void drawStartParts(Canvas& c);       // 3
 void drawLoadingBackdrop(Canvas& c);  // 4
 void drawLoadingSheet(Canvas& c, int sheet); // 48-50
+// The staff map of the Ardennes at stage 0-14 (each stage adds a layer), w x h at (x, y).
+void drawStaffMap(Canvas& c, int x, int y, int w, int h, int stage);
+// The introduction: picture `id` (62, 63, 65-95, 96-117, 122) and its palettes.
+void drawIntroPicture(Canvas& c, int id);
+void winterLandscape(Canvas& c, int w, int h, int force, bool wrecked, double tankAt);
 void drawMessageBox(Canvas& c);       // 7
 void drawSummaryBackdrop(Canvas& c);  // 8
 void drawButtonSheet(Canvas& c);      // 6

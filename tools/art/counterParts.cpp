@@ -34,7 +34,7 @@ void tinyNumber(Canvas& c, int x, int y, int w, int value, uint8_t colour) {
 void natoSymbol(Canvas& c, int x, int y, int cls) {
     const uint8_t ink = pal::black;
     c.frameRect(x, y, 15, 11, ink);
-    cairo_t* cr = c.layer();
+    cairo_t* cr = c.layer(x, y, 15, 11);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     c.source(cr, ink);
     cairo_set_line_width(cr, 1);
@@ -87,7 +87,7 @@ void natoSymbol(Canvas& c, int x, int y, int cls) {
 // The alternative symbols: small silhouettes of the equipment, 15 x 11.
 void silhouette(Canvas& c, int x, int y, int cls) {
     const uint8_t ink = pal::black;
-    cairo_t* cr = c.layer();
+    cairo_t* cr = c.layer(x, y, 15, 11);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     c.source(cr, ink);
     const bool tank = cls <= 2, truck = cls == 3 || cls == 15, gun = cls == 4 || cls == 13 || cls == 14;
@@ -202,7 +202,7 @@ void drawPartsSheet(Canvas& c) {
         const int x = gx[g], y = 253;
         const bool axis = g < 2, strong = g == 1 || g == 3;
         counterChip(c, x, y, g == 4 ? pal::lightGrey : axis ? pal::fieldGrey : pal::olive);
-        cairo_t* cr = c.layer();
+        cairo_t* cr = c.layer(x, y, 24, 24);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         c.source(cr, g == 4 ? pal::black : pal::paper);
         cairo_set_line_width(cr, 1);
@@ -242,7 +242,7 @@ void drawPartsSheet(Canvas& c) {
                                        pal::cube(0, 4, 0), pal::cube(5, 3, 0), pal::black};
     for (int k = 1; k < 105; ++k) {
         const int x = (k % 15) * 17, y = 260 + (k / 15) * 16;
-        cairo_t* cr = c.layer();
+        cairo_t* cr = c.layer(x, y, 16, 15);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         const uint8_t a = colours[k % 7], b = colours[(k / 7 + 3) % 7 == k % 7 ? (k + 1) % 7 : (k / 7 + 3) % 7];
         c.source(cr, a);

@@ -102,16 +102,10 @@ void arrowLL(cairo_t* cr, const MapFrame& f, LatLon a, LatLon b, double width) {
 void paper(Canvas& c, int x, int y, int w, int h) { agedPaper(c, x, y, w, h, pal::paper, pal::darkPaper, 16121944); }
 
 // Stage s (0-14) of the map: everything of the stages before it, plus its own layer.
-void mapStage(Canvas& c, int x, int y, int stage) {
-    const int w = 240, h = 193;
+void mapStage(Canvas& c, int x, int y, int stage, int w = 240, int h = 193) {
     paper(c, x, y, w, h);
     const MapFrame f{x + 8.0, y + 8.0, w - 16.0, h - 16.0};
-    auto layer = [&]() {
-        cairo_t* cr = c.layer();
-        cairo_rectangle(cr, x + 1, y + 1, w - 2, h - 2);
-        cairo_clip(cr);
-        return cr;
-    };
+    auto layer = [&]() { return c.layer(x + 1, y + 1, w - 2, h - 2); };
     if (stage >= 1) { // graticule and neat line
         cairo_t* cr = layer();
         c.source(cr, pal::darkPaper);
@@ -296,6 +290,8 @@ void pictureFrame(Canvas& c, int x, int y) {
 }
 
 } // namespace
+
+void drawStaffMap(Canvas& c, int x, int y, int w, int h, int stage) { mapStage(c, x, y, stage, w, h); }
 
 void drawLoadingSheet(Canvas& c, int sheet) {
     // Picture k of sheet 48 + sheet(k) sits at (x(k), y(k)); sheet 48 also holds the frame

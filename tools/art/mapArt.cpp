@@ -126,7 +126,7 @@ void hexOutline(Canvas& c, int x, int y, uint8_t colour) {
 
 // The hexside of direction d (0 up, clockwise) in a 38 x 32 icon cell.
 void hexside(Canvas& c, int x, int y, int d, uint8_t colour, int thickness) {
-    cairo_t* cr = c.layer();
+    cairo_t* cr = c.layer(x, y, 38, 32);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     const double px[6] = {8, 30, 38, 30, 8, 0}, py[6] = {0, 0, 16, 32, 32, 16};
     // Corners clockwise from the top left; side d runs from corner d to corner d + 1.
@@ -140,7 +140,7 @@ void hexside(Canvas& c, int x, int y, int d, uint8_t colour, int thickness) {
 }
 
 void iconGlyph(Canvas& c, int n, int x, int y) {
-    cairo_t* cr = c.layer();
+    cairo_t* cr = c.layer(x, y, 38, 32);
     const double cx = x + 19, cy = y + 16;
     switch (n) {
     case 25: case 26: case 27: { // entry hexes of the three forces: an arrow into the map
@@ -351,10 +351,8 @@ void drawRoadSheet(Canvas& c) {
     for (int cls = 0; cls < 2; ++cls)
         for (int links = 1; links < 64; ++links) {
             const int x = (links % 8) * 31 + cls * 248, y = (links / 8) * 33;
-            cairo_t* cr = c.layer();
+            cairo_t* cr = c.layer(x, y, 30, 32); // keyed copies take the whole box: nothing outside it
             cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-            cairo_rectangle(cr, x, y, 30, 32); // keyed copies take the whole box: nothing outside it
-            cairo_clip(cr);
             const double cx = x + 15, cy = y + 16;
             for (int d = 0; d < 6; ++d) {
                 if ((links & (1 << d)) == 0) continue;
@@ -547,9 +545,7 @@ void drawMarkerSheet(Canvas& c) {
             if (to == from) continue;
             const int m = 5 * from + (to < from ? to : to - 1) + 1;
             const int x = ((m - 1) / 5) * 30, y = ((m - 1) % 5) * 32;
-            cairo_t* cr = c.layer();
-            cairo_rectangle(cr, x, y, 30, 32);
-            cairo_clip(cr);
+            cairo_t* cr = c.layer(x, y, 30, 32);
             cairo_move_to(cr, x + sideX[from], y + sideY[from]);
             cairo_line_to(cr, x + 15, y + 16);
             cairo_line_to(cr, x + (15 + sideX[to]) / 2, y + (16 + sideY[to]) / 2);
@@ -693,6 +689,10 @@ void winterScene(Canvas& c, int w, int h, int force, bool wrecked, double tankAt
 }
 
 } // namespace
+
+void winterLandscape(Canvas& c, int w, int h, int force, bool wrecked, double tankAt) {
+    winterScene(c, w, h, force, wrecked, tankAt);
+}
 
 void drawTurnPicture(Canvas& c, int force) {
     const int w = c.width(), h = c.height();

@@ -40,10 +40,8 @@ const std::vector<std::string> kHourglass = {
 using CellDrawing = std::function<void(Canvas&, cairo_t*)>;
 
 void inCell(Canvas& c, int x, int y, const CellDrawing& draw) {
-    cairo_t* cr = c.layer();
+    cairo_t* cr = c.layer(x, y, 16, 16);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_rectangle(cr, x, y, 16, 16);
-    cairo_clip(cr);
     cairo_translate(cr, x, y);
     draw(c, cr);
     c.fold();

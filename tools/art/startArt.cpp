@@ -57,7 +57,7 @@ void sideEmblem(Canvas& c, int x, int y, int w, int h, bool allied) {
     c.fillRect(x, y, w, h, allied ? pal::olive : pal::fieldGrey);
     c.bevel(x, y, w, h, pal::cube(4, 4, 3), pal::black, 1);
     c.bevel(x + 1, y + 1, w - 2, h - 2, pal::cube(3, 3, 2), pal::cube(1, 1, 1), 1);
-    cairo_t* cr = c.layer();
+    cairo_t* cr = c.layer(x, y, w, h);
     const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 2.0 - 5;
     if (allied) {
         cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
@@ -80,7 +80,7 @@ void settingIcons(Canvas& c, int x, int y, int w, int h, bool allied) {
         const int top = y + 1 + 32 * k;
         c.fillRect(x + 1, top, w - 2, 31, face);
         c.bevel(x + 1, top, w - 2, 31, pal::cube(3, 3, 2), pal::cube(1, 1, 1), 1);
-        cairo_t* cr = c.layer();
+        cairo_t* cr = c.layer(x + 1, top, w - 2, 31);
         const double cx = x + w / 2.0, cy = top + 15.5;
         c.source(cr, pal::paper);
         cairo_set_line_width(cr, 2);
@@ -148,7 +148,7 @@ void controllerPicture(Canvas& c, int x, int y, int kind, bool allied) {
     const uint8_t face = allied ? pal::cube(2, 3, 2) : pal::cube(2, 2, 2);
     c.fillRect(x, y, 32, 34, face);
     c.bevel(x, y, 32, 34, pal::cube(4, 4, 3), pal::black, 1);
-    cairo_t* cr = c.layer();
+    cairo_t* cr = c.layer(x, y, 32, 34);
     const double cx = x + 16;
     if (kind == 0) {
         // Head and shoulders under a helmet.
@@ -229,7 +229,7 @@ void lampRows(Canvas& c, int x, int y, bool lit) {
         const int top = y + 20 * state;
         c.fillRect(x, top, 20, 20, pal::cube(1, 1, 0));
         c.bevel(x, top, 20, 20, state == 1 ? pal::black : pal::cube(3, 3, 2), state == 1 ? pal::cube(3, 3, 2) : pal::black, 1);
-        cairo_t* cr = c.layer();
+        cairo_t* cr = c.layer(x, top, 20, 20);
         const double r = 6.5;
         cairo_arc(cr, x + 10, top + 10, r + 1.5, 0, 2 * M_PI);
         c.source(cr, state == 3 ? pal::highlight : pal::cube(3, 3, 2));
@@ -263,7 +263,7 @@ void arrowRows(Canvas& c, int x, int y, int direction) {
         c.frameRect(x, top, 22, 22, pal::black);
         if (state == 1) c.bevel(x + 1, top + 1, 20, 20, pal::cube(1, 1, 0), pal::cube(3, 3, 1), 1);
         else c.bevel(x + 1, top + 1, 20, 20, pal::cube(3, 4, 2), pal::cube(1, 1, 0), 2);
-        cairo_t* cr = c.layer();
+        cairo_t* cr = c.layer(x, top, 22, 22);
         const double cx = x + 11 + (state == 1 ? 1 : 0), cy = top + 11 + (state == 1 ? 1 : 0);
         c.source(cr, state == 2 ? pal::cube(3, 3, 2) : state == 3 ? pal::highlight : pal::paper);
         switch (direction) {

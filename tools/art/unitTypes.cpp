@@ -254,7 +254,7 @@ void drawUnitTypeSheet(Canvas& c) {
         if (x + 68 > c.width()) continue;
         c.fillRect(x, y, 52, 24, pal::paper);
         c.frameRect(x, y, 52, 24, pal::cube(2, 2, 1));
-        cairo_t* cr = c.layer();
+        cairo_t* cr = c.layer(x, y, 52, 24);
         c.source(cr, pal::ink);
         draw(cr, x, y, s.kind);
         c.fold();
