@@ -497,27 +497,33 @@ bool renderModel(const GameModel& model, const std::string& title, const std::st
 
     for (const PixelPoint& m : blownAt) blownMark(cr, m, r * 0.35);
 
-    // Places: a square on the hex (red for a place that scores victory points) and the name
-    // from the label hex.
-    for (int i = 1; i < cityCount; ++i) {
-        const cityRecord& city = model.cities[i];
-        if (!city.used() || !inPlayArea(city.hexX, city.hexY)) continue;
-        ++s.places;
-        const bool vp = victoryPlace(model, i);
-        const PixelPoint c = layout.centre(city.hexX, city.hexY);
-        const double k = r * (vp ? 0.3 : 0.22);
-        cairo_rectangle(cr, c.x - k, c.y - k, 2 * k, 2 * k);
-        setColour(cr, vp ? frontColour : inkColour);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 1.0);
-        cairo_stroke(cr);
-        const int lx = inPlayArea(city.labelX, city.labelY) ? city.labelX : city.hexX;
-        const int ly = inPlayArea(city.labelX, city.labelY) ? city.labelY : city.hexY;
-        const PixelPoint lc = layout.centre(lx, ly);
-        const std::string font = vp ? "Sans Bold " + std::to_string(std::max(5, static_cast<int>(r * 0.5)))
-                                    : "Sans " + std::to_string(std::max(5, static_cast<int>(r * 0.45)));
-        drawText(cr, utf8Of(textOf(city.name, sizeof(city.name))), font.c_str(), lc.x + r * 0.45, lc.y - r * 0.45, inkColour, true);
+    // Places: the names from their label hexes, then a square on each place's hex (red for a
+    // place that scores victory points), so that no name hides a place.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 1; i < cityCount; ++i) {
+            const cityRecord& city = model.cities[i];
+            if (!city.used() || !inPlayArea(city.hexX, city.hexY)) continue;
+            const bool vp = victoryPlace(model, i);
+            if (pass == 0) {
+                const int lx = inPlayArea(city.labelX, city.labelY) ? city.labelX : city.hexX;
+                const int ly = inPlayArea(city.labelX, city.labelY) ? city.labelY : city.hexY;
+                const PixelPoint lc = layout.centre(lx, ly);
+                const std::string font = vp ? "Sans Bold " + std::to_string(std::max(5, static_cast<int>(r * 0.5)))
+                                            : "Sans " + std::to_string(std::max(5, static_cast<int>(r * 0.45)));
+                drawText(cr, utf8Of(textOf(city.name, sizeof(city.name))), font.c_str(), lc.x + r * 0.45, lc.y - r * 0.45,
+                         inkColour, true);
+                continue;
+            }
+            ++s.places;
+            const PixelPoint c = layout.centre(city.hexX, city.hexY);
+            const double k = r * (vp ? 0.3 : 0.22);
+            cairo_rectangle(cr, c.x - k, c.y - k, 2 * k, 2 * k);
+            setColour(cr, vp ? frontColour : inkColour);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_set_line_width(cr, 1.0);
+            cairo_stroke(cr);
+        }
     }
 
     if (bounded) {
