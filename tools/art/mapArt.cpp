@@ -604,9 +604,15 @@ void drawCardSheet(Canvas& c) {
 }
 
 void drawCardBackground(Canvas& c, int variant) {
-    c.fillRect(0, 0, c.width(), c.height(), variant == 0 ? pal::paper : pal::darkPaper);
-    c.bevel(0, 0, c.width(), c.height(), pal::white, pal::cube(2, 2, 1), 2);
-    c.frameRect(0, 0, c.width(), c.height(), pal::black);
+    // The hex card: a paper card with a header strip; the second variant (nothing of the hex is
+    // known for certain) is a greyer card with a dark strip.
+    const int w = c.width(), h = c.height();
+    agedPaper(c, 0, 0, w, h, variant == 0 ? pal::paper : pal::darkPaper, variant == 0 ? pal::darkPaper : pal::cube(3, 3, 2),
+              30u + static_cast<uint32_t>(variant));
+    c.fillRect(0, 0, w, 22, variant == 0 ? pal::olive : pal::fieldGrey);
+    c.hLine(0, 22, w, pal::black);
+    c.bevel(0, 0, w, h, pal::white, pal::cube(2, 2, 1), 2);
+    c.frameRect(0, 0, w, h, pal::black);
 }
 
 void drawMiscSheet(Canvas& c) {
