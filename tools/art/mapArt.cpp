@@ -423,12 +423,11 @@ void drawPanelParts(Canvas& c) {
     const int bases[4] = {73, 121, 153, 185};
     for (int kind = 0; kind < 4; ++kind)
         for (int ready = 0; ready < 2; ++ready) {
-            const int y = bases[kind] + 16 * ready;
-            int x = 456; // not a constant: the drawing below captures it
+            const int x = 456, y = bases[kind] + 16 * ready;
             c.fillRect(x, y, 24, 16, ready == 1 ? pal::darkRed : pal::cube(1, 0, 0));
             c.frameRect(x, y, 24, 16, pal::black);
             if (kind == 0) continue;
-            glyph([&c, kind, x, y, ready](cairo_t* cr) {
+            glyph([&](cairo_t* cr) {
                 c.source(cr, ready == 1 ? pal::highlight : pal::midGrey);
                 cairo_set_line_width(cr, 1.5);
                 if (kind == 1) { // artillery: a shell burst
@@ -487,11 +486,10 @@ void drawPanelParts(Canvas& c) {
     });
     // Division marks 17 x 21: the whole division selected (347, 100) or not (381, 100): a pennant.
     for (int k = 0; k < 2; ++k) {
-        const int x = k == 0 ? 347 : 381;
-        int y = 100; // not a constant: the drawing below captures it
+        const int x = k == 0 ? 347 : 381, y = 100;
         c.fillRect(x, y, 17, 21, kKey);
         c.vLine(x + 3, y + 1, 19, pal::black);
-        glyph([&c, k, x, y](cairo_t* cr) {
+        glyph([&](cairo_t* cr) {
             cairo_move_to(cr, x + 4, y + 2);
             cairo_line_to(cr, x + 16, y + 6);
             cairo_line_to(cr, x + 4, y + 10);
