@@ -94,6 +94,19 @@ TEST_F(StartScreen, ListsTheScenariosOfTheArmyData) {
     EXPECT_EQ(label(axisSettingFirst + 1), "Normal Supply");
 }
 
+TEST_F(StartScreen, EveryControlHasItsHelp) {
+    int controls = 0;
+    const xcElementList* screen = xScreenStack->xTop();
+    for (size_t i = 0; i < screen->xElementCount(); ++i) {
+        const auto* control = dynamic_cast<const xcControl*>(screen->xElementAt(i));
+        if (control == nullptr) continue;
+        ++controls;
+        EXPECT_STRNE(control->xHelpTitle(), "") << control->xGetId();
+        EXPECT_STRNE(control->xHelpText(), "") << control->xGetId();
+    }
+    EXPECT_EQ(controls, 5 + 1 + 10 + 9 + 6) << "buttons 1-5, the list, ten pictures, nine lamps, 41-46";
+}
+
 TEST_F(StartScreen, TheRowUnderThePointer) {
     struct Case {
         int32_t y;
