@@ -37,8 +37,9 @@ function(vorn_test_dir)
     PROPERTIES ENVIRONMENT "VORN_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORN_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
-# fuzz/<library>/<name>.cpp -> libFuzzer executable <name> linking <library>;
-# its corpus is fuzz/corpus/<name>/. Each is also a CTest test that runs briefly.
+# fuzz/<library>/<name>.cpp -> libFuzzer executable <name> linking <library> and the headless
+# back-end (an in-memory screen to draw on); its corpus is fuzz/corpus/<name>/. Each is also a
+# CTest test that runs briefly.
 set(VORN_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzzer runs under CTest")
 function(vorn_fuzzers)
   file(GLOB libdirs LIST_DIRECTORIES true "${PROJECT_SOURCE_DIR}/fuzz/*")
@@ -55,7 +56,7 @@ function(vorn_fuzzers)
     foreach(src ${srcs})
       get_filename_component(name ${src} NAME_WE)
       add_executable(${name} ${src})
-      target_link_libraries(${name} PRIVATE ${lib})
+      target_link_libraries(${name} PRIVATE ${lib} vorn_platform_null)
       target_link_options(${name} PRIVATE -fsanitize=fuzzer)
       add_dependencies(fuzzers ${name})
       set(scratch ${PROJECT_BINARY_DIR}/fuzz-scratch/${name})
@@ -68,7 +69,8 @@ function(vorn_fuzzers)
   endforeach()
 endfunction()
 
-# bench/<library>/<name>.cpp -> Google Benchmark executable <name> linking <library>.
+# bench/<library>/<name>.cpp -> Google Benchmark executable <name> linking <library> and the
+# headless back-end.
 function(vorn_benchmarks)
   find_package(benchmark REQUIRED)
   file(GLOB libdirs LIST_DIRECTORIES true "${PROJECT_SOURCE_DIR}/bench/*")
@@ -81,7 +83,7 @@ function(vorn_benchmarks)
     foreach(src ${srcs})
       get_filename_component(name ${src} NAME_WE)
       add_executable(${name} ${src})
-      target_link_libraries(${name} PRIVATE ${lib} benchmark::benchmark benchmark::benchmark_main)
+      target_link_libraries(${name} PRIVATE ${lib} vorn_platform_null benchmark::benchmark benchmark::benchmark_main)
     endforeach()
   endforeach()
 endfunction()

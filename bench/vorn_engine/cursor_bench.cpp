@@ -4,7 +4,7 @@
 #include "engine/xDrawScreen.h"
 #include "engine/xShell.h"
 #include "engine/xcAnimCursor.h"
-#include "engine/xcDirectDraw.h"
+#include "fuzz/vorn_engine/headlessScreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,37 +14,8 @@
 
 namespace {
 
-class MemoryPresenter final : public vorn::platform::Presenter {
-public:
-    bool open(int32_t width, int32_t height) override {
-        width_ = width;
-        height_ = height;
-        pixels_.assign(static_cast<size_t>(width * height), 0);
-        return true;
-    }
-    bool isOpen() const override { return width_ > 0; }
-    std::string lastError() const override { return {}; }
-    int32_t width() const override { return width_; }
-    int32_t height() const override { return height_; }
-    int32_t pitch() const override { return width_; }
-    uint8_t* pixels() override { return pixels_.data(); }
-    void setPalette(int32_t, int32_t, const vorn::platform::PaletteColour*) override {}
-    vorn::platform::PaletteColour paletteEntry(int32_t) const override { return {}; }
-    void markDirty(const vorn::platform::Rect&) override {}
-    void present() override {}
-    void setTitle(const std::string&) override {}
-    void setIcon(const vorn::platform::IconImage&, bool) override {}
-    void minimise() override {}
-
-private:
-    int32_t width_ = 0;
-    int32_t height_ = 0;
-    std::vector<uint8_t> pixels_;
-};
-
 struct Scene {
-    Scene() : display(presenter, 640, 480), frames(32 * 32 * 4, 100) {
-        xDisplay = &display;
+    Scene() : frames(32 * 32 * 4, 100) {
         xcScreenWriteHooks hooks;
         hooks.writeBegin = &xcAnimCursor::xScreenWriteBegin;
         hooks.writeEnd = &xcAnimCursor::xScreenWriteEnd;
@@ -59,10 +30,8 @@ struct Scene {
     ~Scene() {
         cursor.reset();
         xSetScreenWriteHooks(xcScreenWriteHooks{});
-        xDisplay = nullptr;
     }
-    MemoryPresenter presenter;
-    xcDirectDraw display;
+    vorn::headless::EngineScreen screen;
     std::vector<uint8_t> frames;
     std::unique_ptr<xcAnimCursor> cursor;
 };

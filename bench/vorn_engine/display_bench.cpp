@@ -4,9 +4,9 @@
 // 2 ms, 200 short labels under 5 ms.
 #include "engine/xShell.h"
 #include "engine/xcBmapList.h"
-#include "engine/xcDirectDraw.h"
 #include "engine/xcFontList.h"
 #include "engine/xcPalette.h"
+#include "fuzz/vorn_engine/headlessScreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,65 +15,39 @@
 
 namespace {
 
-class MemoryPresenter final : public vorn::platform::Presenter {
-public:
-    bool open(int32_t width, int32_t height) override {
-        width_ = width;
-        height_ = height;
-        pixels_.assign(static_cast<size_t>(width * height), 0);
-        argb_.assign(pixels_.size(), 0);
-        return true;
+// What the desktop presenter adds to a present: the changed area converted through the
+// palette into the 32-bit picture it shows.
+void presentConverted(vorn::platform::NullPresenter& presenter) {
+    static std::vector<uint32_t> argb;
+    const int before = presenter.presentCount();
+    presenter.present();
+    if (presenter.presentCount() == before) return;
+    std::array<uint32_t, 256> table{};
+    for (int32_t i = 0; i < 256; ++i) {
+        const vorn::platform::PaletteColour c = presenter.paletteEntry(i);
+        table[static_cast<size_t>(i)] = 0xFF000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
     }
-    bool isOpen() const override { return width_ > 0; }
-    std::string lastError() const override { return {}; }
-    int32_t width() const override { return width_; }
-    int32_t height() const override { return height_; }
-    int32_t pitch() const override { return width_; }
-    uint8_t* pixels() override { return pixels_.data(); }
-    void setPalette(int32_t first, int32_t count, const vorn::platform::PaletteColour* colours) override {
-        for (int32_t i = 0; i < count && first + i < 256; ++i) {
-            const auto& c = colours[i];
-            table_[static_cast<size_t>(first + i)] = 0xFF000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
-        }
-        dirty_ = vorn::platform::Rect{0, 0, width_, height_};
-    }
-    vorn::platform::PaletteColour paletteEntry(int32_t) const override { return {}; }
-    void markDirty(const vorn::platform::Rect& area) override {
-        dirty_ = vorn::platform::unite(dirty_, vorn::platform::clipToScreen(area, width_, height_));
-    }
-    void present() override {
-        for (int32_t y = dirty_.top; y < dirty_.bottom; ++y)
-            for (int32_t x = dirty_.left; x < dirty_.right; ++x)
-                argb_[static_cast<size_t>(y * width_ + x)] = table_[pixels_[static_cast<size_t>(y * width_ + x)]];
-        dirty_ = {};
-        benchmark::DoNotOptimize(argb_.data());
-    }
-    void setTitle(const std::string&) override {}
-    void setIcon(const vorn::platform::IconImage&, bool) override {}
-    void minimise() override {}
-
-private:
-    int32_t width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
-    std::vector<uint32_t> argb_;
-    std::array<uint32_t, 256> table_{};
-    vorn::platform::Rect dirty_{};
-};
+    const int32_t pitch = presenter.pitch();
+    argb.resize(static_cast<size_t>(pitch * presenter.height()));
+    const uint8_t* pixels = presenter.pixels();
+    const vorn::platform::Rect area = presenter.lastPresented();
+    for (int32_t y = area.top; y < area.bottom; ++y)
+        for (int32_t x = area.left; x < area.right; ++x)
+            argb[static_cast<size_t>(y * pitch + x)] = table[pixels[static_cast<size_t>(y * pitch + x)]];
+    benchmark::DoNotOptimize(argb.data());
+}
 
 struct Screen {
-    Screen() : display(presenter, 640, 480) {
-        xDisplay = &display;
+    Screen() {
         xBmapList = &list;
         xPalette = &palette;
-        palette.xAttach(&display);
+        palette.xAttach(&canvas.display);
     }
     ~Screen() {
         xPalette = nullptr;
         xBmapList = nullptr;
-        xDisplay = nullptr;
     }
-    MemoryPresenter presenter;
-    xcDirectDraw display;
+    vorn::headless::EngineScreen canvas;
     xcBmapList list;
     xcPalette palette;
 };
@@ -94,8 +68,9 @@ BENCHMARK(BM_KeyedBlits1000)->Unit(benchmark::kMillisecond);
 
 void BM_FadeStepWithPresent(benchmark::State& state) {
     Screen screen;
+    // The display here is always a headless screen's.
     xcPalette::xSetFadeWait([](int32_t) {
-        if (xDisplay != nullptr) xDisplay->xPresenter().present();
+        if (xDisplay != nullptr) presentConverted(static_cast<vorn::platform::NullPresenter&>(xDisplay->xPresenter()));
     });
     // Every program colour one 6-bit unit away: four moving steps (a quarter unit each)
     // and the one that finds rest. The key colour keeps its target, or it alone would

@@ -3,9 +3,9 @@
 // Target: under 10 ms for the last page.
 #include "engine/xRichText.h"
 #include "engine/xShell.h"
-#include "engine/xcDirectDraw.h"
 #include "engine/xcFontList.h"
 #include "engine/xcTextPage.h"
+#include "fuzz/vorn_engine/headlessScreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,33 +13,6 @@
 #include <vector>
 
 namespace {
-
-class MemoryPresenter final : public vorn::platform::Presenter {
-public:
-    bool open(int32_t width, int32_t height) override {
-        width_ = width;
-        height_ = height;
-        pixels_.assign(static_cast<size_t>(width * height), 0);
-        return true;
-    }
-    bool isOpen() const override { return width_ > 0; }
-    std::string lastError() const override { return {}; }
-    int32_t width() const override { return width_; }
-    int32_t height() const override { return height_; }
-    int32_t pitch() const override { return width_; }
-    uint8_t* pixels() override { return pixels_.data(); }
-    void setPalette(int32_t, int32_t, const vorn::platform::PaletteColour*) override {}
-    vorn::platform::PaletteColour paletteEntry(int32_t) const override { return {}; }
-    void markDirty(const vorn::platform::Rect&) override {}
-    void present() override {}
-    void setTitle(const std::string&) override {}
-    void setIcon(const vorn::platform::IconImage&, bool) override {}
-    void minimise() override {}
-
-private:
-    int32_t width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
-};
 
 // Paragraphs of briefing prose with the tags authors use, up to the largest text a page
 // takes (15998 bytes).
@@ -57,9 +30,7 @@ std::string briefing() {
 }
 
 void BM_RichTextLastPage(benchmark::State& state) {
-    MemoryPresenter presenter;
-    xcDirectDraw display(presenter, 640, 480);
-    xDisplay = &display;
+    vorn::headless::EngineScreen screen;
     xcFontList fonts;
     fonts.xAddFont(1, "Arial", 12);
     fonts.xAddFont(2, "Times New Roman", 14);
@@ -77,7 +48,6 @@ void BM_RichTextLastPage(benchmark::State& state) {
     state.counters["pages"] = pages;
     state.counters["bytes"] = static_cast<double>(text.size());
     xFontList = nullptr;
-    xDisplay = nullptr;
 }
 BENCHMARK(BM_RichTextLastPage)->Unit(benchmark::kMillisecond);
 

@@ -10,43 +10,15 @@
 #include "engine/xShell.h"
 #include "engine/xcBmapList.h"
 #include "engine/xcCut.h"
-#include "engine/xcDirectDraw.h"
 #include "engine/xcEventRing.h"
 #include "engine/xcInput.h"
 #include "engine/xcListBox.h"
 #include "engine/xcScreen.h"
 #include "engine/xcScrollBar.h"
 #include "fuzz/vorn_core/fuzzFileSupport.h"
+#include "fuzz/vorn_engine/headlessScreen.h"
 
 namespace {
-
-// The in-memory screen of the headless back-end, kept here so the fuzzer needs no platform.
-class MemoryPresenter final : public vorn::platform::Presenter {
-public:
-    bool open(int32_t w, int32_t h) override {
-        width_ = w;
-        height_ = h;
-        pixels_.assign(static_cast<size_t>(w * h), 0);
-        return true;
-    }
-    bool isOpen() const override { return !pixels_.empty(); }
-    std::string lastError() const override { return {}; }
-    int32_t width() const override { return width_; }
-    int32_t height() const override { return height_; }
-    int32_t pitch() const override { return width_; }
-    uint8_t* pixels() override { return pixels_.data(); }
-    void setPalette(int32_t, int32_t, const vorn::platform::PaletteColour*) override {}
-    vorn::platform::PaletteColour paletteEntry(int32_t) const override { return {}; }
-    void markDirty(const vorn::platform::Rect&) override {}
-    void present() override {}
-    void setTitle(const std::string&) override {}
-    void setIcon(const vorn::platform::IconImage&, bool) override {}
-    void minimise() override {}
-
-private:
-    int32_t width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
-};
 
 void put(std::vector<uint8_t>& out, int32_t v) {
     uint8_t b[4];
@@ -77,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     section(file, xk_RES_ELEMENTS, 1, data[0], 0, data + 1, size - 1);
     vorn::fuzz::writeInput("DATA/TAVIK.RES", file.data(), file.size());
 
-    static MemoryPresenter presenter;
-    static xcDirectDraw display(presenter, 640, 480);
-    xDisplay = &display;
+    static vorn::headless::EngineScreen canvas;
     xcBmapList bitmaps;
     xBmapList = &bitmaps;
     xcBmap& art = bitmaps.xAdd(3, "None", 0, 1, 64, 64, 0);
@@ -136,6 +106,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     xEventRing = nullptr;
     xCutList = nullptr;
     xBmapList = nullptr;
-    xDisplay = nullptr;
     return 0;
 }

@@ -4,10 +4,9 @@
 // words the line can hold, and never read or write out of bounds. The last page is then
 // drawn for real, with the element font and picture files, onto an in-memory screen.
 #include "engine/xRichText.h"
-#include "engine/xShell.h"
-#include "engine/xcDirectDraw.h"
 #include "engine/xcTextPage.h"
 #include "fuzz/vorn_core/fuzzFileSupport.h"
+#include "fuzz/vorn_engine/headlessScreen.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,33 +16,6 @@
 #include <vector>
 
 namespace {
-
-class MemoryPresenter final : public vorn::platform::Presenter {
-public:
-    bool open(int32_t w, int32_t h) override {
-        width_ = w;
-        height_ = h;
-        pixels_.assign(static_cast<size_t>(w * h), 0);
-        return true;
-    }
-    bool isOpen() const override { return !pixels_.empty(); }
-    std::string lastError() const override { return {}; }
-    int32_t width() const override { return width_; }
-    int32_t height() const override { return height_; }
-    int32_t pitch() const override { return width_; }
-    uint8_t* pixels() override { return pixels_.data(); }
-    void setPalette(int32_t, int32_t, const vorn::platform::PaletteColour*) override {}
-    vorn::platform::PaletteColour paletteEntry(int32_t) const override { return {}; }
-    void markDirty(const vorn::platform::Rect&) override {}
-    void present() override {}
-    void setTitle(const std::string&) override {}
-    void setIcon(const vorn::platform::IconImage&, bool) override {}
-    void minimise() override {}
-
-private:
-    int32_t width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
-};
 
 // A 2 x 2 8-bit picture that tags may name ("P.BMP").
 std::vector<uint8_t> picture() {
@@ -117,19 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     layout.xShowPage(pages - 1, sink);
     layout.xShowPage(pages, sink);
 
-    static MemoryPresenter presenter;
-    static xcDirectDraw display(presenter, 640, 480);
+    static vorn::headless::EngineScreen canvas;
     static const bool pictureWritten = [] {
         const std::vector<uint8_t> bytes = picture();
         vorn::fuzz::writeInput("P.BMP", bytes.data(), bytes.size());
         return true;
     }();
     (void)pictureWritten;
-    xDisplay = &display;
     xcScreenRichSink screen;
     layout.xSetup(text.c_str(), text.size(), static_cast<int8_t>(data[2]) * 8, static_cast<int8_t>(data[3]) * 6, width,
                   height, xcRichStyle{data[3], 40, 41, 42, static_cast<int16_t>(data[2] & 3)});
     layout.xShowPage(layout.xCountPages(screen) - 1, screen);
-    xDisplay = nullptr;
     return 0;
 }
