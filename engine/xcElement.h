@@ -105,6 +105,16 @@ struct xcTextStyle {
     int32_t effect = 0; // the font engine's effect bits: 1, 2 (shadow), 32 (outline)
 };
 
+// Record effect codes to the font engine's effects. Codes outside 0..3 draw plain.
+inline int16_t xEffectOfCode(int32_t code) {
+    switch (code) {
+    case 1: return 2;
+    case 2: return 1;
+    case 3: return 32;
+    default: return 0;
+    }
+}
+
 struct xcTextFns {
     int32_t (*width)(int32_t fontId, const char* text) = nullptr;
     int32_t (*height)(int32_t fontId) = nullptr;

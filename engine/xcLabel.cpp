@@ -4,20 +4,6 @@
 
 #include <cstring>
 
-namespace {
-
-// Record effect codes to the font engine's effects. Codes outside 0..3 draw plain.
-int16_t effectOfCode(int32_t code) {
-    switch (code) {
-    case 1: return 2;
-    case 2: return 1;
-    case 3: return 32;
-    default: return 0;
-    }
-}
-
-} // namespace
-
 template <size_t N>
 void xcTextLabel::readCommon(const xcRecord<N>& r) {
     id_ = r.i32(0);
@@ -29,7 +15,7 @@ void xcTextLabel::readCommon(const xcRecord<N>& r) {
     shadow2_ = static_cast<uint16_t>(r.i16(24));
     fontId_ = r.i32(28);
     alignment_ = r.i16(32);
-    effect_ = effectOfCode(r.i32(36));
+    effect_ = xEffectOfCode(r.i32(36));
 }
 
 xcReadResult xcTextLabel::xRead(xcResStream& stream) {

@@ -9,20 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Record effect codes to the font engine's effects. Codes outside 0..3 draw plain.
-int16_t effectOfCode(int32_t code) {
-    switch (code) {
-    case 1: return 2;
-    case 2: return 1;
-    case 3: return 32;
-    default: return 0;
-    }
-}
-
-} // namespace
-
 xcTextPage::~xcTextPage() { freeText(); }
 
 void xcTextPage::freeText() {
@@ -41,7 +27,7 @@ xcReadResult xcTextPage::xRead(xcResStream& stream) {
     defaults_.shadow1 = r.i16(28);
     defaults_.shadow2 = r.i16(32);
     defaults_.font = r.i32(36);
-    defaults_.effect = effectOfCode(r.i32(40));
+    defaults_.effect = xEffectOfCode(r.i32(40));
     layout_.xSetup(nullptr, 0, left_, top_, width_, height_, defaults_);
     redraw_ = 1;
     return xcReadResult::Keep;
