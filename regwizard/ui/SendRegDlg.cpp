@@ -82,6 +82,16 @@ void CSendDlg::HangUp() {
 
 int CSendDlg::Checked(int result) const { return state_ == kStateCancelled ? kCommAborted : result; }
 
+bool CSendDlg::Succeeded(int result) {
+    if (result == kCommAborted)
+        return false;
+    if (result != kCommOk) {
+        Fail();
+        return false;
+    }
+    return true;
+}
+
 void CSendDlg::OnTick() {
     timer_.Stop();
     const int running = state_;
@@ -131,12 +141,8 @@ void CSendDlg::RunStateAction() {
 void CSendDlg::OpenModem() {
     modem_->WaitForOk(kReplyWaitMs, "OK");
     const int result = Checked(modem_->OpenPort(port_, speed_));
-    if (result == kCommAborted)
+    if (!Succeeded(result))
         return;
-    if (result != kCommOk) {
-        Fail();
-        return;
-    }
     SetState(kDial);
 }
 
@@ -146,12 +152,8 @@ void CSendDlg::Dial() {
         number = App().BuildDialNumber(*country, country->modem, true);
     SetStatus(ModemText(11));
     const int result = Checked(modem_->Dial(number.c_str()));
-    if (result == kCommAborted)
+    if (!Succeeded(result))
         return;
-    if (result != kCommOk) {
-        Fail();
-        return;
-    }
     onLine_ = 1;
     int budget = ScaledDelay(kConnectBudgetMs);
     char line[GFModem::kMaxLine] = {};
@@ -184,12 +186,8 @@ void CSendDlg::Send() {
     zmodem->SetOverwriteOption(kOverwriteOption);
     const int result = Checked(zmodem->SendFile(fileName_.c_str()));
     zmodem.reset();
-    if (result == kCommAborted)
+    if (!Succeeded(result))
         return;
-    if (result != kCommOk) {
-        Fail();
-        return;
-    }
     SetState(kReceive);
 }
 
@@ -206,12 +204,8 @@ void CSendDlg::Receive() {
     // The engine goes first: the transfer never owns it nor touches it afterwards.
     engine.reset();
     zmodem.reset();
-    if (result == kCommAborted)
+    if (!Succeeded(result))
         return;
-    if (result != kCommOk) {
-        Fail();
-        return;
-    }
     SetStatus(ModemText(16));
     SetState(kStateDone);
 }

@@ -52,6 +52,9 @@ private:
     void RunStateAction();
     // The result of a library call as the state machine takes it: aborted once Cancel was pressed.
     int Checked(int result) const;
+    // Whether a step's checked result lets the call go on. An aborted step stops without more
+    // (Cancel has set the state); any other failure fails the call.
+    bool Succeeded(int result);
     void OpenModem();
     void Dial();
     void Send();
