@@ -10,7 +10,6 @@
 #include "engine/xcScrollBar.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace screentest {
@@ -280,12 +279,7 @@ TEST_F(ControlTest, RenderedStatesMatchTheGoldenHashes) {
             }
         }
     }
-    const std::string path = std::string(VORN_SOURCE_DIR) + "/tests/screens_engine/golden/control_states.txt";
-    if (std::getenv("VORN_UPDATE_GOLDEN") != nullptr) std::ofstream(path) << got.str();
-    std::ifstream in(path);
-    std::stringstream want;
-    want << in.rdbuf();
-    EXPECT_EQ(got.str(), want.str());
+    expectGolden("control_states.txt", got.str());
 }
 
 } // namespace

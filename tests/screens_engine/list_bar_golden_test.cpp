@@ -8,7 +8,6 @@
 #include "engine/xcScrollBar.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -152,12 +151,7 @@ TEST_F(ListBarGolden, DrawnListsAndBarsMatchTheGoldenHashes) {
     cut->xDisable();
     shot(got, "cut disabled", cut);
 
-    const std::string path = std::string(VORN_SOURCE_DIR) + "/tests/screens_engine/golden/list_bar_states.txt";
-    if (std::getenv("VORN_UPDATE_GOLDEN") != nullptr) std::ofstream(path) << got.str();
-    std::ifstream in(path);
-    std::stringstream want;
-    want << in.rdbuf();
-    EXPECT_EQ(got.str(), want.str());
+    expectGolden("list_bar_states.txt", got.str());
 }
 
 } // namespace

@@ -17,12 +17,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace screentest {
+
+// Compares `got` with the golden file of that name in tests/screens_engine/golden/;
+// VORN_UPDATE_GOLDEN=1 rewrites the file first, after a deliberate change of the look.
+inline void expectGolden(const std::string& name, const std::string& got) {
+    const std::string path = std::string(VORN_SOURCE_DIR) + "/tests/screens_engine/golden/" + name;
+    if (std::getenv("VORN_UPDATE_GOLDEN") != nullptr) std::ofstream(path) << got;
+    std::ifstream in(path);
+    std::stringstream want;
+    want << in.rdbuf();
+    EXPECT_EQ(got, want.str()) << name;
+}
 
 // One element record after its type word.
 class Rec {
