@@ -111,6 +111,19 @@ TEST(ScenarioLoad, FixtureFillsTheModel) {
     }
     EXPECT_TRUE(found17);
     EXPECT_TRUE(checkModelRanges(m, nullptr, 0));
+
+    // A partly spotted unit shows only its force's plain colour (Heer 0, U.S. 3, British 4),
+    // never another force's or a colour that tells SS or Luftwaffe apart.
+    int seen[4] = {};
+    for (int s = 0; s < unitCount; ++s) {
+        const unitRecord& u = m.unit(s);
+        if (u.id == 0 || u.force() < forceUS || u.force() > forceAxis) continue;
+        const int expected = u.force() == forceUS ? 3 : u.force() == forceBritish ? 4 : 0;
+        EXPECT_EQ(u.partlySpottedPicture, expected) << "unit " << u.id;
+        ++seen[u.force()];
+    }
+    EXPECT_GT(seen[forceUS], 0);
+    EXPECT_GT(seen[forceAxis], 0);
 }
 
 TEST(ScenarioLoad, GreifPointsAndScriptsOfThePreviousGameAreCleared) {

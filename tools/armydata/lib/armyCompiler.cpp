@@ -313,6 +313,15 @@ int colourNumber(const std::string& colour) {
     return -1;
 }
 
+// The colour picture a partly spotted unit of a force shows (the colours' order above).
+int partlySpottedColourOfForce(int force) {
+    switch (force) {
+    case 1: return 3; // U.S.
+    case 2: return 4; // British
+    default: return 0; // the Axis: Heer
+    }
+}
+
 int sizeNumber(const std::string& size) {
     static const char* const names[] = {"none", "battalion", "regiment", "brigade", "corps"};
     for (int i = 0; i < 5; ++i) {
@@ -373,11 +382,12 @@ void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnos
         const int colour = colourNumber(u.value("colour", std::string()));
         if (size < 0) d.error(r.where + ": unknown size mark");
         if (colour < 0) d.error(r.where + ": unknown colour");
-        // Picture numbers of the counter art: size marks and colours in their listed order,
-        // the partly-spotted picture by force.
+        // Picture numbers of the counter art: size marks and colours in their listed order.
+        // A partly spotted unit shows only its force's plain colour: Heer grey for every Axis
+        // unit (so an SS or Luftwaffe unit is not given away), U.S. or British for the Allies.
         rec.secondSymbol = static_cast<uint8_t>(std::max(size, 0));
         rec.counterColour = static_cast<uint8_t>(std::max(colour, 0));
-        rec.partlySpottedPicture = static_cast<uint8_t>(rec.force());
+        rec.partlySpottedPicture = static_cast<uint8_t>(partlySpottedColourOfForce(static_cast<int>(rec.force())));
         set.unitSlotOfId[id] = slot;
         ++slot;
     }
