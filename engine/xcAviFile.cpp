@@ -1,5 +1,7 @@
 #include "engine/xcAviFile.h"
 
+#include "engine/core/xByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,11 +9,6 @@ namespace vorn::media {
 
 namespace {
 
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 bool is(const uint8_t* p, const char* fourcc) { return std::memcmp(p, fourcc, 4) == 0; }
 
 constexpr int32_t kMaxSide = 4096;
@@ -37,7 +34,7 @@ struct Walker {
         while (at + 8 <= to) {
             uint8_t head[12];
             if (!readAt(static_cast<uint32_t>(at), head, 8)) return fail("chunk header unreadable");
-            const uint32_t size = le32(head + 4);
+            const uint32_t size = readLe32(head + 4);
             const uint64_t body = at + 8;
             if (body + size > to) return fail("chunk runs past its list");
             if (is(head, "LIST") || is(head, "RIFF")) {
@@ -60,7 +57,7 @@ struct Walker {
         if (is(head, "avih")) {
             uint8_t h[56];
             if (size < 56 || !readAt(offset, h, 56)) return fail("main header unreadable");
-            info.microSecPerFrame = le32(h);
+            info.microSecPerFrame = readLe32(h);
         } else if (is(head, "strh")) {
             uint8_t h[8];
             if (size < 8 || !readAt(offset, h, 8)) return fail("stream header unreadable");
@@ -70,17 +67,17 @@ struct Walker {
                 if (videoStream >= 0) return fail("more than one video stream");
                 uint8_t b[40];
                 if (size < 40 || !readAt(offset, b, 40)) return fail("video format unreadable");
-                const auto width = static_cast<int32_t>(le32(b + 4));
-                const auto height = static_cast<int32_t>(le32(b + 8));
-                const uint16_t bits = le16(b + 14);
-                const uint32_t compression = le32(b + 16);
-                uint32_t colours = le32(b + 32);
+                const auto width = static_cast<int32_t>(readLe32(b + 4));
+                const auto height = static_cast<int32_t>(readLe32(b + 8));
+                const uint16_t bits = readLe16(b + 14);
+                const uint32_t compression = readLe32(b + 16);
+                uint32_t colours = readLe32(b + 32);
                 if (bits != 8) return fail("only 8-bit video is played");
                 if (compression != 0 && compression != 1) return fail("only uncompressed or RLE8 video is played");
                 if (width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide)
                     return fail("video size out of range");
                 if (colours == 0 || colours > 256) colours = 256;
-                const uint32_t headerSize = le32(b);
+                const uint32_t headerSize = readLe32(b);
                 if (headerSize < 40 || headerSize > size || size - headerSize < colours * 4) return fail("video palette missing");
                 std::vector<uint8_t> quads(colours * 4);
                 if (!readAt(offset + headerSize, quads.data(), static_cast<uint32_t>(quads.size())))
@@ -96,11 +93,11 @@ struct Walker {
                 if (soundStream >= 0) return fail("more than one sound stream");
                 uint8_t w[16];
                 if (size < 16 || !readAt(offset, w, 16)) return fail("sound format unreadable");
-                if (le16(w) != 1) return fail("only PCM sound is played");
-                info.soundFormat.channels = le16(w + 2);
-                info.soundFormat.rate = le32(w + 4);
-                info.soundFormat.bitsPerSample = le16(w + 14);
-                if (!info.soundFormat.valid() || le16(w + 12) != info.soundFormat.blockAlign())
+                if (readLe16(w) != 1) return fail("only PCM sound is played");
+                info.soundFormat.channels = readLe16(w + 2);
+                info.soundFormat.rate = readLe32(w + 4);
+                info.soundFormat.bitsPerSample = readLe16(w + 14);
+                if (!info.soundFormat.valid() || readLe16(w + 12) != info.soundFormat.blockAlign())
                     return fail("unsupported PCM sound");
                 info.hasSound = true;
                 soundStream = stream;
@@ -127,7 +124,7 @@ bool parseAvi(const AviReadAtFn& readAt, uint32_t fileSize, AviInfo& info, std::
         error = "not an AVI file";
         return false;
     }
-    const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(le32(head + 4)) + 8, fileSize);
+    const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(readLe32(head + 4)) + 8, fileSize);
     Walker walker{readAt, info, error};
     if (!walker.walk(12, end, 0)) return false;
     if (walker.videoStream < 0) {
@@ -189,17 +186,9 @@ void decodeAviFrame(const AviInfo& info, const uint8_t* data, size_t size, std::
 
 namespace {
 
-void put16(std::string& s, uint32_t v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-    s.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void put32(std::string& s, uint32_t v) {
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
 std::string chunk(const char* id, const std::string& body) {
     std::string s(id, 4);
-    put32(s, static_cast<uint32_t>(body.size()));
+    appendLe32(s, static_cast<uint32_t>(body.size()));
     s += body;
     if (body.size() & 1) s.push_back('\0');
     return s;
@@ -215,46 +204,46 @@ std::string writeAvi(const AviFilm& film) {
         if (f.size() != pixels) return {};
     const bool sound = !film.sound.empty() && film.soundFormat.valid();
     std::string avih;
-    put32(avih, film.microSecPerFrame);
-    put32(avih, 0);
-    put32(avih, 0);
-    put32(avih, 0);  // flags: no index is written
-    put32(avih, static_cast<uint32_t>(film.frames.size()));
-    put32(avih, 0);
-    put32(avih, sound ? 2 : 1);
-    put32(avih, 0);
-    put32(avih, static_cast<uint32_t>(film.width));
-    put32(avih, static_cast<uint32_t>(film.height));
+    appendLe32(avih, film.microSecPerFrame);
+    appendLe32(avih, 0);
+    appendLe32(avih, 0);
+    appendLe32(avih, 0);  // flags: no index is written
+    appendLe32(avih, static_cast<uint32_t>(film.frames.size()));
+    appendLe32(avih, 0);
+    appendLe32(avih, sound ? 2 : 1);
+    appendLe32(avih, 0);
+    appendLe32(avih, static_cast<uint32_t>(film.width));
+    appendLe32(avih, static_cast<uint32_t>(film.height));
     avih.append(16, '\0');
 
     auto strh = [&](const char* type, uint32_t scale, uint32_t rate, uint32_t length) {
         std::string s(type, 4);
         s.append(4, '\0');                        // handler
-        put32(s, 0);                              // flags
-        put32(s, 0);                              // priority, language
-        put32(s, 0);                              // initial frames
-        put32(s, scale);
-        put32(s, rate);
-        put32(s, 0);                              // start
-        put32(s, length);
-        put32(s, 0);                              // suggested buffer size
-        put32(s, 0xFFFFFFFFu);                    // quality
-        put32(s, 0);                              // sample size
+        appendLe32(s, 0);                              // flags
+        appendLe32(s, 0);                              // priority, language
+        appendLe32(s, 0);                              // initial frames
+        appendLe32(s, scale);
+        appendLe32(s, rate);
+        appendLe32(s, 0);                              // start
+        appendLe32(s, length);
+        appendLe32(s, 0);                              // suggested buffer size
+        appendLe32(s, 0xFFFFFFFFu);                    // quality
+        appendLe32(s, 0);                              // sample size
         s.append(8, '\0');                        // frame rectangle
         return s;
     };
     std::string bih;
-    put32(bih, 40);
-    put32(bih, static_cast<uint32_t>(film.width));
-    put32(bih, static_cast<uint32_t>(film.height));  // bottom-up
-    put16(bih, 1);
-    put16(bih, 8);
-    put32(bih, film.rle ? 1 : 0);
-    put32(bih, 0);
-    put32(bih, 0);
-    put32(bih, 0);
-    put32(bih, 256);
-    put32(bih, 0);
+    appendLe32(bih, 40);
+    appendLe32(bih, static_cast<uint32_t>(film.width));
+    appendLe32(bih, static_cast<uint32_t>(film.height));  // bottom-up
+    appendLe16(bih, 1);
+    appendLe16(bih, 8);
+    appendLe32(bih, film.rle ? 1 : 0);
+    appendLe32(bih, 0);
+    appendLe32(bih, 0);
+    appendLe32(bih, 0);
+    appendLe32(bih, 256);
+    appendLe32(bih, 0);
     for (const AviColour& c : film.palette) {
         bih.push_back(static_cast<char>(c.blue));
         bih.push_back(static_cast<char>(c.green));
@@ -267,12 +256,12 @@ std::string writeAvi(const AviFilm& film) {
                                         chunk("strf", bih));
     if (sound) {
         std::string wf;
-        put16(wf, 1);
-        put16(wf, film.soundFormat.channels);
-        put32(wf, film.soundFormat.rate);
-        put32(wf, film.soundFormat.rate * film.soundFormat.blockAlign());
-        put16(wf, film.soundFormat.blockAlign());
-        put16(wf, film.soundFormat.bitsPerSample);
+        appendLe16(wf, 1);
+        appendLe16(wf, film.soundFormat.channels);
+        appendLe32(wf, film.soundFormat.rate);
+        appendLe32(wf, film.soundFormat.rate * film.soundFormat.blockAlign());
+        appendLe16(wf, film.soundFormat.blockAlign());
+        appendLe16(wf, film.soundFormat.bitsPerSample);
         hdrl += list("strl", chunk("strh", strh("auds", film.soundFormat.blockAlign(),
                                                 film.soundFormat.rate * film.soundFormat.blockAlign(),
                                                 static_cast<uint32_t>(film.sound.size()))) +
@@ -313,7 +302,7 @@ std::string writeAvi(const AviFilm& film) {
     }
     const std::string body = std::string("AVI ") + list("hdrl", hdrl) + list("movi", movi);
     std::string out = "RIFF";
-    put32(out, static_cast<uint32_t>(body.size()));
+    appendLe32(out, static_cast<uint32_t>(body.size()));
     return out + body;
 }
 

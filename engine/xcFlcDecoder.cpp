@@ -1,5 +1,7 @@
 #include "engine/xcFlcDecoder.h"
 
+#include "engine/core/xByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,11 +9,6 @@ namespace vorn::media {
 
 namespace {
 
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // Reads inside one chunk; every read past its end fails and leaves the rest undone.
 class ChunkReader {
@@ -24,7 +21,7 @@ public:
     }
     bool word(uint16_t& v) {
         if (n_ - at_ < 2 || at_ > n_) return false;
-        v = le16(p_ + at_);
+        v = readLe16(p_ + at_);
         at_ += 2;
         return true;
     }
@@ -45,14 +42,14 @@ private:
 
 FlcHeader FlcHeader::decode(const uint8_t* p) {
     FlcHeader h;
-    h.size = le32(p);
-    h.type = le16(p + 4);
-    h.frames = le16(p + 6);
-    h.width = le16(p + 8);
-    h.height = le16(p + 10);
-    h.speed = le32(p + 16);
-    h.frame1 = le32(p + 80);
-    h.frame2 = le32(p + 84);
+    h.size = readLe32(p);
+    h.type = readLe16(p + 4);
+    h.frames = readLe16(p + 6);
+    h.width = readLe16(p + 8);
+    h.height = readLe16(p + 10);
+    h.speed = readLe32(p + 16);
+    h.frame1 = readLe32(p + 80);
+    h.frame2 = readLe32(p + 84);
     return h;
 }
 
@@ -87,7 +84,7 @@ int32_t FlcDecoder::open(ReadAtFn readAt, uint32_t fileSize, NearestFn nearest) 
             close();
             return error_ = kFrameUnreadable;
         }
-        const uint64_t next = static_cast<uint64_t>(header_.frame1) + le32(frameHead);
+        const uint64_t next = static_cast<uint64_t>(header_.frame1) + readLe32(frameHead);
         header_.frame2 = next > fileSize_ ? fileSize_ : static_cast<uint32_t>(next);
     }
     position_ = header_.frame1;
@@ -134,8 +131,8 @@ int32_t FlcDecoder::readFrame(bool allowColours) {
     if (position_ > fileSize_ || fileSize_ - position_ < kFlcFrameHeaderSize ||
         !readAt_(position_, head, kFlcFrameHeaderSize))
         return kFrameUnreadable;
-    const uint32_t size = le32(head);
-    if (le16(head + 4) != kFlcFrameType || size < kFlcFrameHeaderSize || size > fileSize_ - position_)
+    const uint32_t size = readLe32(head);
+    if (readLe16(head + 4) != kFlcFrameType || size < kFlcFrameHeaderSize || size > fileSize_ - position_)
         return kFrameUnreadable;
     const uint32_t body = size - kFlcFrameHeaderSize;
     if (body > 0) {
@@ -150,8 +147,8 @@ int32_t FlcDecoder::readFrame(bool allowColours) {
 void FlcDecoder::decodeChunks(const uint8_t* data, size_t size, bool allowColours) {
     size_t at = 0;
     while (size - at >= 6) {
-        uint32_t chunkSize = le32(data + at);
-        const uint16_t type = le16(data + at + 4);
+        uint32_t chunkSize = readLe32(data + at);
+        const uint16_t type = readLe16(data + at + 4);
         // A size below the chunk's own header would never move on: the rest is garbage.
         if (chunkSize < 6) return;
         if (chunkSize > size - at) chunkSize = static_cast<uint32_t>(size - at);

@@ -1,5 +1,6 @@
 #include "engine/xcFlcWriter.h"
 
+#include "engine/core/xByteOrder.h"
 #include "engine/xcFlcDecoder.h"
 
 #include <cstring>
@@ -9,14 +10,6 @@ namespace vorn::media {
 namespace {
 
 void put8(std::string& s, uint32_t v) { s.push_back(static_cast<char>(v & 0xFF)); }
-void put16(std::string& s, uint32_t v) {
-    put8(s, v);
-    put8(s, v >> 8);
-}
-void put32(std::string& s, uint32_t v) {
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
 void set32(std::string& s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
 }
@@ -25,8 +18,8 @@ void set32(std::string& s, size_t at, uint32_t v) {
 
 std::string flcChunk(uint16_t type, const std::string& body) {
     std::string out;
-    put32(out, static_cast<uint32_t>(body.size() + 6));
-    put16(out, type);
+    appendLe32(out, static_cast<uint32_t>(body.size() + 6));
+    appendLe16(out, type);
     out += body;
     return out;
 }
@@ -35,9 +28,9 @@ std::string flcFrame(const std::vector<std::string>& chunks) {
     std::string body;
     for (const std::string& c : chunks) body += c;
     std::string out;
-    put32(out, static_cast<uint32_t>(body.size() + kFlcFrameHeaderSize));
-    put16(out, kFlcFrameType);
-    put16(out, static_cast<uint32_t>(chunks.size()));
+    appendLe32(out, static_cast<uint32_t>(body.size() + kFlcFrameHeaderSize));
+    appendLe16(out, kFlcFrameType);
+    appendLe16(out, static_cast<uint32_t>(chunks.size()));
     out.append(8, '\0');
     return out + body;
 }
@@ -66,7 +59,7 @@ std::string flcHeader(uint32_t fileSize, uint16_t magic, uint16_t frames, int32_
 
 std::string encodeColours(const std::array<FlcColour, 256>& palette) {
     std::string out;
-    put16(out, 1);
+    appendLe16(out, 1);
     put8(out, 0);  // skip
     put8(out, 0);  // 0 = all 256
     for (const FlcColour& c : palette) {
@@ -119,10 +112,10 @@ std::string encodeDelta(const uint8_t* previous, const uint8_t* pixels, int32_t 
         }
         std::string line;
         if (skipped > 0) {
-            put16(line, 0x10000u - static_cast<uint32_t>(skipped));
+            appendLe16(line, 0x10000u - static_cast<uint32_t>(skipped));
             skipped = 0;
         }
-        if (oddChanged) put16(line, 0x8000u | now[width - 1]);
+        if (oddChanged) appendLe16(line, 0x8000u | now[width - 1]);
         std::string packets;
         uint32_t packetCount = 0;
         int32_t p = 0;
@@ -161,12 +154,12 @@ std::string encodeDelta(const uint8_t* previous, const uint8_t* pixels, int32_t 
             p += run;
             column = 2 * p;
         }
-        put16(line, packetCount);
+        appendLe16(line, packetCount);
         lines += line + packets;
         ++lineCount;
     }
     std::string out;
-    put16(out, lineCount);
+    appendLe16(out, lineCount);
     return out + lines;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/xcVideo.h"
 
+#include "engine/core/xByteOrder.h"
 #include "engine/core/xDebug.h"
 #include "engine/core/xErrors.h"
 #include "engine/core/xcFile.h"
@@ -17,10 +18,6 @@ namespace {
 constexpr int32_t kFirstVideoDevice = 0x40000000;
 std::vector<xcVideo*> gVideos;
 
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 } // namespace
 
@@ -53,8 +50,8 @@ int16_t xcVideo::xLoad() {
     // The main header starts at offset 32; width and height are 32 and 36 bytes into it.
     uint8_t header[56];
     if (file.xSeek(32, xk_SEEK_BEGIN) == 32 && file.xRead(header, sizeof header) == static_cast<int32_t>(sizeof header)) {
-        const uint32_t w = le32(header + 32);
-        const uint32_t h = le32(header + 36);
+        const uint32_t w = vorn::readLe32(header + 32);
+        const uint32_t h = vorn::readLe32(header + 36);
         if (w > 0 && h > 0 && w <= 4096 && h <= 4096) {
             width_ = static_cast<int32_t>(w);
             height_ = static_cast<int32_t>(h);

@@ -1,16 +1,13 @@
 #include "engine/xcWavFile.h"
 
+#include "engine/core/xByteOrder.h"
+
 #include <cstring>
 
 namespace vorn::media {
 
 namespace {
 
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // A real fmt chunk is 16 to 40 bytes; anything far larger is not a sound file.
 constexpr uint32_t kMaxFmtChunk = 1024;
@@ -29,7 +26,7 @@ bool parseWav(const ReadAtFn& readAt, uint32_t fileSize, WavInfo& info, std::str
         return false;
     }
     // The RIFF size may be wrong in either direction; the file's own size bounds the walk.
-    uint64_t end = static_cast<uint64_t>(le32(head + 4)) + 8;
+    uint64_t end = static_cast<uint64_t>(readLe32(head + 4)) + 8;
     if (end > fileSize) end = fileSize;
     bool haveFmt = false;
     bool haveData = false;
@@ -37,7 +34,7 @@ bool parseWav(const ReadAtFn& readAt, uint32_t fileSize, WavInfo& info, std::str
     while (at + 8 <= end && !(haveFmt && haveData)) {
         uint8_t chunk[8];
         if (!readAt(static_cast<uint32_t>(at), chunk, 8)) break;
-        const uint32_t size = le32(chunk + 4);
+        const uint32_t size = readLe32(chunk + 4);
         const uint64_t body = at + 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0 && !haveFmt) {
             if (size < 16 || size > kMaxFmtChunk || body + size > end) {
@@ -49,15 +46,15 @@ bool parseWav(const ReadAtFn& readAt, uint32_t fileSize, WavInfo& info, std::str
                 error = "fmt chunk unreadable";
                 return false;
             }
-            const uint16_t tag = le16(fmt);
+            const uint16_t tag = readLe16(fmt);
             if (tag != 1) {
                 error = "not PCM (format tag " + std::to_string(tag) + ")";
                 return false;
             }
-            info.format.channels = le16(fmt + 2);
-            info.format.rate = le32(fmt + 4);
-            info.format.bitsPerSample = le16(fmt + 14);
-            if (!info.format.valid() || le16(fmt + 12) != info.format.blockAlign()) {
+            info.format.channels = readLe16(fmt + 2);
+            info.format.rate = readLe32(fmt + 4);
+            info.format.bitsPerSample = readLe16(fmt + 14);
+            if (!info.format.valid() || readLe16(fmt + 12) != info.format.blockAlign()) {
                 error = "unsupported PCM layout (only 8 or 16 bits, 1 or 2 channels)";
                 return false;
             }
