@@ -9,30 +9,6 @@
 namespace pelreg::ui {
 namespace {
 
-struct ModemString {
-    uint32_t id;
-    const char* text;
-};
-
-// The wizard's string table entries of the modem steps. "%ld" of the old table is the same 32-bit
-// number as "%d" here.
-constexpr ModemString kModemStrings[] = {
-    {9, "Cancel operation..."},
-    {10, "Unable to complete operation."},
-    {11, "Contacting Pelloran..."},
-    {12, "Sending information to Pelloran..."},
-    {13, "Working..."},
-    {15, "Receiving information from Pelloran..."},
-    {16, "Operation complete."},
-    {17, "Hanging Up..."},
-    {21, "Trying communications port COM%d"},
-    {22, "Found modem on communications port COM%d"},
-    {23, "Unable to locate a modem."},
-    {24, "Testing COM%d at %d baud"},
-    {25, "Unable to find a speed for your modem."},
-    {26, "Tested COM%d at %d baud"},
-};
-
 ModemStatusWatcher& Watcher() {
     static ModemStatusWatcher watcher;
     return watcher;
@@ -41,13 +17,8 @@ ModemStatusWatcher& Watcher() {
 } // namespace
 
 std::string ModemText(uint32_t id, std::initializer_list<FormatArg> values) {
-    for (const ModemString& entry : kModemStrings) {
-        if (entry.id == id) {
-            std::string out;
-            return FormatText(out, entry.text, values);
-        }
-    }
-    return LoadString(id);
+    std::string out;
+    return FormatText(out, StringId{id}, values);
 }
 
 void SetModemStatusWatcher(ModemStatusWatcher watcher) { Watcher() = std::move(watcher); }
