@@ -6,19 +6,11 @@
 
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 
 namespace tavik {
 
 namespace {
-
-bool sameNoCase(const char* a, const char* b) {
-    while (*a != '\0' && *b != '\0') {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
 
 void copyCut(char* to, size_t size, const char* from) {
     std::memset(to, 0, size);
@@ -36,7 +28,7 @@ void ScenarioList::clear() {
 int ScenarioList::find(const char* name) const {
     if (name == nullptr || name[0] == '\0') return -1;
     for (int i = maxEntries - 1; i >= 0; --i) {
-        if (names[i][0] != '\0' && sameNoCase(names[i], name)) return i;
+        if (names[i][0] != '\0' && strcasecmp(names[i], name) == 0) return i;
     }
     return -1;
 }
