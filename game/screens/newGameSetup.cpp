@@ -21,6 +21,11 @@ HelpLevels gHelp{{0, 0}};
 
 bool isProgramModel(const GameModel& model) { return &model == &gameModel(); }
 
+// The scenario name of the state; its field has no terminator when the name fills it.
+std::string scenarioNameOf(const gameState& s) {
+    return {s.scenarioName, strnlen(s.scenarioName, sizeof s.scenarioName)};
+}
+
 void logSetup(const GameModel& model) { xDebugText(0, (describeGameSetup(model, gHelp) + "\n").c_str()); }
 
 bool loadChosenScenario(GameDispatcher& dispatcher) {
@@ -32,10 +37,8 @@ bool loadChosenScenario(GameDispatcher& dispatcher) {
     xDebugText(0, report.error.c_str());
     if (!isProgramModel(dispatcher.model())) return false;
     // The game cannot go on without its scenario: the player stays on the start screen.
-    char name[sizeof dispatcher.model().state.scenarioName + 1] = {};
-    std::memcpy(name, dispatcher.model().state.scenarioName, sizeof dispatcher.model().state.scenarioName);
     char line[40];
-    std::snprintf(line, sizeof line, "'%s' could not", name);
+    std::snprintf(line, sizeof line, "'%s' could not", scenarioNameOf(dispatcher.model().state).c_str());
     showMsgBox(0, 1, "Scenario Error", "The scenario", line, "be read.", nullptr);
     return false;
 }
@@ -67,14 +70,13 @@ HelpLevels computerHelpLevels() { return gHelp; }
 
 std::string describeGameSetup(const GameModel& model, HelpLevels help) {
     const gameState& s = model.state;
-    char name[sizeof s.scenarioName + 1] = {};
-    std::memcpy(name, s.scenarioName, sizeof s.scenarioName);
     char text[512];
     std::snprintf(text, sizeof text,
                   "game set-up: scenario '%s'; Allied controller %d fog %d supply %d replacements %d combat %d help %d; "
                   "Axis controller %d fog %d supply %d replacements %d combat %d help %d; weather %d reinforcements %d "
                   "e-mail %d time limit %d",
-                  name, s.allied.controller, s.allied.fogLevel, s.allied.supplyBonus, s.allied.replacementBonus,
+                  scenarioNameOf(s).c_str(), s.allied.controller, s.allied.fogLevel, s.allied.supplyBonus,
+                  s.allied.replacementBonus,
                   s.allied.combatBonus, help.level[0], s.axis.controller, s.axis.fogLevel, s.axis.supplyBonus,
                   s.axis.replacementBonus, s.axis.combatBonus, help.level[1], s.variableWeather,
                   s.variableReinforcements, s.emailMarker, s.timeLimit);
