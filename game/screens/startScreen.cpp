@@ -64,6 +64,8 @@ constexpr int32_t kNetworkLoadX = 450, kNetworkLoadY = 94;
 constexpr uint8_t kTextPlain = 16, kTextLocked = 19, kListText = 15;
 constexpr uint8_t kAlliedLockedColour = 197, kAxisLockedColour = 140;
 constexpr int32_t kListFont = ids::fontSmall;
+// The last of the ten side pictures (five per side, from alliedPlayer on).
+constexpr int32_t kLastSidePicture = axisPlayer + 4;
 
 GameModel& model() { return gameModel(); }
 
@@ -414,10 +416,10 @@ void startScreenRedraw(xcElementList* screen) {
     if (locked) {
         for (int32_t id : {loadGame, loadEmail, variableWeather, variableReinforcements, computerBritish, timeLonger, timeShorter, list})
             enable(id, false);
-        for (int32_t id = alliedPlayer; id <= 22; ++id) enable(id, false);
+        for (int32_t id = alliedPlayer; id <= kLastSidePicture; ++id) enable(id, false);
     } else {
         for (int32_t id : {list, variableWeather, variableReinforcements}) enable(id, true);
-        for (int32_t id = alliedPlayer; id <= 22; ++id) enable(id, true);
+        for (int32_t id = alliedPlayer; id <= kLastSidePicture; ++id) enable(id, true);
         enable(computerBritish, !network);
         const int limit = model().state.timeLimit;
         enable(timeLonger, limit < 15);
@@ -540,7 +542,7 @@ int16_t startScreenEvent(const xcEvent* event) {
             help(event);
         } else if (id == list) {
             if (gStart.setupLocked == 0) pickEntry(gStart.scenarioListTop + startListRowAt(event->y));
-        } else if (event->kind == xk_EVENT_DRAG_START && id >= alliedPlayer && id <= 22 && gStart.setupLocked == 0) {
+        } else if (event->kind == xk_EVENT_DRAG_START && id >= alliedPlayer && id <= kLastSidePicture && gStart.setupLocked == 0) {
             gameDispatcher().postWord(gmStartCycle, id);
         }
         break;
