@@ -18,7 +18,6 @@ namespace {
 
 msgBoxAnswerFn gAnswer = nullptr;
 
-constexpr int32_t kKeyScreenshot = 19; // Ctrl+S
 constexpr int32_t kPlaceMargin = 8;
 
 template <typename T>

@@ -18,6 +18,10 @@ inline constexpr int32_t kMsgBoxNegative = 6;
 inline constexpr int32_t kInfoBoxText = 1;
 inline constexpr int32_t kInfoBoxTitle = 2;
 
+// Key codes the game's screens share.
+inline constexpr int32_t kKeyQuit = 17;       // Ctrl+Q
+inline constexpr int32_t kKeyScreenshot = 19; // Ctrl+S
+
 // Source of each button kind's picture in the button sheet (kind 0 hides the button).
 struct MsgBoxPicture {
     int32_t x;

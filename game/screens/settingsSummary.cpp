@@ -83,8 +83,8 @@ int16_t settingsSummaryEvent(const xcEvent* event) {
         if (event->code == close && xScreenStack != nullptr) xScreenStack->xClosePopup();
         break;
     case xk_EVENT_KEY:
-        if (event->code == 17) showMsgBox(2, 1, "Quit Game", "", "Do you really want", "to abandon this game?", quitAnswer);
-        if (event->code == 19) xSaveScreenshot();
+        if (event->code == screens::kKeyQuit) showMsgBox(2, 1, "Quit Game", "", "Do you really want", "to abandon this game?", quitAnswer);
+        if (event->code == screens::kKeyScreenshot) xSaveScreenshot();
         break;
     case xk_EVENT_RBUTTON_DOWN:
         showControlHelp(event);

@@ -550,8 +550,8 @@ int16_t startScreenEvent(const xcEvent* event) {
         help(event);
         break;
     case xk_EVENT_KEY:
-        if (id == 17) quitNow();
-        if (id == 19) xSaveScreenshot();
+        if (id == screens::kKeyQuit) quitNow();
+        if (id == screens::kKeyScreenshot) xSaveScreenshot();
         break;
     default:
         break;

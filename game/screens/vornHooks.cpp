@@ -31,7 +31,6 @@ namespace tavik::screens {
 namespace {
 
 constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyScreenshot = 19;
 
 // Escape ends the program, Ctrl+S takes a screenshot, a right click shows a control's help.
 int16_t testScreenEvent(const xcEvent* event) {
