@@ -37,7 +37,7 @@ uint8_t initCursors() {
 
 int32_t setCursorType(int32_t type) { return xAnimCursor != nullptr ? xAnimCursor->xSetType(type) : 0; }
 
-void tavik::screens::setPointerForControls(int32_t x, int32_t y) {
+void tavik::screens::setPointerForControls(int32_t x, int32_t y, int16_t) {
     int32_t type = kPointerArrow;
     if (xScreenStack != nullptr) {
         if (const xcElementList* top = xScreenStack->xTop()) {

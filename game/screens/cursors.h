@@ -32,7 +32,7 @@ int32_t setCursorType(int32_t type);
 namespace tavik::screens {
 
 // The pointer handler of the game's screens: type 14 over a shown, drawn and enabled control
-// of the top screen (view-relative x, y), type 5 elsewhere.
-void setPointerForControls(int32_t x, int32_t y);
+// of the top screen (view-relative x, y), type 5 elsewhere. The modifiers are not used.
+void setPointerForControls(int32_t x, int32_t y, int16_t modifiers);
 
 } // namespace tavik::screens

@@ -83,8 +83,6 @@ void infoBoxPhase(int32_t phase) {
     if (phase == xk_PHASE_UNCOVERED && xScreenStack != nullptr) xScreenStack->xRedraw(nullptr);
 }
 
-void msgBoxPointer(int32_t x, int32_t y, int16_t) { setPointerForControls(x, y); }
-
 // Places a pop-up of the given entry centred on (x, y) of the top view, kept 8 pixels
 // inside the screen; false when the entry cannot be read.
 bool placeNear(int32_t entry, int32_t x, int32_t y, int32_t& outX, int32_t& outY) {
@@ -120,7 +118,7 @@ void showMsgBox(int16_t negativeKind, int16_t positiveKind, const char* line1, c
                 const char* line4, msgBoxAnswerFn answer) {
     if (xScreenStack == nullptr) return;
     const int16_t error = xScreenStack->xOpenPopup(tavik::ids::popupMessageBox, &msgBoxEvent, &drawDirty,
-                                                   &msgBoxPointer, &popupPhase, nullptr);
+                                                   &setPointerForControls, &popupPhase, nullptr);
     if (error != 0) {
         // Without its pop-up the question cannot be asked; the log keeps what it said.
         std::fprintf(stderr, "tavik: message box could not open (%d): %s / %s / %s / %s\n", static_cast<int>(error),

@@ -56,11 +56,6 @@ void fill() {
     setLabel(timeLimit, limit);
 }
 
-void pointer(int32_t x, int32_t y, int16_t modifiers) {
-    (void)modifiers;
-    screens::setPointerForControls(x, y);
-}
-
 void quitAnswer(int answer) {
     if (answer == 1) quitNow();
 }
@@ -69,7 +64,7 @@ void quitAnswer(int answer) {
 
 void openSettingsSummary() {
     if (xScreenStack == nullptr) return;
-    if (xScreenStack->xOpenPopup(ids::popupSettingsSummary, settingsSummaryEvent, settingsSummaryRedraw, pointer,
+    if (xScreenStack->xOpenPopup(ids::popupSettingsSummary, settingsSummaryEvent, settingsSummaryRedraw, screens::setPointerForControls,
                                  settingsSummaryPhase, nullptr) != 0)
         return;
     fill();

@@ -241,11 +241,6 @@ void carryOutLoad() {
 
 void help(const xcEvent* event) { showControlHelp(event); }
 
-void pointer(int32_t x, int32_t y, int16_t modifiers) {
-    (void)modifiers;
-    screens::setPointerForControls(x, y);
-}
-
 void flipOption(int16_t& word) {
     word = word != 0 ? 0 : 1;
     screens::saveStartScreenOptions(screens::optionsInUse().counterChoice);
@@ -591,7 +586,7 @@ void openStartScreen() {
     clearVpTables(m, true);
 
     if (xScreenStack == nullptr ||
-        xScreenStack->xOpenScreen(ids::screenStart, startScreenEvent, startScreenRedraw, pointer, startScreenPhase, nullptr) != 0) {
+        xScreenStack->xOpenScreen(ids::screenStart, startScreenEvent, startScreenRedraw, screens::setPointerForControls, startScreenPhase, nullptr) != 0) {
         xDebugPrintf(0, "openStartScreen: the start screen could not be opened\n");
         return;
     }

@@ -45,8 +45,6 @@ void testScreenRedraw(xcElementList*) {
     if (xScreenStack != nullptr) xScreenStack->xDrawDirty();
 }
 
-void testScreenPointer(int32_t x, int32_t y, int16_t) { setPointerForControls(x, y); }
-
 // Start-up cannot go on: say why in a box and end with the start-up failure's exit code.
 void reportStartFailure(const char* text) {
     vorn::platform::Platform* platform = xVorn != nullptr ? xVorn->xGetPlatform() : nullptr;
@@ -65,7 +63,7 @@ bool testScreenRequested() {
 void openElementTestScreen() {
     if (xScreenStack == nullptr) return;
     const int16_t error = xScreenStack->xOpenScreen(tavik::ids::screenElementTest, &testScreenEvent,
-                                                    &testScreenRedraw, &testScreenPointer, nullptr, nullptr);
+                                                    &testScreenRedraw, &setPointerForControls, nullptr, nullptr);
     if (error != 0) xDebugPrintf(0, "the element test screen did not open (%d)\n", static_cast<int>(error));
 }
 
