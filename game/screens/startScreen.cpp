@@ -357,7 +357,6 @@ void startScreenPhase(int32_t phase) {
     case xk_PHASE_LOADING:
         if (xTextTable != nullptr) xTextTable->xLoad();
         gStart.selectedScenario = -1;
-        gStart.list.clear();
         fillScenarioList(gStart.list, gameFileStore(), model());
         gStart.scenarioCount = static_cast<int16_t>(gStart.list.count);
         gStart.listReady = true;
@@ -591,7 +590,6 @@ void openStartScreen() {
         return;
     }
     setLabel(title, "No Scenario Selected");
-    drawStartOptionLamps();
     drawStartSidePanels(0);
     startScreenRedraw(nullptr);
 
