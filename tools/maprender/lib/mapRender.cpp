@@ -11,10 +11,13 @@
 
 #include "game/model/hexGeometry.h"
 #include "game/model/scenarioFiles.h"
+#include "tools/datatools/cp1252.h"
 
 namespace tavik::maprender {
 
 namespace {
+
+using datatools::cp1252ToUtf8;
 
 constexpr double sqrt3 = 1.7320508075688772;
 constexpr double kmBetweenRows = 2.65;   // centre to centre of two hexes of one column
@@ -247,29 +250,6 @@ bool victoryPlace(const GameModel& model, int city) {
 }
 
 std::string textOf(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
-
-// Windows-1252 names into UTF-8 for pango.
-std::string utf8Of(const std::string& text) {
-    static const char16_t high[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-    std::string out;
-    for (unsigned char ch : text) {
-        unsigned code = ch;
-        if (ch >= 0x80 && ch < 0xA0) code = high[ch - 0x80] != 0 ? high[ch - 0x80] : '?';
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
-}
 
 struct Legend {
     cairo_t* cr;
@@ -510,7 +490,7 @@ bool renderModel(const GameModel& model, const std::string& title, const std::st
                 const PixelPoint lc = layout.centre(lx, ly);
                 const std::string font = vp ? "Sans Bold " + std::to_string(std::max(5, static_cast<int>(r * 0.5)))
                                             : "Sans " + std::to_string(std::max(5, static_cast<int>(r * 0.45)));
-                drawText(cr, utf8Of(textOf(city.name, sizeof(city.name))), font.c_str(), lc.x + r * 0.45, lc.y - r * 0.45,
+                drawText(cr, cp1252ToUtf8(textOf(city.name, sizeof(city.name))), font.c_str(), lc.x + r * 0.45, lc.y - r * 0.45,
                          inkColour, true);
                 continue;
             }
@@ -697,9 +677,9 @@ bool renderScenario(GameFileStore& files, const std::string& name, const RenderO
         error = "scenario " + name + ": no header";
         return false;
     }
-    const std::string subtitle = utf8Of(header.start + " " + header.end + ", " + header.turns +
+    const std::string subtitle = cp1252ToUtf8(header.start + " " + header.end + ", " + header.turns +
                                         ". The set-up of the first turn; places that score victory points in red.");
-    return renderModel(*model, utf8Of(header.title), subtitle, options, png, summary, error);
+    return renderModel(*model, cp1252ToUtf8(header.title), subtitle, options, png, summary, error);
 }
 
 } // namespace tavik::maprender
