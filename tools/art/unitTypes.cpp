@@ -21,6 +21,16 @@ void wheels(cairo_t* cr, double x, double y, int n, double step, double r) {
     cairo_fill(cr);
 }
 
+void tracks(cairo_t* cr, double x, double y) {
+    // The running gear of a fully tracked vehicle.
+    cairo_move_to(cr, x + 6, y + 18);
+    cairo_line_to(cr, x + 44, y + 18);
+    cairo_line_to(cr, x + 40, y + 22);
+    cairo_line_to(cr, x + 10, y + 22);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
 void soldier(cairo_t* cr, double x, double y, bool capInsteadOfHelmet) {
     // Helmet or cap, body, legs and a slung rifle.
     if (capInsteadOfHelmet) cairo_rectangle(cr, x - 2, y, 5, 2);
@@ -49,12 +59,7 @@ void draw(cairo_t* cr, double x, double y, Kind kind) {
         cairo_rectangle(cr, x + 15, y + 8, 14, 5);   // turret
         cairo_rectangle(cr, x + 29, y + 9.5, 17, 1.8); // gun
         cairo_fill(cr);
-        cairo_move_to(cr, x + 6, y + 18);
-        cairo_line_to(cr, x + 44, y + 18);
-        cairo_line_to(cr, x + 40, y + 22);
-        cairo_line_to(cr, x + 10, y + 22);
-        cairo_close_path(cr);
-        cairo_fill(cr);
+        tracks(cr, x, y);
         break;
     case Kind::TankDestroyer:
         cairo_move_to(cr, x + 7, y + 18);
@@ -67,12 +72,7 @@ void draw(cairo_t* cr, double x, double y, Kind kind) {
         cairo_fill(cr);
         cairo_rectangle(cr, x + 30, y + 10.5, 19, 1.6);
         cairo_fill(cr);
-        cairo_move_to(cr, x + 6, y + 18);
-        cairo_line_to(cr, x + 44, y + 18);
-        cairo_line_to(cr, x + 40, y + 22);
-        cairo_line_to(cr, x + 10, y + 22);
-        cairo_close_path(cr);
-        cairo_fill(cr);
+        tracks(cr, x, y);
         break;
     case Kind::HalfTrack:
         cairo_move_to(cr, x + 6, y + 18);
