@@ -107,6 +107,13 @@ bool writePng(const Canvas& c, const fs::path& path) {
     return ok;
 }
 
+// Writes a file of the game tree (its folder is made as needed); says so when it cannot.
+bool writeOut(const fs::path& target, const std::vector<uint8_t>& bytes) {
+    if (dt::writeBinaryFile(target, bytes)) return true;
+    std::fprintf(stderr, "%s: cannot write\n", target.c_str());
+    return false;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: tavik-art --palette PALETTE.txt --out GAMEDATA [--terrain TERRAIN.txt] [--png FOLDER] [--stamp FILE]\n");
     return 2;
@@ -167,15 +174,10 @@ int main(int argc, char** argv) {
     auto emit = [&](const std::string& path, int w, int h, const std::function<void(Canvas&)>& draw) {
         Canvas canvas(*palette, w, h);
         draw(canvas);
-        const fs::path target = fs::path(out) / path;
-        std::error_code ec;
-        fs::create_directories(target.parent_path(), ec);
         dt::IndexedImage image{w, h, canvas.pixels()};
-        if (!dt::writeBinaryFile(target, dt::encodeBmp(image, *palette))) {
-            std::fprintf(stderr, "%s: cannot write\n", target.c_str());
-            return false;
-        }
+        if (!writeOut(fs::path(out) / path, dt::encodeBmp(image, *palette))) return false;
         if (!png.empty()) {
+            std::error_code ec;
             fs::create_directories(png, ec);
             fs::path name = fs::path(path).filename().replace_extension(".png");
             if (!writePng(canvas, fs::path(png) / name)) std::fprintf(stderr, "%s: no preview written\n", name.c_str());
@@ -222,15 +224,8 @@ int main(int argc, char** argv) {
             {"res/logo.pal", palette->toBytes()},       {"res/cover.pal", palette->toBytes()},
             {"res/map.pal", palette->toBytes()},        {"res/grey.pal", tinted(1, 1, 1, true)},
             {"res/red.pal", tinted(1.3, 0.45, 0.35, false)}, {"res/red2.pal", tinted(1.6, 0.6, 0.45, false)}};
-        for (const auto& [name, bytes] : files) {
-            const fs::path target = fs::path(out) / name;
-            std::error_code ec;
-            fs::create_directories(target.parent_path(), ec);
-            if (!dt::writeBinaryFile(target, bytes)) {
-                std::fprintf(stderr, "%s: cannot write\n", target.c_str());
-                return 1;
-            }
-        }
+        for (const auto& [name, bytes] : files)
+            if (!writeOut(fs::path(out) / name, bytes)) return 1;
     }
 
     if (!png.empty()) {
