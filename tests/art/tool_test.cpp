@@ -18,8 +18,10 @@ struct ToolRun {
     std::string errors;
 };
 
+fs::path artTool() { return fs::path(VORN_BINARY_DIR) / "tools" / "art" / "tavik-art"; }
+
 ToolRun runArt(const std::string& arguments, const fs::path& scratch) {
-    const fs::path tool = fs::path(VORN_BINARY_DIR) / "tools" / "art" / "tavik-art";
+    const fs::path tool = artTool();
     const fs::path errFile = scratch / "stderr.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + tool.string() + "' " + arguments + " 2> '" + errFile.string() + "'";
     ToolRun run;
@@ -31,8 +33,7 @@ ToolRun runArt(const std::string& arguments, const fs::path& scratch) {
 }
 
 TEST(ArtToolTest, RefusesBadSourcesAndWritesNothing) {
-    const fs::path tool = fs::path(VORN_BINARY_DIR) / "tools" / "art" / "tavik-art";
-    if (!fs::exists(tool)) GTEST_SKIP() << "tavik-art is not built";
+    if (!fs::exists(artTool())) GTEST_SKIP() << "tavik-art is not built";
     const fs::path scratch = fs::temp_directory_path() / ("tavik-art-test-" + std::to_string(::getpid()));
     fs::create_directories(scratch);
     const std::string palette = std::string(VORN_SOURCE_DIR) + "/data/palette/tavik.txt";
