@@ -186,7 +186,7 @@ int makeMidi(const std::vector<std::string>& args) {
 }
 
 // The palette source: lines "index #RRGGBB comment"; anything else is skipped.
-bool readPalette(const std::string& path, std::array<vorn::media::FlcColour, 256>& palette, std::vector<bool>& known) {
+bool readPalette(const std::string& path, std::array<vorn::media::FlcColour, 256>& palette) {
     std::ifstream in(path);
     if (!in) return false;
     std::string line;
@@ -198,7 +198,6 @@ bool readPalette(const std::string& path, std::array<vorn::media::FlcColour, 256
         const unsigned long rgb = std::strtoul(hex.c_str() + 1, nullptr, 16);
         palette[static_cast<size_t>(index)] = {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>((rgb >> 8) & 0xFF),
                                                static_cast<uint8_t>(rgb & 0xFF)};
-        known[static_cast<size_t>(index)] = true;
     }
     return true;
 }
@@ -231,8 +230,7 @@ int makeFlc(const std::vector<std::string>& args) {
     film.palette[59] = {30, 30, 30};
     film.palette[60] = {200, 190, 120};
     if (args.size() > 6) {
-        std::vector<bool> known(256, false);
-        if (!readPalette(args[6], film.palette, known)) {
+        if (!readPalette(args[6], film.palette)) {
             std::cerr << "tavik-mediagen: cannot read " << args[6] << "\n";
             return 1;
         }
