@@ -26,7 +26,6 @@ void PdfPrintDevice::Close() {
 
 void PdfPrintDevice::SetOrientation(int orientation) {
     settings_.orientation = orientation;
-    ++orientationResets_;
 }
 
 PageGeometry PdfPrintDevice::Geometry() const {
@@ -81,7 +80,6 @@ int PdfPrintDevice::EndPage() {
     cairo_show_page(cairo_);
     cairo_destroy(cairo_);
     cairo_ = nullptr;
-    ++pagesEnded_;
     return 1;
 }
 

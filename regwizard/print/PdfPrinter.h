@@ -33,9 +33,7 @@ public:
     std::string PortName() const override { return settings_.path; }
 
     const std::string& Title() const { return title_; }
-    int PagesEnded() const { return pagesEnded_; }
     bool DocumentEnded() const { return ended_; }
-    int OrientationResets() const { return orientationResets_; }
 
 private:
     void Close();
@@ -44,9 +42,7 @@ private:
     cairo_t* cairo_ = nullptr;
     std::unique_ptr<gdi::DeviceContext> dc_;
     std::string title_;
-    int pagesEnded_ = 0;
     bool ended_ = false;
-    int orientationResets_ = 0;
 };
 
 // A printer dialog that is confirmed (or cancelled) without a window; it can also ask for pages.

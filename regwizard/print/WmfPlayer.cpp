@@ -18,7 +18,6 @@ std::string FontFaceOf(const wmf::RecordView& record) {
 void GdiRecordTarget::BeginPlay(uint16_t objectCount) {
     objects_.assign(objectCount, std::monostate{});
     saved_ = dc_.SaveDC();
-    skipped_ = 0;
 }
 
 void GdiRecordTarget::EndPlay() {
@@ -180,7 +179,7 @@ void GdiRecordTarget::PlayRecord(const wmf::RecordView& r) {
         dc_.TextOut(b, a, std::string_view(reinterpret_cast<const char*>(bytes.data()) + 8, *count));
         return;
     }
-    default: ++skipped_; return;
+    default: return; // a kind of record the form never draws
     }
 }
 

@@ -19,9 +19,6 @@ public:
     void ForceMonochrome() override;
     void EndPlay() override;
 
-    // Records of a kind this player does not draw (for diagnosis and tests).
-    int SkippedRecords() const { return skipped_; }
-
 private:
     using Object = std::variant<std::monostate, gdi::Pen, gdi::Brush, gdi::Font>;
     void AddObject(Object object);
@@ -30,7 +27,6 @@ private:
     gdi::DeviceContext& dc_;
     std::vector<Object> objects_;
     int saved_ = 0;
-    int skipped_ = 0;
 };
 
 // The face name of a create-font record: at most 32 bytes from offset 24, up to the first zero
