@@ -43,7 +43,6 @@ public:
     void SetValueN(const std::string& key, int number, const std::string& value) {
         SetValue(key + std::to_string(number), value);
     }
-    void RemoveValue(const std::string& key) { values_.erase(key); }
     bool LookupValue(const std::string& key, std::string& out) const;
 
     bool Print(void* parent);

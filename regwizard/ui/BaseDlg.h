@@ -36,7 +36,6 @@ public:
     void EndDialog(int result);
 
     uint32_t DialogId() const { return dialogId_; }
-    int TemplateId() const { return templateId_; }
     const DialogTemplate* Template() const { return template_; }
     // The host window for dialogs whose parent is the host's (the first screens of a run).
     void SetHostWindow(void* hostWindow) { hostWindow_ = hostWindow; }

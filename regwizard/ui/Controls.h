@@ -52,7 +52,6 @@ public:
         coloured_ = true;
     }
     bool IsColoured() const { return coloured_; }
-    uint32_t StaticStyle() const { return style_; }
     unsigned DrawTextFormat() const;
     // The height the text needs at the control's width; compare with the client height.
     int NeededHeight();
@@ -73,7 +72,6 @@ private:
 class CWmfCtl : public GdiWindow {
 public:
     CWmfCtl(wxWindow* parent, wxWindowID id, const gdi::Rect& rect) : GdiWindow(parent, id, rect) {}
-    bool IsParsed() const { return parsed_; }
 
 protected:
     void Paint(gdi::DeviceContext& dc, const gdi::Rect& client) override;
@@ -94,7 +92,6 @@ public:
     static constexpr uint32_t kKeepSize = 0x0001;
     static constexpr uint32_t kStretch = 0x0002;
     CBmpCtl(wxWindow* parent, wxWindowID id, const gdi::Rect& rect, uint32_t style);
-    bool HasPicture() const { return dib_.IsValid(); }
     const gdi::Dib& Picture() const { return dib_; }
     // The wizard's folder for picture files (set once the library knows where it lives).
     static void SetPictureFolder(const std::string& folder);
@@ -115,8 +112,6 @@ public:
     CProgBar(wxWindow* parent, wxWindowID id, const gdi::Rect& rect, uint32_t style, const std::string& text);
     void SetRange(uint32_t minimum, uint32_t maximum, uint32_t position);
     void SetPos(uint32_t position);
-    void SetPercent(uint32_t percent) { ProgressSetPercent(spec_, percent); }
-    uint32_t GetScaled(uint32_t full) const { return ProgressScaled(spec_, full); }
     void Redraw();
     const ProgressSpec& Spec() const { return spec_; }
 

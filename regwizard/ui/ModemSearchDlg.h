@@ -27,7 +27,6 @@ public:
     // The COM number found (-1 after Cancel) and the speed found (0 while none).
     int Port() const { return port_; }
     int Speed() const { return speed_; }
-    int GetState() const { return state_; }
 
 protected:
     bool OnInitDialog() override;

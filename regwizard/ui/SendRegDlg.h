@@ -33,8 +33,6 @@ public:
     ~CSendDlg() override;
 
     const std::string& FileName() const { return fileName_; }
-    int GetState() const { return state_; }
-    bool OnLine() const { return onLine_ != 0; }
     // The progress bar as the monitor last set it (tests and diagnosis).
     const CProgBarView* Progress() const { return progress_.get(); }
 

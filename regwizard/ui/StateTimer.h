@@ -21,7 +21,6 @@ public:
     // One tick after the delay (a state's entry starts it with that state's delay).
     void Start(int milliseconds);
     void Stop();
-    bool InAction() const { return inAction_; }
     // Ticks held back while an action ran (diagnosis and tests).
     int HeldBack() const { return heldBack_; }
 

@@ -24,9 +24,7 @@ public:
     explicit CSysInfoDlg(wxWindow* parent);
     ~CSysInfoDlg() override;
 
-    // After OK: whether the owner left the box ticked, and the code string (empty when a
-    // measurement failed).
-    int Include() const { return include_; }
+    // After OK: the code string (empty when a measurement failed).
     const std::string& Code() const { return code_; }
     // The code to send: the code string when the box was ticked, else nothing.
     std::string CodeToSend() const { return include_ ? code_ : std::string(); }
