@@ -239,8 +239,6 @@ void carryOutLoad() {
     openMapScreen(kind);
 }
 
-void help(const xcEvent* event) { showControlHelp(event); }
-
 void flipOption(int16_t& word) {
     word = word != 0 ? 0 : 1;
     screens::saveStartScreenOptions(screens::optionsInUse().counterChoice);
@@ -533,7 +531,7 @@ int16_t startScreenEvent(const xcEvent* event) {
     case xk_EVENT_DRAG_START:
     case xk_EVENT_DRAG:
         if (event->flags != 0) {
-            help(event);
+            showControlHelp(event);
         } else if (id == list) {
             if (gStart.setupLocked == 0) pickEntry(gStart.scenarioListTop + startListRowAt(event->y));
         } else if (event->kind == xk_EVENT_DRAG_START && id >= alliedPlayer && id <= kLastSidePicture && gStart.setupLocked == 0) {
@@ -541,7 +539,7 @@ int16_t startScreenEvent(const xcEvent* event) {
         }
         break;
     case xk_EVENT_RBUTTON_DOWN:
-        help(event);
+        showControlHelp(event);
         break;
     case xk_EVENT_KEY:
         if (id == screens::kKeyQuit) quitNow();
