@@ -28,7 +28,6 @@
 
 namespace tavik::datatools {
 
-
 struct ResCompileOptions {
     // Fail when an id marked required in the shared id table is missing from the data.
     bool checkRequiredIds = false;

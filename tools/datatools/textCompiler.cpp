@@ -1,7 +1,6 @@
 #include "tools/datatools/textCompiler.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <sstream>
 
