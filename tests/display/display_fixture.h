@@ -24,6 +24,20 @@ inline std::vector<std::string>& capturedLog() {
     return lines;
 }
 
+// One resource section (header and `count` entries of `entrySize` bytes) added to `f`.
+inline void appendSection(std::vector<uint8_t>& f, int32_t type, int32_t count, int32_t entrySize,
+                          const std::vector<uint8_t>& entries) {
+    xcResSectionHeader header;
+    header.type = type;
+    header.count = count;
+    header.entrySize = entrySize;
+    header.dataLength = static_cast<int32_t>(entries.size());
+    uint8_t raw[xk_RES_SECTION_HEADER_SIZE];
+    header.xEncode(raw);
+    f.insert(f.end(), raw, raw + xk_RES_SECTION_HEADER_SIZE);
+    f.insert(f.end(), entries.begin(), entries.end());
+}
+
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,15 +90,7 @@ protected:
     // DATA\TAVIK.RES with one section of `count` entries of `entrySize` bytes.
     void writeResources(int32_t type, int32_t count, int32_t entrySize, const std::vector<uint8_t>& entries) {
         std::vector<uint8_t> f(xk_RES_SIGNATURE, xk_RES_SIGNATURE + xk_RES_SIGNATURE_SIZE);
-        xcResSectionHeader header;
-        header.type = type;
-        header.count = count;
-        header.entrySize = entrySize;
-        header.dataLength = static_cast<int32_t>(entries.size());
-        uint8_t raw[xk_RES_SECTION_HEADER_SIZE];
-        header.xEncode(raw);
-        f.insert(f.end(), raw, raw + xk_RES_SECTION_HEADER_SIZE);
-        f.insert(f.end(), entries.begin(), entries.end());
+        appendSection(f, type, count, entrySize, entries);
         writeData("DATA/TAVIK.RES", f);
     }
 

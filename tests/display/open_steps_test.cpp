@@ -14,19 +14,6 @@
 namespace vorn::test {
 namespace {
 
-void appendSection(std::vector<uint8_t>& f, int32_t type, int32_t count, int32_t entrySize,
-                   const std::vector<uint8_t>& entries) {
-    xcResSectionHeader header;
-    header.type = type;
-    header.count = count;
-    header.entrySize = entrySize;
-    header.dataLength = static_cast<int32_t>(entries.size());
-    uint8_t raw[xk_RES_SECTION_HEADER_SIZE];
-    header.xEncode(raw);
-    f.insert(f.end(), raw, raw + xk_RES_SECTION_HEADER_SIZE);
-    f.insert(f.end(), entries.begin(), entries.end());
-}
-
 class OpenSteps : public ::testing::Test {
 protected:
     void SetUp() override {
