@@ -1,15 +1,15 @@
 #include "engine/xBmpFormat.h"
 
+#include "engine/core/xByteOrder.h"
 #include "engine/core/xErrors.h"
 
 #include <cstring>
 
 namespace {
 
-uint32_t read32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+using vorn::readLe16;
+using vorn::readLe32;
+
 void write32(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
@@ -29,17 +29,17 @@ constexpr uint32_t kCompressionNone = 0;
 int16_t xDecodeBmp(const uint8_t* data, size_t size, xcIndexedImage& out) {
     if (data == nullptr || size < kFileHeader + 4) return xk_ERROR_BMAPREAD;
     if (data[0] != 'B' || data[1] != 'M') return xk_ERROR_BMAPREAD;
-    const uint32_t pixelOffset = read32(data + 10);
-    const uint32_t infoSize = read32(data + 14);
+    const uint32_t pixelOffset = readLe32(data + 10);
+    const uint32_t infoSize = readLe32(data + 14);
     // 12-byte OS/2 headers and anything shorter than the Windows header are other forms.
     if (infoSize < 40 || infoSize > size - kFileHeader) return xk_ERROR_BMAPREAD;
     const uint8_t* info = data + kFileHeader;
-    const int32_t width = static_cast<int32_t>(read32(info + 4));
-    const int32_t rawHeight = static_cast<int32_t>(read32(info + 8));
-    const uint16_t planes = read16(info + 12);
-    const uint16_t bits = read16(info + 14);
-    const uint32_t compression = read32(info + 16);
-    uint32_t coloursUsed = read32(info + 32);
+    const int32_t width = static_cast<int32_t>(readLe32(info + 4));
+    const int32_t rawHeight = static_cast<int32_t>(readLe32(info + 8));
+    const uint16_t planes = readLe16(info + 12);
+    const uint16_t bits = readLe16(info + 14);
+    const uint32_t compression = readLe32(info + 16);
+    uint32_t coloursUsed = readLe32(info + 32);
     if (planes != 1 || bits != 8 || compression != kCompressionNone) return xk_ERROR_BMAPREAD;
     if (width <= 0 || width > xk_IMAGE_MAX_SIDE) return xk_ERROR_BMAPREAD;
     if (rawHeight == 0 || rawHeight < -xk_IMAGE_MAX_SIDE || rawHeight > xk_IMAGE_MAX_SIDE) return xk_ERROR_BMAPREAD;
@@ -113,11 +113,11 @@ int16_t xDecodePcx(const uint8_t* data, size_t size, xcIndexedImage& out) {
     constexpr size_t kHeader = 128;
     if (data == nullptr || size < kHeader) return xk_ERROR_BMAPREAD;
     if (data[0] != 10 || data[3] != 8 || data[65] != 1) return xk_ERROR_BMAPREAD;
-    const int32_t xmin = read16(data + 4);
-    const int32_t ymin = read16(data + 6);
-    const int32_t xmax = read16(data + 8);
-    const int32_t ymax = read16(data + 10);
-    const int32_t bytesPerLine = read16(data + 66);
+    const int32_t xmin = readLe16(data + 4);
+    const int32_t ymin = readLe16(data + 6);
+    const int32_t xmax = readLe16(data + 8);
+    const int32_t ymax = readLe16(data + 10);
+    const int32_t bytesPerLine = readLe16(data + 66);
     if (xmax < xmin || ymax < ymin) return xk_ERROR_BMAPREAD;
     const int32_t width = xmax - xmin + 1;
     const int32_t height = ymax - ymin + 1;
