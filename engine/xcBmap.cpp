@@ -28,6 +28,20 @@ bool equalsNoCase(const char* a, const char* b) {
     return *a == *b;
 }
 
+// The part of the w x h rectangle at (x, y) that lies on the screen: max(x, 0) to
+// min(x + w, width) and likewise down; false when nothing does. Far-away points are refused
+// before the sums, so they cannot overflow.
+bool clipToScreen(const xcDirectDraw& display, int32_t x, int32_t y, int32_t w, int32_t h, xcRect& out) {
+    const int32_t screenW = display.xWidth();
+    const int32_t screenH = display.xHeight();
+    if (x >= screenW || y >= screenH || x <= -w || y <= -h) return false;
+    out.left = x < 0 ? 0 : x;
+    out.top = y < 0 ? 0 : y;
+    out.right = x + w > screenW ? screenW : x + w;
+    out.bottom = y + h > screenH ? screenH : y + h;
+    return true;
+}
+
 // Reads a whole file in chunks of `chunk` bytes; 0, 20 when it cannot be opened, 21 when it
 // is larger than any picture can be or a read fails.
 int16_t readWhole(const std::string& name, int32_t prefixId, int32_t chunk, std::vector<uint8_t>& out) {
@@ -175,21 +189,14 @@ void xcBmap::screenBlit(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx
     }
     xcDirectDraw* display = xScreenDisplay();
     if (display == nullptr) return;
-    const int32_t screenW = display->xWidth();
-    const int32_t screenH = display->xHeight();
-    // Far-away points must not overflow the sums below.
-    if (dx >= screenW || dy >= screenH || dx <= -w || dy <= -h) {
+    xcRect cut;
+    if (!clipToScreen(*display, dx, dy, w, h, cut)) {
         xDebugPrintf(9, "%s: completely offscreen\n", who);
         return;
     }
-    // Cut in screen space: the visible part runs from max(dx, 0) to min(dx + w, width), and
-    // the source moves by what was cut on the left or top.
-    const int32_t left = dx < 0 ? 0 : dx;
-    const int32_t top = dy < 0 ? 0 : dy;
-    const int32_t right = dx + w > screenW ? screenW : dx + w;
-    const int32_t bottom = dy + h > screenH ? screenH : dy + h;
-    const int32_t cw = right - left;
-    const int32_t ch = bottom - top;
+    // The source moves by what was cut on the left or top.
+    const int32_t left = cut.left, top = cut.top;
+    const int32_t cw = cut.right - left, ch = cut.bottom - top;
     const int32_t srcX = sx + (left - dx);
     const int32_t srcY = sy + (top - dy);
 
@@ -260,18 +267,13 @@ void xcBmap::xGrabScrAbs(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t d
     if (xLoad(0) != xk_OK) return;
     xcDirectDraw* display = xScreenDisplay();
     if (display == nullptr || w <= 0 || h <= 0) return;
-    const int32_t screenW = display->xWidth();
-    const int32_t screenH = display->xHeight();
-    if (sx >= screenW || sy >= screenH || sx <= -w || sy <= -h) {
+    xcRect cut;
+    if (!clipToScreen(*display, sx, sy, w, h, cut)) {
         xDebugText(9, "xGrabScrAbs: completely offscreen\n");
         return;
     }
-    const int32_t left = sx < 0 ? 0 : sx;
-    const int32_t top = sy < 0 ? 0 : sy;
-    const int32_t right = sx + w > screenW ? screenW : sx + w;
-    const int32_t bottom = sy + h > screenH ? screenH : sy + h;
-    const int32_t cw = right - left;
-    const int32_t ch = bottom - top;
+    const int32_t left = cut.left, top = cut.top;
+    const int32_t cw = cut.right - left, ch = cut.bottom - top;
     dx += left - sx;
     dy += top - sy;
     if (!xContains(dx, dy, cw, ch)) {
