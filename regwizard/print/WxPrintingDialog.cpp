@@ -3,7 +3,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -62,7 +61,5 @@ private:
 std::unique_ptr<AbortDialog> MakeWxAbortDialog(void* parent) {
     return std::make_unique<WxAbortDialog>(static_cast<wxWindow*>(parent));
 }
-
-void ShowWxPrintMessage(const std::string& text) { wxMessageBox(wxString::FromUTF8(text), wxEmptyString, wxOK); }
 
 } // namespace pelreg::print

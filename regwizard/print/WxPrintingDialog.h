@@ -1,5 +1,5 @@
 #pragma once
-// The print job's windows on wx: the modeless "Printing" dialog and the job's message box.
+// The print job's window on wx: the modeless "Printing" dialog.
 #include "regwizard/print/QrxPrint.h"
 
 namespace pelreg::print {
@@ -7,6 +7,5 @@ namespace pelreg::print {
 // parent is a wxWindow* (may be null); it is disabled while the dialog is up and enabled again
 // when the dialog goes.
 std::unique_ptr<AbortDialog> MakeWxAbortDialog(void* parent);
-void ShowWxPrintMessage(const std::string& text);
 
 } // namespace pelreg::print
