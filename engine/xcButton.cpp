@@ -57,7 +57,6 @@ xcReadResult xcLabelButton::xRead(xcResStream& stream) {
     xcRecord<kRecordSize> r;
     if (!r.xLoad(stream)) return xcReadResult::Fail;
     readCommon(r);
-    type_ = kType;
     shadow2_ = static_cast<uint16_t>(r.i16(128));
     shadow1_ = static_cast<uint16_t>(r.i16(132));
     colourNormal_ = static_cast<uint16_t>(r.i16(140));
