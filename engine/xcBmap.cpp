@@ -170,6 +170,13 @@ void xcBmap::xTransScr(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx,
     xTransScrAbs(sx, sy, w, h, dx, dy);
 }
 
+void xcBmap::xDrawScr(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy, bool keyed) {
+    if (keyed)
+        xTransScr(sx, sy, w, h, dx, dy);
+    else
+        xBlitScr(sx, sy, w, h, dx, dy);
+}
+
 void xcBmap::xBlitScrAbs(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
     screenBlit(sx, sy, w, h, dx, dy, false, "xBlitScrAbs");
 }

@@ -41,6 +41,8 @@ public:
     void xTransScr(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy);
     void xBlitScrAbs(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy);
     void xTransScrAbs(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy);
+    // xTransScr when `keyed`, else xBlitScr.
+    void xDrawScr(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy, bool keyed);
 
     // Into another bitmap, loading this one first. 0; xk_ERROR_SURFACE when the target is
     // not loaded; xk_ERROR_DDRAW when a rectangle does not lie inside its surface.

@@ -42,10 +42,7 @@ void xcBitmapButton::drawBitmap() {
     // The default look sits in the fifth row of the bitmap itself, whatever the record's
     // own rows start at.
     const int32_t sy = (isDefault_ != 0 && state_ == 0) ? 4 * height_ : sourceY_ + state_ * height_;
-    if (keyed_ != 0)
-        bitmap->xTransScr(sourceX_, sy, width_, height_, left_, top_);
-    else
-        bitmap->xBlitScr(sourceX_, sy, width_, height_, left_, top_);
+    bitmap->xDrawScr(sourceX_, sy, width_, height_, left_, top_, keyed_ != 0);
 }
 
 void xcBitmapButton::xDraw() {

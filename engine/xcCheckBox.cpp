@@ -72,10 +72,7 @@ void xcCheckBox::drawBox() {
         xcBmap* bitmap = xFindBmap(bitmapId_);
         if (bitmap == nullptr) return;
         const int32_t index = state_ + (checked_ != 0 ? 4 : 0);
-        if (keyed_ != 0)
-            bitmap->xTransScr(sourceX_, sourceY_ + g * index, g, g, x, y);
-        else
-            bitmap->xBlitScr(sourceX_, sourceY_ + g * index, g, g, x, y);
+        bitmap->xDrawScr(sourceX_, sourceY_ + g * index, g, g, x, y, keyed_ != 0);
         return;
     }
     const uint16_t fill = state_ == 0 ? colourC_ : state_ == 2 ? colourB_ : colourA_;

@@ -18,10 +18,7 @@ void xcCut::xDraw(int32_t x, int32_t y, int32_t elementId) const {
     }
     xcBmap* bitmap = xFindBmap(bitmapId);
     if (bitmap == nullptr) return;
-    if (keyed != 0)
-        bitmap->xTransScr(sourceX, sourceY, width, height, x, y);
-    else
-        bitmap->xBlitScr(sourceX, sourceY, width, height, x, y);
+    bitmap->xDrawScr(sourceX, sourceY, width, height, x, y, keyed != 0);
 }
 
 int16_t xcCutList::xInit(xcResFile& resources) {

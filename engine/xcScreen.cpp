@@ -407,10 +407,7 @@ void xcScreenStack::xRedrawBackdropRect(const int32_t* inclusive) {
     xcBmap* bitmap = backdrop != 0 ? xFindBmap(backdrop) : nullptr;
     if (bitmap != nullptr) {
         xDebugText(9, "xRedrawBackdrop: about to blit");
-        if (keyed)
-            bitmap->xTransScr(left, top, w, h, left, top);
-        else
-            bitmap->xBlitScr(left, top, w, h, left, top);
+        bitmap->xDrawScr(left, top, w, h, left, top, keyed);
         xDebugText(9, "xRedrawBackdrop: done blit");
     } else {
         xSetFillColour(10);

@@ -128,9 +128,6 @@ void xcScreenRichSink::xDrawPicture(const char* file, int32_t x, int32_t y, bool
     xcBmap picture;
     picture.xSetup(0, base, prefixId_, transparent ? 1 : 0, 0, 0, 0);
     if (picture.xLoad(0) != 0) return;
-    if (transparent)
-        picture.xTransScr(0, 0, -1, -1, x, y);
-    else
-        picture.xBlitScr(0, 0, -1, -1, x, y);
+    picture.xDrawScr(0, 0, -1, -1, x, y, transparent);
     picture.xUnload();
 }
