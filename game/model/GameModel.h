@@ -78,6 +78,9 @@ constexpr bool inPlayArea(int x, int y) { return x >= playMinX && x <= playMaxX 
 constexpr bool validUnitSlot(int slot) { return slot >= 0 && slot < unitCount; }
 constexpr bool validWeatherCode(int code) { return code >= weatherClear && code <= weatherBleak; }
 
+// A unit standing on the map at a hex of the grid.
+inline bool onMapUnit(const unitRecord& u) { return u.hasFlag(unitOnMap) && onGrid(u.hexX, u.hexY); }
+
 // On the map: inside the play area and with a terrain tile (tile 0 is no hex at all).
 bool isOnMap(const GameModel& model, int x, int y);
 

@@ -11,8 +11,6 @@ const uint8_t fogTable[7][4] = {
 
 namespace {
 
-bool onMapUnit(const unitRecord& u) { return u.hasFlag(unitOnMap) && onGrid(u.hexX, u.hexY); }
-
 int otherSide(int side) { return side == sideAxis ? sideAllied : sideAxis; }
 
 void updateOne(GameModel& model, int slot) {

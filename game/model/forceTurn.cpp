@@ -10,8 +10,6 @@ namespace {
 constexpr uint32_t anyDefendedMark =
     cellAlliedWeakDefended | cellAlliedStrongDefended | cellAxisWeakDefended | cellAxisStrongDefended;
 
-bool onMapUnit(const unitRecord& u) { return u.hasFlag(unitOnMap) && onGrid(u.hexX, u.hexY); }
-
 bool ofForceToMove(const GameModel& model, const unitRecord& u) {
     return static_cast<int>(u.force()) == model.state.forceToMove;
 }

@@ -15,7 +15,7 @@ void OccupancyScan::build(const GameModel& model) {
     std::memset(count, 0, sizeof(count));
     for (int i = 1; i < unitCount; ++i) {
         const unitRecord& u = model.unit(i);
-        if (!u.hasFlag(unitOnMap) || !onGrid(u.hexX, u.hexY)) continue;
+        if (!onMapUnit(u)) continue;
         const int index = GameModel::cellIndex(u.hexX, u.hexY);
         sides[index] = static_cast<uint8_t>(sides[index] | sideBit(u.side()));
         if (count[index] < 255) ++count[index];

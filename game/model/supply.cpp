@@ -10,8 +10,6 @@ namespace tavik {
 
 namespace {
 
-bool onMapUnit(const unitRecord& u) { return u.hasFlag(unitOnMap) && onGrid(u.hexX, u.hexY); }
-
 bool ownedByMover(const GameModel& model, int x, int y) {
     return model.cell(x, y).owner() == static_cast<unsigned>(model.sideToMove());
 }

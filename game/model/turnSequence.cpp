@@ -25,8 +25,6 @@ constexpr uint16_t defenderPosture = unitInSupply | unitReady | unitFullDefence;
 // neighbour takes ties.
 constexpr int entryScoreNoRoad = 2;
 
-bool onMapUnit(const unitRecord& u) { return u.hasFlag(unitOnMap) && onGrid(u.hexX, u.hexY); }
-
 bool digsIn(int unitClass) {
     return (unitClass >= classMechanised && unitClass <= classAntiTank) || (unitClass >= classEngineer && unitClass <= classLuftwaffe);
 }

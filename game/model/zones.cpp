@@ -13,8 +13,6 @@ constexpr uint32_t anyDefendedMark =
 
 unsigned capped(unsigned zone) { return zone > 7 ? 7u : zone; }
 
-bool onMapUnit(const unitRecord& u) { return u.hasFlag(unitOnMap) && onGrid(u.hexX, u.hexY); }
-
 bool counted(const unitRecord& u, bool all) { return all || u.hiddenLevel() != 3; }
 
 bool topSide(const GameModel& model, int x, int y, int side) {
