@@ -12,11 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pelreg::wmf::Metafile metafile;
     if (pelreg::wmf::ParseMetafile(bytes, metafile))
         return 0;
-    unsigned sum = 0;
+    // The reads land in a volatile so they are not optimised away; a fuzz target always answers 0.
+    volatile unsigned sum = 0;
     for (size_t i = 0; i < metafile.records.size(); ++i) {
         const auto record = metafile.Record(i);
         for (size_t offset = 0; offset < record.Size() + 4; offset += 2)
-            sum += record.U16(offset).value_or(0) + record.U32(offset).value_or(0);
+            sum = sum + record.U16(offset).value_or(0) + record.U32(offset).value_or(0);
     }
-    return sum == 0xFFFFFFFF ? 1 : 0;
+    return 0;
 }
