@@ -111,9 +111,11 @@ bool briefingExists(int entry) {
     std::string name(gStart.list.names[entry]);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot + 4 == name.size()) name.erase(dot);
+    // Asked on every redraw: a read allowed no bytes tells a present file from a missing one
+    // without loading it.
     std::vector<uint8_t> bytes;
-    return gameFileStore().read(std::string(armyDataFolder) + name + ".txt", 1u << 20, bytes) ==
-           GameFileStore::ReadResult::ok;
+    return gameFileStore().read(std::string(armyDataFolder) + name + ".txt", 0, bytes) !=
+           GameFileStore::ReadResult::missing;
 }
 
 bool folderHolds(const char* folder, const char* extension, const char* prefix) {
