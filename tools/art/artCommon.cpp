@@ -8,8 +8,7 @@
 
 namespace tavik::art {
 
-namespace {
-uint32_t mix(uint32_t a) {
+uint32_t mixBits(uint32_t a) {
     a ^= a >> 16;
     a *= 0x7feb352dU;
     a ^= a >> 15;
@@ -17,8 +16,10 @@ uint32_t mix(uint32_t a) {
     a ^= a >> 16;
     return a;
 }
+
+namespace {
 double lattice(int i, int j, uint32_t seed) {
-    return static_cast<double>(mix(static_cast<uint32_t>(i) * 73856093u ^ static_cast<uint32_t>(j) * 19349663u ^ seed) & 0xFFFF) /
+    return static_cast<double>(mixBits(static_cast<uint32_t>(i) * 73856093u ^ static_cast<uint32_t>(j) * 19349663u ^ seed) & 0xFFFF) /
            65535.0;
 }
 } // namespace
@@ -37,7 +38,7 @@ double noise(double x, double y, uint32_t seed) {
         amp *= 0.5;
         x *= 2.03;
         y *= 2.03;
-        seed = mix(seed + 1);
+        seed = mixBits(seed + 1);
     }
     return total / weight;
 }
@@ -64,7 +65,7 @@ void agedPaper(Canvas& c, int x, int y, int w, int h, uint8_t face, uint8_t stai
             const double edge = 1 - std::min(ex, ey);                   // 0 centre .. 1 edge
             const double blot = noise(i / 14.0, j / 14.0, seed);         // soft stains
             const double p = std::max(0.0, edge * edge * edge * 0.5 + (blot - 0.68) * 1.2);
-            const double r = static_cast<double>(mix(static_cast<uint32_t>(i * 7919 + j * 104729) ^ seed) & 0xFFFF) / 65535.0;
+            const double r = static_cast<double>(mixBits(static_cast<uint32_t>(i * 7919 + j * 104729) ^ seed) & 0xFFFF) / 65535.0;
             c.set(x + i, y + j, r < p ? stain : face);
         }
 }

@@ -67,6 +67,8 @@ void forceEmblem(Canvas& c, int x, int y, int w, int h, int force);
 // Weather picture of code 1 clear, 2 overcast, 3 bleak.
 void weatherPicture(Canvas& c, int x, int y, int w, int h, int code);
 
+// A 32-bit integer hash with every input bit spread over the output (deterministic).
+uint32_t mixBits(uint32_t a);
 // Smooth value noise in 0..1 (deterministic: a hash of the lattice and the seed).
 double noise(double x, double y, uint32_t seed);
 // Topographic ground: `base` with contour lines in `line` drawn where the noise field crosses

@@ -30,15 +30,6 @@ bool inHex(int i, int j) {
     return i >= s && i < 38 - s;
 }
 
-uint32_t hash(uint32_t a) {
-    a ^= a >> 16;
-    a *= 0x7feb352dU;
-    a ^= a >> 15;
-    a *= 0x846ca68bU;
-    a ^= a >> 16;
-    return a;
-}
-
 // Terrain classes 1-7 (clear, woods, forest and rough, strong clear, strong woods, strong forest
 // and rough, town); 0 is the ground beyond the play area. A winter palette: pale frozen fields,
 // bare brown woods with dark firs, dense dark forest.
@@ -54,10 +45,10 @@ void terrainTile(Canvas& c, int x, int y, int terrain, uint32_t seed, bool detai
             if (inHex(i, j)) c.set(x + i, y + j, base);
     if (terrain == 0) return;
     // Frozen fields: a faint stipple of snow.
-    uint32_t h = hash(seed * 7919u + 17u);
+    uint32_t h = mixBits(seed * 7919u + 17u);
     if (!forest) {
         for (int k = 0; k < 18; ++k) {
-            h = hash(h + static_cast<uint32_t>(k));
+            h = mixBits(h + static_cast<uint32_t>(k));
             const int i = static_cast<int>(h % 38), j = static_cast<int>((h >> 8) % 32);
             if (inHex(i, j)) c.set(x + i, y + j, pal::snow);
         }
@@ -65,7 +56,7 @@ void terrainTile(Canvas& c, int x, int y, int terrain, uint32_t seed, bool detai
     // Trees: little firs, sparse in woods, packed in forest.
     const int trees = woods ? 9 : forest ? 22 : 0;
     for (int k = 0; k < trees; ++k) {
-        h = hash(h + 31u * static_cast<uint32_t>(k));
+        h = mixBits(h + 31u * static_cast<uint32_t>(k));
         const int i = 4 + static_cast<int>(h % 30), j = 2 + static_cast<int>((h >> 8) % 25);
         if (!inHex(i - 2, j) || !inHex(i + 2, j + 4)) continue;
         const uint8_t dark = forest ? pal::cube(0, 1, 0) : pal::cube(1, 2, 1);
@@ -98,7 +89,7 @@ void terrainTile(Canvas& c, int x, int y, int terrain, uint32_t seed, bool detai
     }
     if (detailed && (terrain == 1 || terrain == 4)) {
         // Field edges: a hedge line across clear ground.
-        const int j = 6 + static_cast<int>(hash(seed) % 20);
+        const int j = 6 + static_cast<int>(mixBits(seed) % 20);
         for (int i = 0; i < 38; ++i)
             if (inHex(i, j) && (i % 3) != 2) c.set(x + i, y + j, pal::cube(3, 3, 2));
     }
