@@ -2,6 +2,7 @@
 // headers, ImageMagick), PCX decoding, the .PAL size rules and screenshots.
 #include "tests/display/display_fixture.h"
 
+#include "engine/core/xByteOrder.h"
 #include "engine/core/xErrors.h"
 #include "engine/xBmpFormat.h"
 #include "engine/xPalFormat.h"
@@ -13,9 +14,7 @@
 namespace vorn::test {
 namespace {
 
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return readLe32(b.data() + at); }
 void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
