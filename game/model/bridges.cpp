@@ -239,11 +239,7 @@ void registerBridgeHandlers(GameDispatcher& dispatcher, const RuleHooks& hooks) 
         std::memcpy(&o, msg.payload, sizeof(o));
         const bool blow = msg.type == gmBridgeBlow;
         if (const char* why = checkBridgeOrder(d.model(), o, blow)) {
-            if (d.hooks().log) {
-                char line[128];
-                std::snprintf(line, sizeof(line), "refused game message %d: %s", msg.type, why);
-                d.hooks().log(0, line);
-            }
+            logRefusal(d, msg.type, why);
             return;
         }
         if (hooks.commitPendingUndo) hooks.commitPendingUndo(d.model());

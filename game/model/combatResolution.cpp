@@ -491,17 +491,6 @@ void onAssaultClose(GameModel& model, int x, int y, const RuleHooks& hooks) {
     model.cell(x, y).setFlag(cellAssaultTarget, false);
 }
 
-namespace {
-
-void logRefusal(GameDispatcher& dispatcher, int type, const char* why) {
-    if (!dispatcher.hooks().log) return;
-    char line[128];
-    std::snprintf(line, sizeof(line), "refused game message %d: %s", type, why);
-    dispatcher.hooks().log(0, line);
-}
-
-} // namespace
-
 void registerCombatHandlers(GameDispatcher& dispatcher, const RuleHooks& hooks) {
     dispatcher.setHandler(GameHandler::assault, [hooks](GameDispatcher& d, const gameMsg& msg, int) {
         const int x = payloadLong(msg, 0);

@@ -18,13 +18,6 @@ bool validPathByte(uint8_t b) { return b >= 1 && b <= 6; }
 
 int minOf(int a, int b) { return a < b ? a : b; }
 
-void logRefusal(GameDispatcher& dispatcher, int type, const char* why) {
-    if (!dispatcher.hooks().log) return;
-    char line[128];
-    std::snprintf(line, sizeof(line), "refused game message %d: %s", type, why);
-    dispatcher.hooks().log(0, line);
-}
-
 // Operation points are paid from the phase pool first, then from the reserve; a cost beyond
 // both empties them rather than wrapping around.
 void payStep(unitRecord& u, int cost) {

@@ -1,7 +1,9 @@
 #include "game/model/ruleHooks.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "game/model/GameDispatcher.h"
 #include "game/model/fogOfWar.h"
 #include "game/model/hexGeometry.h"
 #include "game/model/movement.h"
@@ -57,6 +59,13 @@ void runRebuildZones(const RuleHooks& hooks, GameModel& model) {
 void runRebuildMoveTables(const RuleHooks& hooks, GameModel& model) {
     if (hooks.rebuildMoveTables) hooks.rebuildMoveTables(model);
     else buildMoveTables(model);
+}
+
+void logRefusal(GameDispatcher& dispatcher, int type, const char* why) {
+    if (!dispatcher.hooks().log) return;
+    char line[128];
+    std::snprintf(line, sizeof(line), "refused game message %d: %s", type, why);
+    dispatcher.hooks().log(0, line);
 }
 
 } // namespace tavik

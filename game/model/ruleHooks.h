@@ -15,6 +15,8 @@
 
 namespace tavik {
 
+class GameDispatcher;
+
 struct RuleHooks {
     // Recount the occupancy and rebuild every zone-of-control field.
     std::function<void(GameModel&)> rebuildZones;
@@ -57,5 +59,8 @@ void runRecountHex(const RuleHooks& hooks, GameModel& model, int x, int y);
 void runCaptureAfterCombat(const RuleHooks& hooks, GameModel& model, int x, int y);
 void runRebuildZones(const RuleHooks& hooks, GameModel& model);
 void runRebuildMoveTables(const RuleHooks& hooks, GameModel& model);
+
+// Logs a game message that a rule handler turned away, with the reason.
+void logRefusal(GameDispatcher& dispatcher, int type, const char* why);
 
 } // namespace tavik

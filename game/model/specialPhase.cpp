@@ -175,11 +175,7 @@ void registerSpecialPhaseHandler(GameDispatcher& dispatcher, MoveRules* moves) {
     }
     dispatcher.setHandler(GameHandler::specialPhase, [moves](GameDispatcher& d, const gameMsg& msg, int) {
         if (const char* why = checkSpecialPhaseMsg(d.model(), msg)) {
-            if (d.hooks().log) {
-                char line[128];
-                std::snprintf(line, sizeof(line), "refused game message %d: %s", msg.type, why);
-                d.hooks().log(0, line);
-            }
+            logRefusal(d, msg.type, why);
             return;
         }
         applySpecialPhaseMsg(d.model(), msg, moves);
