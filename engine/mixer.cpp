@@ -21,8 +21,7 @@ SoundBuffer* Mixer::createBuffer(const PcmFormat& format, size_t bytes) {
     if (frames == 0) return nullptr;
     auto buffer = std::make_unique<SoundBuffer>();
     buffer->format_ = format;
-    // Silence of an 8-bit buffer is 128, not 0.
-    buffer->data_.assign(frames * format.blockAlign(), format.bitsPerSample == 8 ? 128 : 0);
+    buffer->data_.assign(frames * format.blockAlign(), format.silence());
     buffer->frameCount_ = frames;
     buffer->frequency_ = format.rate;
     SoundBuffer* raw = buffer.get();

@@ -19,6 +19,8 @@ struct PcmFormat {
     uint32_t rate = 22050;       // frames per second
     uint16_t bitsPerSample = 8;  // 8 (unsigned) or 16 (signed)
     uint16_t blockAlign() const { return static_cast<uint16_t>(channels * (bitsPerSample / 8)); }
+    // The byte value of silence: 8-bit samples are unsigned, so it is 128, not 0.
+    uint8_t silence() const { return bitsPerSample == 8 ? 128 : 0; }
     bool valid() const {
         return (channels == 1 || channels == 2) && (bitsPerSample == 8 || bitsPerSample == 16) && rate >= 100 &&
                rate <= 200000;

@@ -141,7 +141,6 @@ int16_t xcDigi::xLoadFor(bool preloading) {
 }
 
 bool xcDigi::refill(uint32_t offset, uint32_t n) {
-    const uint8_t silence = wav_.format.bitsPerSample == 8 ? 128 : 0;
     std::vector<uint8_t> chunk;
     uint32_t done = 0;
     bool ended = false;
@@ -168,7 +167,7 @@ bool xcDigi::refill(uint32_t offset, uint32_t n) {
         streamRead_ += want;
         done += want;
     }
-    if (done < n) mixer().fill(buffer_, offset + done, silence, n - done);
+    if (done < n) mixer().fill(buffer_, offset + done, wav_.format.silence(), n - done);
     return ended;
 }
 
@@ -215,7 +214,7 @@ void xcDigi::xService() {
         return;
     }
     if (atEnd_ != 0) {
-        mixer().fill(buffer_, segStart, wav_.format.bitsPerSample == 8 ? 128 : 0, kSegmentBytes);
+        mixer().fill(buffer_, segStart, wav_.format.silence(), kSegmentBytes);
     } else if (refill(static_cast<uint32_t>(segStart), kSegmentBytes)) {
         atEnd_ = 1;
         segmentEnds_[a] = true;
