@@ -7,9 +7,6 @@ namespace tavik {
 
 namespace {
 
-constexpr uint32_t anyDefendedMark =
-    cellAlliedWeakDefended | cellAlliedStrongDefended | cellAxisWeakDefended | cellAxisStrongDefended;
-
 bool ofForceToMove(const GameModel& model, const unitRecord& u) {
     return static_cast<int>(u.force()) == model.state.forceToMove;
 }

@@ -129,6 +129,10 @@ enum cellFlag : uint32_t {
     cellUnderCityLabel = 1u << 31,
 };
 
+// Any of the four defended marks of either side.
+inline constexpr uint32_t anyDefendedMark =
+    cellAlliedWeakDefended | cellAlliedStrongDefended | cellAxisWeakDefended | cellAxisStrongDefended;
+
 struct mapCell {
     uint16_t terrain;      // 0: tile, terrain class
     uint16_t roads;        // 2: road links and class, fortified line, zone of control, hexside 0

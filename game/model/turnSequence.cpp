@@ -15,8 +15,6 @@ namespace tavik {
 
 namespace {
 
-constexpr uint32_t anyDefendedMark =
-    cellAlliedWeakDefended | cellAlliedStrongDefended | cellAxisWeakDefended | cellAxisStrongDefended;
 constexpr uint16_t phaseStartClearedFlags = 0x003C;   // group mark, committed, full supply, in supply
 constexpr uint16_t arrivalFlags = unitOnMap | unitInSupply | unitReady | unitFullDefence;   // 0x4a1
 constexpr uint16_t defenderPosture = unitInSupply | unitReady | unitFullDefence;          // 0x4a0

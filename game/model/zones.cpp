@@ -8,9 +8,6 @@ namespace tavik {
 
 namespace {
 
-constexpr uint32_t anyDefendedMark =
-    cellAlliedWeakDefended | cellAlliedStrongDefended | cellAxisWeakDefended | cellAxisStrongDefended;
-
 unsigned capped(unsigned zone) { return zone > 7 ? 7u : zone; }
 
 bool counted(const unitRecord& u, bool all) { return all || u.hiddenLevel() != 3; }
