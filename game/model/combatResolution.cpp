@@ -23,8 +23,6 @@ bool isMarker(const GameModel& model, int slot) { return model.unit(slot).unitCl
 
 int stepsLeft(const GameModel& model, int slot, int allocated) { return model.unit(slot).step - allocated + 1; }
 
-bool isRiverFeature(unsigned f) { return f >= hexsideRiver && f <= hexsideMajorRiverBlown; }
-
 // Defended marks of the side that is attacking (the side to move).
 uint32_t attackerDefendedMarks(const GameModel& model) {
     return model.sideToMove() == sideAxis ? (cellAxisWeakDefended | cellAxisStrongDefended)

@@ -15,8 +15,6 @@ namespace tavik {
 
 namespace {
 
-bool isRiverFeature(unsigned f) { return f >= hexsideRiver && f <= hexsideMajorRiverBlown; }
-
 int divisionIndexOf(const unitRecord& u) {
     const int index = u.formationKey - 1001;
     return index >= 0 && index < divisionCount ? index : -1;

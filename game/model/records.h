@@ -31,6 +31,8 @@ enum hexDirection : int { dirN = 0, dirNE = 1, dirSE = 2, dirS = 3, dirSW = 4, d
 // 4 and 5 are features 2 and 3 with the bridge blown.
 enum hexsideFeature : uint8_t { hexsideNone = 0, hexsideCrossing = 1, hexsideRiver = 2, hexsideMajorRiver = 3,
                                 hexsideRiverBlown = 4, hexsideMajorRiverBlown = 5 };
+// A river of either size, its bridge standing or blown.
+constexpr bool isRiverFeature(unsigned f) { return f >= hexsideRiver && f <= hexsideMajorRiverBlown; }
 
 // Forces move Axis, U.S., British in every turn.
 inline constexpr int16_t forceOrder[3] = {forceAxis, forceUS, forceBritish};
