@@ -8,12 +8,12 @@
 
 namespace tavik {
 
-namespace {
-
 std::string lowerAscii(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
+
+namespace {
 
 bool endsWithNoCase(const std::string& name, const std::string& tail) {
     if (tail.size() > name.size()) return false;

@@ -105,6 +105,9 @@ public:
     std::map<std::string, std::vector<uint8_t>> files;
 };
 
+// `s` with its ASCII letters in lower case (file names are compared without case).
+std::string lowerAscii(std::string s);
+
 // The program's store (the engine's files unless a test installed another).
 GameFileStore& gameFileStore();
 void setGameFileStore(GameFileStore* store);

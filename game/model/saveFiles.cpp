@@ -30,11 +30,6 @@ bool historyWordOnGrid(uint16_t word) {
     return word == 0 || onGrid(static_cast<int>(historyX(word)), static_cast<int>(historyY(word)));
 }
 
-std::string lowerAscii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool safeName(const std::string& name) {
     return name.size() < 64 && isSafeFileName(reinterpret_cast<const uint8_t*>(name.c_str()), static_cast<int>(name.size() + 1)) &&
            name.find("..") == std::string::npos;
