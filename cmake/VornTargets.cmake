@@ -22,9 +22,11 @@ function(vorn_library)
   endif()
 endfunction()
 
-# vorn_test_dir(NAME name [LINK libs...]): tests/<dir>/*.cpp -> one executable registered with CTest.
+# vorn_test_dir(NAME name [LINK libs...] [TIMEOUT seconds]): tests/<dir>/*.cpp -> one executable
+# registered with CTest. TIMEOUT raises the limit for folders whose whole games run for minutes
+# under the sanitizers on a busy machine.
 function(vorn_test_dir)
-  cmake_parse_arguments(A "" "NAME" "LINK" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;TIMEOUT" "LINK" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT srcs)
     return()
@@ -33,8 +35,12 @@ function(vorn_test_dir)
   target_link_libraries(${A_NAME} PRIVATE ${A_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${A_NAME} PRIVATE
     VORN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VORN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(limit)
+  if(A_TIMEOUT)
+    set(limit TIMEOUT ${A_TIMEOUT})
+  endif()
   gtest_discover_tests(${A_NAME} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "VORN_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORN_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "VORN_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORN_BINARY_DIR=${PROJECT_BINARY_DIR}" ${limit})
 endfunction()
 
 # fuzz/<library>/<name>.cpp -> libFuzzer executable <name> linking <library> and the headless

@@ -23,7 +23,7 @@ void restoreAfterFilm() {
 
 } // namespace
 
-xcDisplayObjects::xcDisplayObjects(xcResFile* resources, xcFontRasteriser* rasteriser)
+xcDisplayObjects::xcDisplayObjects(xcResFile* resources, vorn::platform::FontRasteriser* rasteriser)
     : resources_(resources), bitmaps_(std::make_unique<xcBmapList>()), palette_(std::make_unique<xcPalette>()),
       fonts_(std::make_unique<xcFontList>(rasteriser)) {
     gObjects = this;

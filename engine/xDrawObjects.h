@@ -9,16 +9,19 @@
 
 class xcBmapList;
 class xcFontList;
-class xcFontRasteriser;
 class xcPalette;
 class xcResFile;
 class xcVorn;
+
+namespace vorn::platform {
+class FontRasteriser;
+}
 
 class xcDisplayObjects {
 public:
     // `resources` is the open resource file of step 7; `rasteriser` gives the fonts' glyphs
     // (null: box glyphs, for headless runs). Neither is owned.
-    xcDisplayObjects(xcResFile* resources, xcFontRasteriser* rasteriser);
+    xcDisplayObjects(xcResFile* resources, vorn::platform::FontRasteriser* rasteriser);
     ~xcDisplayObjects();
     xcDisplayObjects(const xcDisplayObjects&) = delete;
     xcDisplayObjects& operator=(const xcDisplayObjects&) = delete;

@@ -13,7 +13,6 @@
 #include <memory>
 
 class xcDisplayObjects;
-class xcFontRasteriser;
 class xcMediaObjects;
 class xcNet;
 class xcResFile;
@@ -21,6 +20,7 @@ class xcTextTable;
 
 namespace vorn::platform {
 class AudioDevice;
+class FontRasteriser;
 }
 
 // What the engine objects build beyond their core (screen stack, xcVorn, timer, input,
@@ -33,9 +33,9 @@ struct xcEngineParts {
     // The sound output of the media objects; null: silent. Not owned.
     vorn::platform::AudioDevice* audio = nullptr;
     // Glyphs of the fonts; null: box glyphs (headless). Not owned.
-    xcFontRasteriser* rasteriser = nullptr;
+    vorn::platform::FontRasteriser* rasteriser = nullptr;
 
-    static xcEngineParts program(vorn::platform::AudioDevice* audio, xcFontRasteriser* rasteriser) {
+    static xcEngineParts program(vorn::platform::AudioDevice* audio, vorn::platform::FontRasteriser* rasteriser) {
         xcEngineParts parts;
         parts.gameData = true;
         parts.audio = audio;

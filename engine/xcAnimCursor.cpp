@@ -10,6 +10,8 @@
 #include "platform/os/clock.h"
 
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -189,6 +191,8 @@ int16_t xcAnimCursor::xCreateTypeFromPixels(int32_t type, const xcCursorPixels& 
 
 void xcAnimCursor::makeCurrent(TypeRecord* record) {
     if (record == current_) return;
+    // The new type may animate where the old one stood still.
+    wakeThread();
     // The new type may be another size or have another hot spot: take the old picture off
     // with the rectangle it was saved with, then draw the new one where the pointer is.
     erase();
@@ -256,6 +260,7 @@ void xcAnimCursor::xShow() {
     if (--hideCount_ == 0 && current_ != nullptr) {
         if (writeDepth_ > 0) takenOff_ = true;
         else draw();
+        wakeThread(); // the animation goes on
     }
 }
 
@@ -264,12 +269,40 @@ int32_t xcAnimCursor::xGetHideCount() const {
     return hideCount_;
 }
 
-void xcAnimCursor::xSetPaused(bool paused) { paused_.store(paused); }
+void xcAnimCursor::xSetPaused(bool paused) {
+    if (paused_.exchange(paused) && !paused) wakeThread();
+}
 
 void xcAnimCursor::xSetPointer(int32_t x, int32_t y) {
+    // The engine tick reports the pointer ten times a second wherever it is: only a real
+    // move is worth a step.
+    const bool moved = !pointerKnown_.load() || pointerX_.load() != x || pointerY_.load() != y;
     pointerX_.store(x);
     pointerY_.store(y);
     pointerKnown_.store(true);
+    if (moved) wakeThread();
+}
+
+void xcAnimCursor::wakeThread() {
+    {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        wakePending_ = true;
+    }
+    stopSignal_.notify_all();
+}
+
+int32_t xcAnimCursor::xMsUntilNextStep() const {
+    if (xAppActive.load() == 0 || paused_.load()) return -1;
+    Lock lock(xBlitMutex);
+    if (current_ == nullptr || current_->valid != kValid || hideCount_ > 0) return -1;
+    // Not drawn yet (a write had it off, or there was no screen): try again soon.
+    if (!onScreen_) return 0;
+    if (current_->frameCount <= 1) return -1;
+    // A frame turns once more than its delay has passed.
+    const int64_t since = static_cast<int32_t>(vorn::os::currentClock().nowMs() - lastFrameTime_);
+    const int64_t left = static_cast<int64_t>(current_->frameDelay) + 1 - since;
+    if (left <= 0) return 0;
+    return left > INT32_MAX ? INT32_MAX : static_cast<int32_t>(left);
 }
 
 bool xcAnimCursor::xIsOnScreen() const {
@@ -421,11 +454,22 @@ void xcAnimCursor::xStep() {
 void xcAnimCursor::threadBody() {
     std::unique_lock<std::mutex> lock(stopMutex_);
     while (!stopping_) {
-        stopSignal_.wait_for(lock, std::chrono::milliseconds(kStepMs), [this] { return stopping_; });
+        // Worked out without the wake-up lock: the UI thread wakes the thread while it holds
+        // the blit mutex. A wake-up in between stays pending, so none is lost.
+        lock.unlock();
+        const int32_t wait = xMsUntilNextStep();
+        lock.lock();
+        const auto woken = [this] { return stopping_ || wakePending_; };
+        if (wait < 0) stopSignal_.wait(lock, woken);
+        else if (wait > 0) stopSignal_.wait_for(lock, std::chrono::milliseconds(wait), woken);
         if (stopping_) break;
+        wakePending_ = false;
         lock.unlock();
         xStep();
+        threadSteps_.fetch_add(1);
         lock.lock();
+        // At most one step every 10 ms, however fast the pointer reports come in.
+        stopSignal_.wait_for(lock, std::chrono::milliseconds(kStepMs), [this] { return stopping_; });
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The software mouse pointer. The screen is one 8-bit framebuffer that the engine draws on
 // directly, so the pointer is drawn by the engine itself from bitmap frames, with the
-// pixels under it saved and put back. A thread of its own moves and animates it every
-// 10 ms, so it keeps following the mouse while the UI thread is busy. Every other write
+// pixels under it saved and put back. A thread of its own moves and animates it (at most
+// one step every 10 ms), so it keeps following the mouse while the UI thread is busy; it
+// sleeps while the pointer neither moves nor animates, and a move, a new type, the end of
+// a pause or of hiding wakes it. Every other write
 // to the screen is bracketed by xScreenWriteBegin/xScreenWriteEnd (inside the blit
 // mutex), which take the pointer off the screen when the write touches it and put it back
 // afterwards.
@@ -36,7 +38,7 @@ public:
     static constexpr int32_t kMaxSize = 100;       // the save-under holds 100 x 100
     static constexpr int32_t kStackDepth = 32;     // outstanding pushes
     static constexpr int32_t kValid = 16962;       // a complete type record
-    static constexpr int32_t kStepMs = 10;         // the thread's period
+    static constexpr int32_t kStepMs = 10;         // the shortest time between two steps
     static constexpr uint8_t kTransparent = 11;    // colour key of the frames
     static constexpr uint8_t kMaxHideCount = 255;
 
@@ -91,6 +93,11 @@ public:
     // One step of the thread: follow the pointer and turn the frame when its delay ran
     // out. Public so that tests can step it on a virtual clock.
     void xStep();
+    // How long the thread may sleep before its next step has anything to do, in
+    // milliseconds of the engine clock: the time until the current type's next frame, 0
+    // when the picture still waits to be drawn, -1 (until woken) when nothing animates.
+    // Pointer moves are not counted here: they wake the thread themselves.
+    int32_t xMsUntilNextStep() const;
 
     // Called (from the cursor thread, outside the mutex) after it drew, so that the UI
     // thread presents what changed.
@@ -104,6 +111,8 @@ public:
     int32_t xGetY() const;
     int32_t xGetFrame() const;
     bool xIsThreadRunning() const { return thread_.joinable(); }
+    // Steps the thread has taken so far.
+    uint32_t xThreadSteps() const { return threadSteps_.load(); }
 
 private:
     struct TypeRecord {
@@ -131,6 +140,8 @@ private:
     void moveTo(int32_t px, int32_t py);
     void composeAndPut(bool keepSaveUnder);
     void threadBody();
+    // Makes the thread take a step now (or, within 10 ms of the last, then).
+    void wakeThread();
 
     const int32_t maxTypes_;
     std::vector<TypeRecord> types_;
@@ -162,8 +173,10 @@ private:
 
     std::function<void()> wake_;
     std::mutex stopMutex_;
-    std::condition_variable stopSignal_;
+    std::condition_variable stopSignal_; // also the wake-up: guarded by stopMutex_
     bool stopping_ = false;
+    bool wakePending_ = false;
+    std::atomic<uint32_t> threadSteps_{0};
     vorn::os::Thread thread_;
 };
 

@@ -153,19 +153,24 @@ void decodeAviFrame(const AviInfo& info, const uint8_t* data, size_t size, std::
         }
         return;
     }
+    // The column never passes the frame's width: what a row codes beyond it is dropped, and
+    // a row of millions of runs cannot carry the counter past its range.
     int32_t x = 0;
     int32_t r = 0;
     size_t at = 0;
+    auto advance = [&](int32_t n) { x = n < w - x ? x + n : w; };
     auto put = [&](uint8_t v) {
-        if (x >= 0 && x < w && r >= 0 && r < h) pixels[static_cast<size_t>(rowAt(r)) * w + x] = v;
-        ++x;
+        if (x < w) pixels[static_cast<size_t>(rowAt(r)) * w + x] = v;
+        advance(1);
     };
     while (at + 2 <= size && r < h) {
         const uint8_t count = data[at];
         const uint8_t value = data[at + 1];
         at += 2;
         if (count > 0) {
-            for (int i = 0; i < count; ++i) put(value);
+            const int32_t inside = std::min<int32_t>(count, w - x);
+            std::memset(pixels.data() + static_cast<size_t>(rowAt(r)) * w + x, value, static_cast<size_t>(inside));
+            advance(count);
         } else if (value == 0) {
             x = 0;
             ++r;
@@ -173,7 +178,7 @@ void decodeAviFrame(const AviInfo& info, const uint8_t* data, size_t size, std::
             return;
         } else if (value == 2) {
             if (at + 2 > size) return;
-            x += data[at];
+            advance(data[at]);
             r += data[at + 1];
             at += 2;
         } else {

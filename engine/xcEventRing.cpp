@@ -67,6 +67,14 @@ int16_t xcEventRing::xDispatchEvent() {
     return top->xHandleEvent(*event);
 }
 
+bool xcEventRing::xHasKey(int32_t key) const {
+    for (int32_t i = read_; i != write_; i = next(i)) {
+        const xcEvent& e = slots_[static_cast<size_t>(i)];
+        if (e.kind == xk_EVENT_KEY && e.code == key) return true;
+    }
+    return false;
+}
+
 void xcEventRing::xFlushEvents() {
     if (xVorn != nullptr && xVorn->xGetPlatform() != nullptr) {
         vorn::platform::EventSource& events = xVorn->xGetPlatform()->events();
@@ -84,3 +92,4 @@ int16_t xDispatchEvent() { return xEventRing != nullptr ? xEventRing->xDispatchE
 void xFlushEvents() {
     if (xEventRing != nullptr) xEventRing->xFlushEvents();
 }
+bool xKeyQueued(int32_t key) { return xEventRing != nullptr && xEventRing->xHasKey(key); }

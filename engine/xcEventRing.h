@@ -25,6 +25,9 @@ public:
     // Drops every queued event without pumping.
     void xClear() { read_ = write_; }
 
+    // Whether a key event with this code waits anywhere in the ring (nothing is taken).
+    bool xHasKey(int32_t key) const;
+
     bool xIsEmpty() const { return read_ == write_; }
     int32_t xCount() const { return (write_ - read_ + kSlots) % kSlots; }
 
@@ -44,3 +47,4 @@ void xPostEvent(const xcEvent& event);
 std::optional<xcEvent> xTakeEvent();
 int16_t xDispatchEvent();
 void xFlushEvents();
+bool xKeyQueued(int32_t key);

@@ -14,13 +14,13 @@ xcFontList* xFontList = nullptr;
 
 namespace {
 
-class BoxFace final : public xcFontFace {
+class BoxFace final : public vorn::platform::FontFace {
 public:
     explicit BoxFace(int32_t height) : height_(height) {}
-    int32_t xCellHeight() const override { return height_; }
-    bool xRenderGlyph(uint32_t codePoint, xcGlyph& out) override {
+    int32_t cellHeight() const override { return height_; }
+    bool renderGlyph(uint32_t codePoint, vorn::platform::Glyph& out) override {
         const int32_t w = height_ / 2 > 0 ? height_ / 2 : 1;
-        out = xcGlyph{};
+        out = vorn::platform::Glyph{};
         out.advance = w + 1;
         if (codePoint == ' ') return true;
         out.width = w;
@@ -33,9 +33,9 @@ private:
     int32_t height_;
 };
 
-class BoxRasteriser final : public xcFontRasteriser {
+class BoxRasteriser final : public vorn::platform::FontRasteriser {
 public:
-    std::unique_ptr<xcFontFace> xOpenFace(const char*, int32_t pixelHeight) override {
+    std::unique_ptr<vorn::platform::FontFace> openFace(const char*, int32_t pixelHeight) override {
         if (pixelHeight <= 0 || pixelHeight > 512) return nullptr;
         return std::make_unique<BoxFace>(pixelHeight);
     }
@@ -49,13 +49,13 @@ uint32_t codePointOf(uint8_t code) {
 
 } // namespace
 
-std::unique_ptr<xcFontRasteriser> xMakeBoxFontRasteriser() { return std::make_unique<BoxRasteriser>(); }
+std::unique_ptr<vorn::platform::FontRasteriser> xMakeBoxFontRasteriser() { return std::make_unique<BoxRasteriser>(); }
 
-xcFontList::xcFontList(xcFontRasteriser* rasteriser) : rasteriser_(rasteriser), boxes_(xMakeBoxFontRasteriser()) {}
+xcFontList::xcFontList(vorn::platform::FontRasteriser* rasteriser) : rasteriser_(rasteriser), boxes_(xMakeBoxFontRasteriser()) {}
 
 xcFontList::~xcFontList() = default;
 
-void xcFontList::xSetRasteriser(xcFontRasteriser* rasteriser) { rasteriser_ = rasteriser; }
+void xcFontList::xSetRasteriser(vorn::platform::FontRasteriser* rasteriser) { rasteriser_ = rasteriser; }
 
 int16_t xcFontList::xInit(xcResFile& resources) {
     xcResSectionHeader header;
@@ -84,10 +84,10 @@ int16_t xcFontList::xAddFont(int32_t id, const char* face, int32_t height) {
     Slot& slot = slots_[static_cast<size_t>(free)];
     slot = Slot{};
     std::strncpy(slot.face, face != nullptr ? face : "", kFaceSize - 1);
-    xcFontRasteriser* source = rasteriser_ != nullptr ? rasteriser_ : boxes_.get();
+    vorn::platform::FontRasteriser* source = rasteriser_ != nullptr ? rasteriser_ : boxes_.get();
     // Heights beyond any screen are no font; the 16-bit field could not hold them either.
     if (height <= 0 || height > 2048) return xk_ERROR_FONTCREATE;
-    slot.font = source->xOpenFace(slot.face, height);
+    slot.font = source->openFace(slot.face, height);
     if (!slot.font) {
         xDebugPrintf(0, "xcFontList::xAddFont: no font for \"%s\" %d\n", slot.face, static_cast<int>(height));
         slot = Slot{};
@@ -123,16 +123,16 @@ void xcFontList::xSetStyle(int32_t fontId, int16_t textColour, int16_t shadowCol
 
 void xcFontList::xSelectFont(int32_t fontId) { current_ = static_cast<int16_t>(xFindFont(fontId)); }
 
-const xcGlyph* xcFontList::glyph(Slot& slot, uint8_t code) {
-    std::unique_ptr<xcGlyph>& cached = slot.glyphs[code];
+const vorn::platform::Glyph* xcFontList::glyph(Slot& slot, uint8_t code) {
+    std::unique_ptr<vorn::platform::Glyph>& cached = slot.glyphs[code];
     if (!cached) {
-        cached = std::make_unique<xcGlyph>();
+        cached = std::make_unique<vorn::platform::Glyph>();
         const uint32_t codePoint = codePointOf(code);
         // A code the page leaves out, or one the face cannot show, takes no room.
-        if (codePoint == 0 || !slot.font->xRenderGlyph(codePoint, *cached)) *cached = xcGlyph{};
+        if (codePoint == 0 || !slot.font->renderGlyph(codePoint, *cached)) *cached = vorn::platform::Glyph{};
         if (cached->ink.size() != static_cast<size_t>(cached->width < 0 ? 0 : cached->width) *
                                       static_cast<size_t>(cached->height < 0 ? 0 : cached->height)) {
-            *cached = xcGlyph{};
+            *cached = vorn::platform::Glyph{};
         }
     }
     return cached.get();
@@ -155,14 +155,14 @@ int32_t xcFontList::xTextHeight(const char* text, int32_t fontId) {
     std::lock_guard<std::recursive_mutex> lock(glyphMutex_);
     const int32_t s = slotOf(fontId);
     if (s < 0 || text == nullptr) return 0;
-    return slots_[static_cast<size_t>(s)].font->xCellHeight();
+    return slots_[static_cast<size_t>(s)].font->cellHeight();
 }
 
 void xcFontList::drawPass(Slot& slot, const char* text, int32_t x, int32_t y, uint8_t colour, uint8_t* pixels,
                           int32_t pitch, int32_t surfaceW, int32_t surfaceH) {
     int32_t pen = x;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
-        const xcGlyph* g = glyph(slot, *p);
+        const vorn::platform::Glyph* g = glyph(slot, *p);
         const int32_t gx = pen + g->left;
         const int32_t gy = y + g->top;
         pen += g->advance;
@@ -189,7 +189,7 @@ void xcFontList::xDrawText(int32_t x, int32_t y, const char* text, int32_t align
     std::lock_guard<std::recursive_mutex> lock(glyphMutex_);
     Slot& slot = slots_[static_cast<size_t>(current_)];
     const int32_t w = width(slot, text);
-    const int32_t h = slot.font->xCellHeight();
+    const int32_t h = slot.font->cellHeight();
     if (alignment == xk_TEXT_CENTRE) x -= w / 2;
     if (alignment == xk_TEXT_RIGHT) x -= w;
 

@@ -4,7 +4,7 @@
 // 32 outline). Text is Windows-1252, drawn in palette indices without antialiasing, cut to
 // the target surface. Glyphs are cached per font, so measuring and drawing a label costs
 // only the copying of its pixels.
-#include "engine/xcFontRaster.h"
+#include "platform/api/fontRasteriser.h"
 
 #include <array>
 #include <cstdint>
@@ -33,13 +33,13 @@ public:
     static constexpr size_t kFaceSize = 32; // including the terminating zero
 
     // Without a rasteriser the fonts are plain boxes (headless runs and tests).
-    explicit xcFontList(xcFontRasteriser* rasteriser = nullptr);
+    explicit xcFontList(vorn::platform::FontRasteriser* rasteriser = nullptr);
     ~xcFontList();
     xcFontList(const xcFontList&) = delete;
     xcFontList& operator=(const xcFontList&) = delete;
 
     // Fonts added later come from this rasteriser (not owned; null: boxes).
-    void xSetRasteriser(xcFontRasteriser* rasteriser);
+    void xSetRasteriser(vorn::platform::FontRasteriser* rasteriser);
 
     // Loads entries 1 .. min(count, 8) - 1 of section 1: 0, xk_ERROR_NOFONTSECTION,
     // xk_ERROR_FONTNOTFOUND or xk_ERROR_FONTCREATE.
@@ -68,19 +68,19 @@ private:
         int32_t id = 0;
         char face[kFaceSize] = {};
         int16_t height = 0;
-        std::unique_ptr<xcFontFace> font;
+        std::unique_ptr<vorn::platform::FontFace> font;
         bool inUse = false;
         // The glyph of every Windows-1252 code, made on first use.
-        std::array<std::unique_ptr<xcGlyph>, 256> glyphs;
+        std::array<std::unique_ptr<vorn::platform::Glyph>, 256> glyphs;
     };
     int32_t slotOf(int32_t fontId) const;
-    const xcGlyph* glyph(Slot& slot, uint8_t code);
+    const vorn::platform::Glyph* glyph(Slot& slot, uint8_t code);
     int32_t width(Slot& slot, const char* text);
     void drawPass(Slot& slot, const char* text, int32_t x, int32_t y, uint8_t colour, uint8_t* pixels, int32_t pitch,
                   int32_t surfaceW, int32_t surfaceH);
 
-    xcFontRasteriser* rasteriser_ = nullptr;
-    std::unique_ptr<xcFontRasteriser> boxes_;
+    vorn::platform::FontRasteriser* rasteriser_ = nullptr;
+    std::unique_ptr<vorn::platform::FontRasteriser> boxes_;
     std::array<Slot, kSlots> slots_;
     int16_t current_ = -1;
     int16_t effect_ = 0;
@@ -95,4 +95,4 @@ extern xcFontList* xFontList;
 
 // Plain box glyphs: each character a filled box of about half the height's width, with a
 // one-pixel gap, and a space empty. Deterministic, so tests can count pixels.
-std::unique_ptr<xcFontRasteriser> xMakeBoxFontRasteriser();
+std::unique_ptr<vorn::platform::FontRasteriser> xMakeBoxFontRasteriser();

@@ -116,7 +116,7 @@ int16_t xcVorn::xOpenDefault() { return xOpen(nullptr, "VORN4 Application", null
 
 bool xcVorn::xQuit(int32_t confirm) {
     const bool yes = confirm == 0 || quitConfirm_ == nullptr || quitConfirm_();
-    if (yes && platform_ != nullptr) platform_->events().postQuit(0);
+    if (yes && platform_ != nullptr) platform_->events().postQuit(quitCode_);
     return yes;
 }
 

@@ -54,8 +54,12 @@ public:
     int16_t xOpenDefault();
 
     // With confirm set and a confirmation callback, asks it; otherwise the answer is yes.
-    // On yes the quit message is posted. Answers the decision.
+    // On yes the quit message is posted, with the code set below. Answers the decision.
     bool xQuit(int32_t confirm);
+    // The exit code xQuit ends the program with from now on (0 at start): a start that
+    // failed ends non-zero whether the player answers its message or closes the window.
+    void xSetQuitCode(int32_t code) { quitCode_ = code; }
+    int32_t xGetQuitCode() const { return quitCode_; }
 
     // The engine's idle work: media service, then the session poll.
     void xIdle();
@@ -122,6 +126,7 @@ private:
     int32_t originX_ = 0;
     int32_t originY_ = 0;
     bool quitSeen_ = false;
+    int32_t quitCode_ = 0;
     std::function<void(const vorn::platform::WindowMessage&)> messageHandler_;
 };
 

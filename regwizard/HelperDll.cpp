@@ -1,5 +1,6 @@
 #include "regwizard/HelperDll.h"
 
+#include "regwizard/ProcessorFamily.h"
 #include "regwizard/Utility.h"
 
 #include <cstring>
@@ -110,7 +111,10 @@ int CCpuinfDll::GetCpuType() {
     if (!Load())
         return -1;
     const auto fn = Lookup<CpuinfWincpuidFn>(library_, "wincpuid");
-    return fn ? (fn() & 0x7FFF) : -1;
+    if (!fn)
+        return -1;
+    const int type = fn() & 0x7FFF;
+    return type == kUnknownProcessorAnswer ? -1 : type;
 }
 
 int CCpuinfDll::GetCpuSpeed() {

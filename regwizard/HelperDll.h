@@ -52,7 +52,8 @@ public:
     void Free() { library_.Free(); }
     const std::string& Path() const { return path_; }
 
-    // Processor family, or -1 when the library or its entry is missing.
+    // Processor type (ProcessorFamily.h), or -1 when the library or its entry is missing or the
+    // library cannot tell.
     int GetCpuType();
     // Speed in MHz, or 0 when the library or its entry is missing.
     int GetCpuSpeed();

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -29,18 +30,35 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// The whole file, or nothing when it is missing; an unreadable or oversized file is an error.
-std::optional<IniText> Load(const std::string& path) {
+std::string SystemError(int error) { return std::strerror(error); }
+
+// The whole file, or nothing when it is missing; an unreadable or oversized file is an error, told
+// in words a user can act on when a reason is asked for.
+std::optional<IniText> Load(const std::string& path, std::string* reason = nullptr) {
     IniText ini;
+    auto fail = [&](std::string why) -> std::optional<IniText> {
+        if (reason)
+            *reason = std::move(why);
+        return std::nullopt;
+    };
     // Non-blocking, so that a FIFO in place of the file cannot hang the wizard; a regular file reads
     // the same either way.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return errno == ENOENT ? std::optional<IniText>(ini) : std::nullopt;
+        return errno == ENOENT ? std::optional<IniText>(ini) : fail(SystemError(errno));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > CIniFile::kMaxFileBytes) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
-        return std::nullopt;
+        return fail(SystemError(error));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("it is not an ordinary file");
+    }
+    if (static_cast<uint64_t>(st.st_size) > CIniFile::kMaxFileBytes) {
+        ::close(fd);
+        return fail("the file is larger than the 1 MB a settings file may have");
     }
     std::string data;
     char buffer[4096];
@@ -49,15 +67,16 @@ std::optional<IniText> Load(const std::string& path) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
+            const int error = errno;
             ::close(fd);
-            return std::nullopt;
+            return fail(SystemError(error));
         }
         if (got == 0)
             break;
         data.append(buffer, static_cast<size_t>(got));
         if (data.size() > CIniFile::kMaxFileBytes) {
             ::close(fd);
-            return std::nullopt;
+            return fail("the file is larger than the 1 MB a settings file may have");
         }
     }
     ::close(fd);
@@ -148,14 +167,16 @@ bool HasLineBreak(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-bool Save(const std::string& path, const IniText& ini, bool isPrivate) {
+bool Save(const std::string& path, const IniText& ini, bool isPrivate, std::string& reason) {
     std::string folder;
     std::string name;
     SplitFolderAndName(path, &folder, &name);
     if (folder.empty())
         folder = "./";
-    if (isPrivate && !DirectoryExists(folder) && !CreateDirectoryPath(folder, 0700))
+    if (isPrivate && !DirectoryExists(folder) && !CreateDirectoryPath(folder, 0700)) {
+        reason = "its folder cannot be made (" + SystemError(errno) + ")";
         return false;
+    }
     std::string data;
     for (const std::string& line : ini.lines) {
         data += line;
@@ -163,38 +184,51 @@ bool Save(const std::string& path, const IniText& ini, bool isPrivate) {
     }
     std::string temp = folder + "." + name + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    if (fd < 0) {
+        reason = SystemError(errno);
         return false;
+    }
     const mode_t mode = isPrivate ? 0600 : (ini.exists ? ini.mode : 0644);
-    bool ok = ::fchmod(fd, mode) == 0;
+    int error = 0;
+    if (::fchmod(fd, mode) != 0)
+        error = errno;
     size_t done = 0;
-    while (ok && done < data.size()) {
+    while (error == 0 && done < data.size()) {
         const ssize_t put = ::write(fd, data.data() + done, data.size() - done);
         if (put < 0 && errno == EINTR)
             continue;
-        if (put <= 0)
-            ok = false;
+        if (put < 0)
+            error = errno;
+        else if (put == 0)
+            error = EIO;
         else
             done += static_cast<size_t>(put);
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(temp.c_str());
-    return ok;
+        reason = SystemError(error);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
-std::string CIniFile::GetString(std::string_view section, std::string_view key, const char* defaultValue) const {
+std::string CIniFile::GetString(std::string_view section, std::string_view key, const char* defaultValue,
+                                size_t maxLength) const {
     std::string value;
     if (auto found = Lookup(path_, section, key))
         value = std::move(*found);
     else
         value = defaultValue ? defaultValue : "";
-    if (value.size() > kMaxValueLength)
-        value.resize(kMaxValueLength);
+    if (value.size() > maxLength)
+        value.resize(maxLength);
     return value;
 }
 
@@ -235,12 +269,18 @@ int32_t CIniFile::GetInt(std::string_view section, std::string_view key, int32_t
 }
 
 bool CIniFile::WriteString(std::string_view section, const char* key, const char* value) {
-    if (path_.empty() || Trim(section).empty() || HasLineBreak(section))
+    lastError_.clear();
+    if (path_.empty()) {
+        lastError_ = "no file is named";
         return false;
-    if ((key && (HasLineBreak(key) || Trim(key).empty() || std::string_view(key).find('=') != std::string_view::npos)) ||
-        (value && HasLineBreak(value)))
+    }
+    if (Trim(section).empty() || HasLineBreak(section) ||
+        (key && (HasLineBreak(key) || Trim(key).empty() || std::string_view(key).find('=') != std::string_view::npos)) ||
+        (value && HasLineBreak(value))) {
+        lastError_ = "the text cannot be kept in a settings file";
         return false;
-    auto loaded = Load(path_);
+    }
+    auto loaded = Load(path_, &lastError_);
     if (!loaded)
         return false;
     IniText& ini = *loaded;
@@ -250,7 +290,7 @@ bool CIniFile::WriteString(std::string_view section, const char* key, const char
             return true;
         ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(header),
                         ini.lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(ini, header)));
-        return Save(path_, ini, private_);
+        return Save(path_, ini, private_, lastError_);
     }
     if (header == std::string::npos) {
         if (!value)
@@ -259,7 +299,7 @@ bool CIniFile::WriteString(std::string_view section, const char* key, const char
             ini.lines.emplace_back();
         ini.lines.push_back("[" + std::string(Trim(section)) + "]");
         ini.lines.push_back(std::string(Trim(key)) + "=" + value);
-        return Save(path_, ini, private_);
+        return Save(path_, ini, private_, lastError_);
     }
     const size_t line = FindKey(ini, header, key);
     if (line != std::string::npos) {
@@ -269,7 +309,7 @@ bool CIniFile::WriteString(std::string_view section, const char* key, const char
             const std::string existingKey(*KeyName(ini.lines[line]));
             ini.lines[line] = existingKey + "=" + value;
         }
-        return Save(path_, ini, private_);
+        return Save(path_, ini, private_, lastError_);
     }
     if (!value)
         return true;
@@ -279,7 +319,7 @@ bool CIniFile::WriteString(std::string_view section, const char* key, const char
     while (insert > header + 1 && Trim(ini.lines[insert - 1]).empty())
         --insert;
     ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(insert), std::string(Trim(key)) + "=" + value);
-    return Save(path_, ini, private_);
+    return Save(path_, ini, private_, lastError_);
 }
 
 bool CIniFile::WriteInt(std::string_view section, std::string_view key, int32_t value) {

@@ -27,13 +27,16 @@ public:
     void SetPrivate(bool isPrivate) { private_ = isPrivate; }
     bool IsPrivate() const { return private_; }
 
-    // A null default counts as empty.
-    std::string GetString(std::string_view section, std::string_view key, const char* defaultValue) const;
+    // A null default counts as empty. The value is cut at maxLength characters (the wizard's own
+    // settings at kMaxValueLength; data files may allow their fields more).
+    std::string GetString(std::string_view section, std::string_view key, const char* defaultValue,
+                          size_t maxLength = kMaxValueLength) const;
     int32_t GetInt(std::string_view section, std::string_view key, int32_t defaultValue) const;
 
     // A null value deletes the key, a null key deletes the section. Texts with CR, LF or NUL are
     // refused (they would forge lines of their own); so is a file that cannot be read back whole.
-    // Answers whether the file now says what was asked; callers of the old API ignore it.
+    // Answers whether the file now says what was asked; when not, LastError says why in words a
+    // user can act on (the file is left as it was).
     bool WriteString(std::string_view section, const char* key, const char* value);
     bool WriteInt(std::string_view section, std::string_view key, int32_t value);
     bool DeleteKey(std::string_view section, std::string_view key);
@@ -42,9 +45,13 @@ public:
     // The section names in file order (the first spelling of each).
     std::vector<std::string> GetSectionNames() const;
 
+    // Why the last write failed; empty after a write that succeeded.
+    const std::string& LastError() const { return lastError_; }
+
 private:
     std::string path_;
     bool private_ = false;
+    std::string lastError_;
 };
 
 } // namespace pelreg

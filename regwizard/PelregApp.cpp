@@ -60,7 +60,7 @@ bool CPelregApp::InitInstance(const std::string& libraryFolder) {
     try {
         natdat_ = std::make_unique<CNatdatDll>(libraryFolder_);
     } catch (...) {
-        CurrentWizardUi().ShowMessage(LoadString(55), nullptr);
+        MessageBoxFormat(nullptr, kMessageBoxOk, 0, StringId{55}, {});
         return false;
     }
     return true;

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,14 +91,18 @@ std::string CheckRegistrationAnswer(PacketStream& file) {
     return folder.name;
 }
 
-bool StoreRegistrationAnswer(const std::string& path, CIniFile& owner) {
+std::optional<std::string> ReadRegistrationAnswer(const std::string& path) {
     try {
         PacketStream file = ReadPacketFile(path);
-        const std::string customerNumber = CheckRegistrationAnswer(file);
-        return owner.WriteString("CustomerInformation", "CustomerNumber", customerNumber.c_str());
+        return CheckRegistrationAnswer(file);
     } catch (...) {
-        return false;
+        return std::nullopt;
     }
+}
+
+bool StoreRegistrationAnswer(const std::string& path, CIniFile& owner) {
+    const std::optional<std::string> customerNumber = ReadRegistrationAnswer(path);
+    return customerNumber && owner.WriteString("CustomerInformation", "CustomerNumber", customerNumber->c_str());
 }
 
 PacketStream ReadPacketFile(const std::string& path) {
@@ -133,10 +136,24 @@ PacketStream ReadPacketFile(const std::string& path) {
     return PacketStream(std::move(data));
 }
 
+namespace {
+
+// A base folder takes the packet only when a file can be made in it and its volume has room for
+// at least one more allocation unit; a volume that does not answer is left to the write to judge.
+bool TakesPacketFile(const std::string& folder) {
+    if (!DirectoryExists(folder) || !IsDirectoryWritable(folder))
+        return false;
+    const int64_t freeBytes = GetPathFreeBytes(folder);
+    const int64_t clusterBytes = GetPathClusterBytes(folder);
+    return freeBytes < 0 || clusterBytes < 0 || freeBytes >= clusterBytes;
+}
+
+} // namespace
+
 bool CTempPacketFile::Create() {
     for (const char* variable : {"TMPDIR", "TMP"}) {
         const char* value = std::getenv(variable);
-        if (value && value[0] == '/' && DirectoryExists(value))
+        if (value && value[0] == '/' && TakesPacketFile(value))
             return CreateIn(value);
     }
     try {
@@ -186,14 +203,10 @@ void CTempPacketFile::Remove() {
         ::unlink(path_.c_str());
     if (!folder_.empty()) {
         // The transfer may leave files of its own beside the packet; the folder is ours alone.
-        if (DIR* dir = ::opendir(folder_.c_str())) {
-            while (const dirent* entry = ::readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..")
-                    ::unlinkat(::dirfd(dir), name.c_str(), 0);
-            }
-            ::closedir(dir);
-        }
+        CFileSearch search;
+        const uint32_t everything = kAttributeHidden | kAttributeSystem | kAttributeReadOnly;
+        for (bool found = search.FindFirst(JoinPath(folder_, "*"), everything); found; found = search.FindNext())
+            ::unlink(JoinPath(folder_, search.GetName()).c_str());
         ::rmdir(folder_.c_str());
     }
     path_.clear();

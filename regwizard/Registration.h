@@ -4,6 +4,7 @@
 #include "regwizard/Packet.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pelreg {
@@ -28,6 +29,9 @@ std::unique_ptr<CPacketFolder> BuildRegistrationRequest(const CPelregApp& app, c
 // Checks an answer packet and answers the customer number it carries; throws PacketError (read
 // failure) or PelregError (an answer the wizard must not accept).
 std::string CheckRegistrationAnswer(PacketStream& file);
+// Reads the answer file and checks it: the customer number of an accepted registration, nothing for
+// a missing, unreadable or refusing answer.
+std::optional<std::string> ReadRegistrationAnswer(const std::string& path);
 // Reads the answer file, checks it and stores its customer number in the owner file. False (and the
 // owner file untouched) for any failure.
 bool StoreRegistrationAnswer(const std::string& path, CIniFile& owner);

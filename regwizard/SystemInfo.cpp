@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <iterator>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <set>
@@ -101,6 +102,68 @@ bool HasOpticalDrive() {
 
 } // namespace
 
+ProcessorDescription ParseCpuInfo(std::string_view text) {
+    ProcessorDescription description;
+    // Names other architectures give their processors, in order of preference; x86 has "model name".
+    static constexpr std::string_view kNameKeys[] = {"model name", "cpu model", "Processor", "cpu"};
+    size_t namePreference = std::size(kNameKeys);
+    bool inFirst = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        std::string key(line.substr(0, colon));
+        std::string value(line.substr(colon + 1));
+        TrimText(key, true, true);
+        TrimText(value, true, true);
+        if (key == "processor") {
+            // "processor : 0" opens the first processor's block, the next number ends it; some
+            // architectures use "Processor : <name>" in a block of its own.
+            const bool number = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+            if (number) {
+                if (inFirst)
+                    break;
+                inFirst = true;
+                continue;
+            }
+        }
+        if (key == "vendor_id" && description.vendor.empty()) {
+            description.vendor = value;
+        } else if (key == "cpu family" && description.family < 0) {
+            char* after = nullptr;
+            const long family = std::strtol(value.c_str(), &after, 10);
+            if (after != value.c_str() && *after == '\0' && family >= 0 && family <= 0xFFFF)
+                description.family = static_cast<int>(family);
+        } else {
+            for (size_t i = 0; i < namePreference; ++i) {
+                if (key == kNameKeys[i] && !value.empty()) {
+                    description.modelName = value;
+                    namePreference = i;
+                    break;
+                }
+            }
+        }
+    }
+    // Some makers pad the name with runs of blanks; a field on the screen shows one.
+    std::string collapsed;
+    for (const char c : description.modelName) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && (collapsed.empty() || collapsed.back() == ' '))
+            continue;
+        collapsed += static_cast<unsigned char>(c) < 0x20 ? ' ' : (blank ? ' ' : c);
+    }
+    while (!collapsed.empty() && collapsed.back() == ' ')
+        collapsed.pop_back();
+    description.modelName = collapsed;
+    return description;
+}
+
 uint32_t RamMegabytes(uint64_t bytes) { return static_cast<uint32_t>((bytes + 1048575u) / 1048576u); }
 
 SystemInfoReport MeasureSystem(ISystemProbe& probe) {
@@ -125,7 +188,15 @@ SystemInfoReport MeasureSystem(ISystemProbe& probe) {
     step(1, [&](std::string& text, std::string& part) {
         const int type = probe.GetCpuType();
         const int speed = probe.GetCpuSpeed();
-        text = ProcessorName(type);
+        // Today's processors all count as the last generation the code knows, so the name the
+        // system gives says more than the generation's name.
+        std::string name;
+        try {
+            name = probe.GetCpuName();
+        } catch (...) {
+            name.clear();
+        }
+        text = name.empty() ? ProcessorName(type) : name;
         if (speed != 0)
             text += " " + std::to_string(speed) + LoadString(42);
         part += '0';
@@ -199,6 +270,12 @@ int LinuxSystemProbe::GetCpuType() { return cpuinf_ ? cpuinf_->GetCpuType() : -1
 
 int LinuxSystemProbe::GetCpuSpeed() { return cpuinf_ ? cpuinf_->GetCpuSpeed() : 0; }
 
+std::string LinuxSystemProbe::GetCpuName() {
+    // The first processor's block comes first; a machine with hundreds of processors need not be
+    // read whole.
+    return ParseCpuInfo(ReadSmallFile("/proc/cpuinfo", 64u * 1024u)).modelName;
+}
+
 uint64_t LinuxSystemProbe::GetRamBytes() {
     struct sysinfo info {};
     if (::sysinfo(&info) != 0)
@@ -224,10 +301,17 @@ DiskSummary LinuxSystemProbe::GetDisks() {
             continue;
         const std::string device = UnescapeMountField(line.substr(0, space1));
         const std::string mountPoint = UnescapeMountField(line.substr(space1 + 1, space2 - space1 - 1));
-        if (device.rfind("/dev/", 0) != 0 || device.rfind("/dev/sr", 0) == 0)
+        if (device.rfind("/dev/", 0) != 0)
             continue;
         struct stat st {};
         if (::stat(device.c_str(), &st) != 0 || !S_ISBLK(st.st_mode) || !counted.insert(st.st_rdev).second)
+            continue;
+        // As over the old drive letters: a disc in a drive marks a CD-ROM, and only fixed disks
+        // count towards the size (not USB sticks or cards).
+        const vorn::os::DriveKind kind = GetDriveTypeOf(mountPoint);
+        if (kind == vorn::os::DriveKind::CdRom)
+            summary.cdRom = true;
+        if (kind != vorn::os::DriveKind::Fixed)
             continue;
         struct statvfs vfs {};
         if (::statvfs(mountPoint.c_str(), &vfs) != 0)

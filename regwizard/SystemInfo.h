@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace pelreg {
 
@@ -35,6 +36,8 @@ public:
     virtual OsVersion GetOsVersion() = 0;
     virtual int GetCpuType() = 0;       // -1 unknown
     virtual int GetCpuSpeed() = 0;      // MHz, 0 unknown
+    // The processor's model name as the system reports it; empty: the type's own name is shown.
+    virtual std::string GetCpuName() { return {}; }
     virtual uint64_t GetRamBytes() = 0;
     virtual DiskSummary GetDisks() = 0;
     virtual ScreenSize GetScreenSize() = 0;  // 0 by 0 without a display
@@ -52,9 +55,17 @@ struct SystemInfoReport {
 
 SystemInfoReport MeasureSystem(ISystemProbe& probe);
 
+// What /proc/cpuinfo says of the first processor.
+struct ProcessorDescription {
+    std::string vendor;     // "vendor_id", e.g. GenuineIntel, AuthenticAMD; empty off x86
+    int family = -1;        // "cpu family"; -1 when not given (not an x86 processor)
+    std::string modelName;  // "model name" (or the first of the names other architectures use), runs of blanks made one
+};
+ProcessorDescription ParseCpuInfo(std::string_view text);
+
 uint32_t RamMegabytes(uint64_t bytes);
 
-// This machine: uname, sysinfo, statvfs over the mounted block devices, /sys/block, the X display
+// This machine: uname, /proc/cpuinfo, sysinfo, statvfs over the mounted block devices, /sys/block, the X display
 // and ALSA (both loaded on demand, absent ones answer "none"), the processor library.
 class LinuxSystemProbe : public ISystemProbe {
 public:
@@ -63,6 +74,7 @@ public:
     OsVersion GetOsVersion() override;
     int GetCpuType() override;
     int GetCpuSpeed() override;
+    std::string GetCpuName() override;  // from /proc/cpuinfo
     uint64_t GetRamBytes() override;
     DiskSummary GetDisks() override;
     ScreenSize GetScreenSize() override;

@@ -1,12 +1,18 @@
 #include "regwizard/Utility.h"
 
 #include "regwizard/PelregError.h"
+#include "regwizard/WizardUi.h"
+#include "platform/os/files.h"
+#include "platform/os/volumes.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace pelreg {
 namespace {
@@ -114,21 +120,189 @@ void SplitFolderAndName(std::string_view path, std::string* folder, std::string*
         *name = std::string(path.substr(split));
 }
 
+bool NormalizePath(std::string& path, bool trailingSeparator) {
+    std::string work = path;
+    std::string result;
+    if (work.empty() || work.front() != '/') {
+        // A relative path starts from the current folder.
+        std::string current(PATH_MAX, '\0');
+        if (::getcwd(current.data(), current.size()))
+            current.resize(std::char_traits<char>::length(current.c_str()));
+        else
+            current = "/";
+        work = current + "/" + work;
+    }
+    size_t at = 0;
+    while (at <= work.size()) {
+        size_t end = work.find('/', at);
+        if (end == std::string::npos)
+            end = work.size();
+        const std::string_view component(work.data() + at, end - at);
+        at = end + 1;
+        if (component.empty() || component == ".")
+            continue;
+        if (component == "..") {
+            // Never above the root: a ".." with nothing left to take away is ignored.
+            const size_t slash = result.rfind('/');
+            if (slash != std::string::npos)
+                result.erase(slash);
+            continue;
+        }
+        result += '/';
+        result += component;
+    }
+    if (result.empty() || trailingSeparator)
+        result += '/';
+    path = std::move(result);
+    return true;
+}
+
+bool GetPathRoot(std::string& root, const std::string& path) {
+    std::string normal = path;
+    NormalizePath(normal, true);
+    if (const auto mount = vorn::os::volumeRoot(normal))
+        root = mount->string();
+    else
+        root = normal;
+    return !root.empty();
+}
+
+std::string& MakePath(std::string& out, std::string_view drive, std::string_view directory, std::string_view name,
+                      std::string_view extension) {
+    std::string made(drive);
+    made += directory;
+    AddBackslash(made);
+    made += name;
+    if (!extension.empty()) {
+        if (extension.front() != '.')
+            made += '.';
+        made += extension;
+    }
+    out = std::move(made);
+    return out;
+}
+
+void SplitPath(std::string_view path, std::string* drive, std::string* directory, std::string* title,
+               std::string* extension) {
+    for (std::string* part : {drive, directory, title, extension})
+        if (part)
+            part->clear();
+    // No drive letters or server shares here: the directory starts at the beginning.
+    const size_t slash = path.rfind('/');
+    const size_t directoryEnd = slash == std::string_view::npos ? 0 : slash + 1;
+    size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot < directoryEnd)
+        dot = path.size();
+    if (directory)
+        *directory = std::string(path.substr(0, directoryEnd));
+    if (title)
+        *title = std::string(path.substr(directoryEnd, dot - directoryEnd));
+    if (extension)
+        *extension = std::string(path.substr(dot));
+}
+
+bool CFileSearch::FindFirst(const std::string& pattern, uint32_t attributes) {
+    if (open_)
+        return false;
+    noMoreFiles_ = false;
+    excluded_ = kAttributeHidden | kAttributeSystem | kAttributeDirectory;
+    excluded_ &= ~(attributes & (kAttributeDirectory | kAttributeHidden | kAttributeSystem | kAttributeReadOnly));
+    std::string folder;
+    SplitFolderAndName(pattern, &folder, &pattern_);
+    if (folder.empty())
+        folder = ".";
+    NormalizePath(folder, true);
+    const auto folderEntry = vorn::os::statEntry(folder);
+    if (!folderEntry || !folderEntry->isDirectory)
+        return false;
+    folder_ = folder;
+    entries_ = vorn::os::listDirectory(folder_);
+    next_ = 0;
+    open_ = true;
+    if (Advance())
+        return true;
+    Close();
+    noMoreFiles_ = true;
+    return false;
+}
+
+bool CFileSearch::FindNext() {
+    if (!open_)
+        return false;
+    return Advance();
+}
+
+bool CFileSearch::Advance() {
+    while (next_ < entries_.size()) {
+        const vorn::os::DirectoryEntry& entry = entries_[next_++];
+        if (!vorn::os::wildcardMatch(pattern_, entry.name))
+            continue;
+        uint32_t bits = 0;
+        if (entry.readOnly)
+            bits |= kAttributeReadOnly;
+        if (!entry.name.empty() && entry.name.front() == '.')
+            bits |= kAttributeHidden;
+        if (entry.isSpecial)
+            bits |= kAttributeSystem;
+        if (entry.isDirectory)
+            bits |= kAttributeDirectory;
+        if (bits & excluded_)
+            continue;
+        name_ = entry.name;
+        attributes_ = bits;
+        return true;
+    }
+    return false;
+}
+
+void CFileSearch::Close() {
+    open_ = false;
+    entries_.clear();
+    next_ = 0;
+}
+
+bool CReentryGuard::TryEnter() {
+    if (!flag_ || *flag_ != 0)
+        return false;
+    *flag_ = 1;
+    held_ = 1;
+    return true;
+}
+
+void CReentryGuard::Leave() {
+    if (held_ && flag_)
+        *flag_ = 0;
+    held_ = 0;
+}
+
 bool DirectoryExists(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (path.empty())
+        return false;
+    std::string folder = path;
+    NormalizePath(folder, true);
+    CFileSearch search;
+    return search.FindFirst(folder + "*.*", 0) || search.EndedWithNoMoreFiles();
 }
 
 bool FileExists(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (path.empty())
+        return false;
+    std::string file = path;
+    NormalizePath(file, false);
+    // The name is matched as a pattern; a name that itself holds a wild card is not a plain file.
+    std::string name;
+    SplitFolderAndName(file, nullptr, &name);
+    if (name.find_first_of("*?") != std::string::npos)
+        return false;
+    CFileSearch search;
+    return search.FindFirst(file, 0);
 }
 
 bool CreateDirectoryPath(const std::string& path, unsigned mode) {
-    if (path.empty() || path.front() != '/')
+    if (path.empty())
         return false;
     std::string walk = path;
-    AddBackslash(walk);
+    NormalizePath(walk, true);
     for (size_t pos = walk.find('/', 1); pos != std::string::npos; pos = walk.find('/', pos + 1)) {
         const std::string level = walk.substr(0, pos);
         if (DirectoryExists(level))
@@ -140,6 +314,48 @@ bool CreateDirectoryPath(const std::string& path, unsigned mode) {
     }
     return true;
 }
+
+bool IsDirectoryWritable(const std::string& path) {
+    std::string probe = path;
+    NormalizePath(probe, true);
+    // A name of our own making (never a file someone else left there), created exclusively.
+    probe += "$$$$$$$$.$$$XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+namespace {
+
+// The root of the volume a path lives on, ready for a drive query.
+std::string VolumeRootOf(const std::string& path) {
+    std::string root;
+    GetPathRoot(root, path);
+    return AddBackslash(root);
+}
+
+int64_t ClampBytes(uint64_t bytes) { return bytes > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes); }
+
+} // namespace
+
+int64_t GetPathFreeBytes(const std::string& path) { return GetDriveFreeBytes(VolumeRootOf(path)); }
+
+int64_t GetDriveFreeBytes(const std::string& root) {
+    const auto bytes = vorn::os::freeSpaceBytes(root);
+    return bytes ? ClampBytes(*bytes) : -1;
+}
+
+int64_t GetPathClusterBytes(const std::string& path) { return GetDriveClusterBytes(VolumeRootOf(path)); }
+
+int64_t GetDriveClusterBytes(const std::string& root) {
+    const auto bytes = vorn::os::allocationUnitBytes(root);
+    return bytes ? ClampBytes(*bytes) : -1;
+}
+
+vorn::os::DriveKind GetDriveTypeOf(const std::string& root) { return vorn::os::volumeKind(root); }
 
 bool TrimText(std::string& text, bool trimLeft, bool trimRight) {
     if (trimRight) {
@@ -350,6 +566,46 @@ std::string& FormatText(std::string& out, StringId format, std::initializer_list
     std::string text;
     LoadStringOrThrow(format.id, text);
     return FormatText(out, text, values);
+}
+
+int MessageBoxFormat(void* parent, unsigned, uint32_t, std::string_view format, std::initializer_list<FormatArg> values) {
+    std::string text;
+    FormatText(text, format, values);
+    CurrentWizardUi().ShowMessage(text, parent);
+    return kResultOk;
+}
+
+int MessageBoxFormat(void* parent, unsigned, uint32_t, StringId format, std::initializer_list<FormatArg> values) {
+    std::string text;
+    FormatText(text, format, values);
+    CurrentWizardUi().ShowMessage(text, parent);
+    return kResultOk;
+}
+
+namespace {
+
+// The system's multiply-divide: rounded half away from zero; -1 for a zero divisor.
+int MultiplyDivide(int number, int numerator, int denominator) {
+    if (denominator == 0)
+        return -1;
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long divisor = std::llabs(static_cast<long long>(denominator));
+    const long long result = (std::llabs(product) + divisor / 2) / divisor;
+    return static_cast<int>(((product < 0) != (denominator < 0)) ? -result : result);
+}
+
+} // namespace
+
+void FitSizeKeepAspect(int& width, int& height, int boxWidth, int boxHeight) {
+    if (width == 0 || height == 0)
+        return;
+    if (static_cast<int64_t>(width) * boxHeight < static_cast<int64_t>(height) * boxWidth) {
+        width = MultiplyDivide(width, boxHeight, height);
+        height = boxHeight;
+    } else {
+        height = MultiplyDivide(height, boxWidth, width);
+        width = boxWidth;
+    }
 }
 
 std::string& LoadStringOrThrow(uint32_t id, std::string& out) {

@@ -1,6 +1,7 @@
 #include "shell/initErrors.h"
 
 #include "engine/core/xcFile.h"
+#include "platform/os/pathResolver.h"
 
 namespace tavik::shell {
 
@@ -62,6 +63,18 @@ StartupFailureBox composeStartupFailure(const std::vector<std::string>& lines, i
 
     box.text = applyPattern(pattern, box.caption, stepText);
     if (box.text.size() > kStartupTextMax) box.text.resize(kStartupTextMax);
+    return box;
+}
+
+StartupFailureBox gameDataNotFound(int step) {
+    const auto resolver = vorn::os::currentPathResolver();
+    const vorn::os::PathRoots& roots = resolver->roots();
+    StartupFailureBox box;
+    box.caption = kFallbackCaption;
+    box.text = "The game data were not found (start-up step " + std::to_string(step) +
+               " failed). The program looked for data/TAVIK.RES and data/initerrs.txt in " +
+               roots.dataDir.string() + " and " + roots.userDir.string() +
+               ". Build the data set, or set TAVIK_DATA_DIR to the folder that holds it.";
     return box;
 }
 

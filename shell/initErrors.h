@@ -24,6 +24,10 @@ inline constexpr size_t kInitErrorsLineMax = 79;
 // text names the step. Control characters become spaces.
 StartupFailureBox composeStartupFailure(const std::vector<std::string>& lines, int step);
 
+// The box when data\initerrs.txt itself cannot be read: then the game data as a whole were
+// not found, and the player needs to know where the program looked, not a step number.
+StartupFailureBox gameDataNotFound(int step);
+
 // Reads the first `count` lines of data\initerrs.txt (CR LF lines, each cut to 79
 // characters; the rest of a longer line is skipped, so later lines keep their numbers).
 // Fewer when the file is shorter; none when it is missing.

@@ -1,7 +1,6 @@
 // The program: picks the platform back-end, builds the engine's global objects in their
 // order, runs the application shell and tears everything down in reverse.
 #include "engine/xEngineObjects.h"
-#include "engine/xcFontRaster.h"
 #include "engine/xcVorn.h"
 #include "platform/os/clock.h"
 #include "shell/platformChoice.h"
@@ -35,12 +34,12 @@ int main() {
     std::string note;
     const PlatformChoice choice = PlatformChoice::fromEnvironment();
     std::unique_ptr<vorn::platform::Platform> platform = choosePlatform(choice, clock, note);
-    if (!note.empty()) std::fprintf(stderr, "tavik: %s\n", note.c_str());
-    // A window that could not open leaves the program headless, and silent with it.
-    PlatformChoice soundChoice = choice;
-    soundChoice.headless = soundChoice.headless || !note.empty();
-    std::unique_ptr<vorn::platform::AudioDevice> audio = chooseAudio(soundChoice);
-    std::unique_ptr<xcFontRasteriser> fonts = chooseFontRasteriser();
+    if (!platform) {
+        std::fprintf(stderr, "tavik: %s\n", note.c_str());
+        return kStartupFailureExitCode;
+    }
+    std::unique_ptr<vorn::platform::AudioDevice> audio = chooseAudio(choice);
+    std::unique_ptr<vorn::platform::FontRasteriser> fonts = chooseFontRasteriser();
 
     ShellOptions options;
     // Unattended runs: TAVIK_QUIT_AFTER_MS closes the window after that long.

@@ -1,6 +1,5 @@
 #include "shell/platformChoice.h"
 
-#include "engine/xcFontRaster.h"
 #include "platform/null/nullPlatform.h"
 #if defined(VORN_HAVE_SDL)
 #include "platform/sdl/audioDevice.h"
@@ -30,18 +29,21 @@ PlatformChoice PlatformChoice::fromEnvironment() {
 std::unique_ptr<vorn::platform::Platform> choosePlatform(const PlatformChoice& choice, vorn::os::Clock& clock,
                                                          std::string& note) {
     note.clear();
+    if (choice.headless) return std::make_unique<vorn::platform::NullPlatform>(clock);
+    // Headless without being asked would run for ever with nothing to see and nothing to
+    // answer: a player started it where no screen can show it (over SSH, say).
 #if defined(VORN_HAVE_SDL)
-    if (!choice.headless) {
-        vorn::platform::SdlOptions options;
-        options.windowed = choice.windowed;
-        std::string error;
-        if (auto sdl = vorn::platform::SdlPlatform::create(options, clock, error)) return sdl;
-        note = "no display (" + error + "): running headless";
-    }
+    vorn::platform::SdlOptions options;
+    options.windowed = choice.windowed;
+    std::string error;
+    if (auto sdl = vorn::platform::SdlPlatform::create(options, clock, error)) return sdl;
+    note = "no display was found (" + error + ")";
 #else
-    if (!choice.headless) note = "built without SDL: running headless";
+    (void)clock;
+    note = "no display was found (this build has no window support)";
 #endif
-    return std::make_unique<vorn::platform::NullPlatform>(clock);
+    note += "; start it on a desktop, or set TAVIK_HEADLESS=1 to run without a window";
+    return nullptr;
 }
 
 std::unique_ptr<vorn::platform::AudioDevice> chooseAudio(const PlatformChoice& choice) {
@@ -53,7 +55,7 @@ std::unique_ptr<vorn::platform::AudioDevice> chooseAudio(const PlatformChoice& c
     return nullptr;
 }
 
-std::unique_ptr<xcFontRasteriser> chooseFontRasteriser() {
+std::unique_ptr<vorn::platform::FontRasteriser> chooseFontRasteriser() {
 #if defined(VORN_HAVE_SDL)
     auto fonts = std::make_unique<vorn::sdl::TtfFontRasteriser>();
     if (fonts->ready()) return fonts;

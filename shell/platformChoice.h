@@ -1,13 +1,12 @@
 #pragma once
-// Picks the back-end at run time: the SDL window unless the environment asks for none
-// (TAVIK_HEADLESS=1) or there is no display to open it on, then the headless one.
+// Picks the back-end at run time: the SDL window, or the headless one when the environment
+// asks for it (TAVIK_HEADLESS=1).
 #include "platform/api/audioDevice.h"
+#include "platform/api/fontRasteriser.h"
 #include "platform/api/platform.h"
 
 #include <memory>
 #include <string>
-
-class xcFontRasteriser;
 
 namespace tavik::shell {
 
@@ -17,7 +16,8 @@ struct PlatformChoice {
     static PlatformChoice fromEnvironment();
 };
 
-// Never null: falls back to the headless back-end, saying why on `note`.
+// Null, with the reason for the player on `note`, when a window was wanted and there is no
+// display to open it on.
 std::unique_ptr<vorn::platform::Platform> choosePlatform(const PlatformChoice& choice, vorn::os::Clock& clock,
                                                          std::string& note);
 
@@ -26,6 +26,6 @@ std::unique_ptr<vorn::platform::AudioDevice> chooseAudio(const PlatformChoice& c
 
 // The fonts' glyphs: installed TrueType fonts when built with SDL and they can be opened;
 // null gives the engine's box glyphs.
-std::unique_ptr<xcFontRasteriser> chooseFontRasteriser();
+std::unique_ptr<vorn::platform::FontRasteriser> chooseFontRasteriser();
 
 } // namespace tavik::shell

@@ -33,10 +33,11 @@ bool scanInt(const char* text, size_t length, size_t& pos, int32_t& value) {
     return true;
 }
 
-int16_t clamp16(int32_t v, int16_t low, int16_t high) {
-    if (v < low) return low;
-    if (v > high) return high;
-    return static_cast<int16_t>(v);
+// Out-of-range sizes are said, not just changed: the player wonders why the screen differs.
+int16_t clamp16(const char* what, int32_t v, int16_t low, int16_t high) {
+    const int16_t used = v < low ? low : v > high ? high : static_cast<int16_t>(v);
+    if (used != v) xDebugPrintf(0, "SCREEN.INI: %s %d asked for, %d used\n", what, static_cast<int>(v), static_cast<int>(used));
+    return used;
 }
 
 } // namespace
@@ -55,9 +56,9 @@ ScreenSettings parseScreenIni(const char* text, size_t length) {
     }
     int32_t value = 0;
     if (!scanInt(text, length, pos, value)) return s;
-    s.width = clamp16(value, kMinScreenWidth, kMaxScreenWidth);
+    s.width = clamp16("width", value, kMinScreenWidth, kMaxScreenWidth);
     if (!scanInt(text, length, pos, value)) return s;
-    s.height = clamp16(value, kMinScreenHeight, kMaxScreenHeight);
+    s.height = clamp16("height", value, kMinScreenHeight, kMaxScreenHeight);
     if (!scanInt(text, length, pos, value)) return s;
     if (value != 8) xDebugPrintf(0, "SCREEN.INI: %d bits per pixel asked for, 8 used\n", static_cast<int>(value));
     s.bits = 8;

@@ -47,14 +47,16 @@ bool CVaskelApp::InitApplication() {
         startupGuard_ = true;
         if (game_.init != nullptr && game_.init() == 0) {
             refused_ = true;
-            platform_.events().postQuit(0);
+            // The game could not start (a network game that could not be set up, say): a
+            // caller such as a launcher script must be able to tell.
+            platform_.events().postQuit(kStartupFailureExitCode);
         }
     }
     return true;
 }
 
 bool CVaskelApp::InitInstance() {
-    // A refused start (declined network dialog) ends before any window is shown.
+    // A refused start (a network game that could not be set up) ends before any window.
     if (refused_) return true;
     frame_ = std::make_unique<CMainFrame>(platform_);
     view_ = std::make_unique<CVaskelView>(platform_, game_);

@@ -89,7 +89,8 @@ public:
     CVaskelApp(const CVaskelApp&) = delete;
     CVaskelApp& operator=(const CVaskelApp&) = delete;
 
-    // Reads SCREEN.INI and runs VornInit once; a 0 answer posts the quit message.
+    // Reads SCREEN.INI and runs VornInit once; a 0 answer posts the quit message with the
+    // start-up failure's exit code.
     bool InitApplication();
     // Creates frame and view (unless start-up was already refused) and attaches the
     // platform to the engine object.

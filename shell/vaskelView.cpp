@@ -47,7 +47,9 @@ void CVaskelView::runVornMain() {
     if (step == 0) return;
     // Read the activity after VornMain: it may have run long enough to lose the screen.
     if (xAppActive != 0) {
-        const StartupFailureBox box = composeStartupFailure(readInitErrorLines(kInitErrorLines), step);
+        const std::vector<std::string> lines = readInitErrorLines(kInitErrorLines);
+        // Without the file of start-up texts there are no game data to speak of at all.
+        const StartupFailureBox box = lines.empty() ? gameDataNotFound(step) : composeStartupFailure(lines, step);
         platform_.messageBoxes().show(box.caption, box.text);
     } else {
         platform_.messageBoxes().show(kShellBoxCaption, kVornFailedText);

@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
@@ -14,6 +19,9 @@ namespace {
 
 constexpr size_t kFileNameSize = 16;   // 15 characters and the zero
 constexpr size_t kMessageSize = 256;
+// A run that logs for days (or at a high level) must not fill the disc: past this size the
+// log moves aside to "<name>.old" (replacing the one before) and starts afresh.
+constexpr int64_t kDefaultFileLimit = 8 * 1024 * 1024;
 
 // Before set-up messages go to standard output, as text: never as a format.
 void printToStdout(const char* text) {
@@ -30,6 +38,7 @@ struct DebugLog {
     int32_t threshold = 0;
     int32_t timestamps = 0;
     uint64_t startMs = 0;
+    int64_t fileLimit = kDefaultFileLimit;
 };
 
 DebugLog& debugLog() {
@@ -40,7 +49,29 @@ DebugLog& debugLog() {
 FILE* openLogFile(const DebugLog& log) {
     if (!log.fileOn) return nullptr;
     const auto path = vorn::os::currentPathResolver()->forWrite(log.fileName);
-    return path ? std::fopen(path->c_str(), "a") : nullptr;
+    if (!path) return nullptr;
+    // Opened without blocking and kept only when it is a regular file: a FIFO left under the
+    // log's name in the user folder would otherwise stop the program at its first log line.
+    const int fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, "a");
+    if (!file) ::close(fd);
+    return file;
+}
+
+void rotateLogFile(const DebugLog& log) {
+    const auto resolver = vorn::os::currentPathResolver();
+    const auto current = resolver->findWritable(log.fileName);
+    if (!current) return;
+    const std::string oldName = std::string(log.fileName) + ".old";
+    const auto old = resolver->forWrite(oldName);
+    // Without a place for the old part the log is cut rather than left to grow.
+    if (!old || std::rename(current->c_str(), old->c_str()) != 0) vorn::os::removeFile(*current);
 }
 
 void emit(DebugLog& log, int32_t level, const char* text) {
@@ -63,7 +94,9 @@ void emit(DebugLog& log, int32_t level, const char* text) {
     log.output(text);
     if (file) {
         std::fputs(text, file);
+        const long size = std::ftell(file);
         std::fclose(file);
+        if (size >= 0 && size >= log.fileLimit) rotateLogFile(log);
     }
 }
 
@@ -90,6 +123,14 @@ int32_t xDebugSetFileLog(int32_t on) {
     std::lock_guard lock(log.mutex);
     const int32_t previous = log.fileOn;
     log.fileOn = on;
+    return previous;
+}
+
+int64_t xDebugSetFileLimit(int64_t bytes) {
+    DebugLog& log = debugLog();
+    std::lock_guard lock(log.mutex);
+    const int64_t previous = log.fileLimit;
+    log.fileLimit = bytes > 0 ? bytes : kDefaultFileLimit;
     return previous;
 }
 
@@ -136,4 +177,5 @@ void xDebugReset() {
     log.threshold = 0;
     log.timestamps = 0;
     log.startMs = 0;
+    log.fileLimit = kDefaultFileLimit;
 }

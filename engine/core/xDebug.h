@@ -1,7 +1,7 @@
 #pragma once
 // The engine's levelled debug log: level 0 is the most important, routine traces use 9.
 // Messages go to an output callback and, when switched on, are appended to debug.out in
-// the user directory. Safe to call from several threads.
+// the user directory, which never grows past a limit. Safe to call from several threads.
 #include <cstdint>
 
 using xDebugOutputFn = void (*)(const char* text);
@@ -16,6 +16,10 @@ constexpr uint32_t xk_DEBUG_DELETEFILE = 2;   // delete an existing log file now
 void xDebugInit(xDebugOutputFn callback, const char* fileName, uint32_t flags);
 // Switches appending to the log file on (nonzero) or off; answers the previous setting.
 int32_t xDebugSetFileLog(int32_t on);
+// Once the log file reaches `bytes` (8 MB unless set; 0 or less restores that) it is moved
+// to "<name>.old", replacing the one before, and the log starts a new file. Answers the
+// previous limit.
+int64_t xDebugSetFileLimit(int64_t bytes);
 // Sets the threshold (messages of a level above it are dropped); answers the previous one.
 int32_t xDebugSetLevel(int32_t level);
 int32_t xDebugGetLevel();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/xPathPrefix.h"
+#include "platform/os/atomicFile.h"
 #include "platform/os/pathResolver.h"
 
 namespace os = vorn::os;
@@ -286,6 +287,12 @@ int32_t xFileDelete(const char* name) {
     if (!name || name[0] == '\0') return 0;
     xcFile file(name, xk_FILE_READ, 0);
     return file.xDelete();
+}
+
+int32_t xFileReplace(const char* name, const void* data, uint32_t n) {
+    if (!name || name[0] == '\0' || std::strlen(name) >= xcFile::kNameSize) return 0;
+    const auto path = os::currentPathResolver()->forWrite(name, false);
+    return path && os::replaceFile(*path, data, n) == 0 ? 1 : 0;
 }
 
 int32_t xMakeDir(const char* path) {

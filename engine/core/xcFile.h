@@ -115,6 +115,10 @@ void xFileCloseAll();
 bool xFileExists(const char* name);
 // Nonzero on success.
 int32_t xFileDelete(const char* name);
+// Replaces the file `name` (no prefix) with `n` bytes in one step: they go to a temporary
+// file beside it, which takes the name only once complete and on the disc. 1 on success; on
+// any failure (full disc, read-only folder, refused name) 0, and the old file is as it was.
+int32_t xFileReplace(const char* name, const void* data, uint32_t n);
 int32_t xMakeDir(const char* path);
 
 // The find record of the wild-card search (280 bytes as the game lays it out).

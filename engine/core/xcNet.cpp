@@ -1,6 +1,7 @@
 #include "engine/core/xcNet.h"
 
 #include "engine/core/xDebug.h"
+#include "platform/os/files.h"
 #include "platform/os/pathResolver.h"
 
 #include <chrono>
@@ -82,18 +83,21 @@ bool equalsIgnoreCase(const std::string& a, const char* b) {
 bool readStartFile(const std::string& name, std::string (&lines)[3]) {
     const auto path = vorn::os::currentPathResolver()->findExisting(name);
     if (!path) return false;
-    FILE* file = std::fopen(path->c_str(), "rb");
-    if (!file) return false;
+    // Through the platform's files: a FIFO or device named NET.INI is refused, never waited on.
+    vorn::os::File file = vorn::os::File::open(*path, vorn::os::FileMode::Read);
+    if (!file.isOpen()) return false;
+    char buffer[512];
     int line = 0;
-    int c;
-    while (line < 3 && (c = std::fgetc(file)) != EOF) {
-        if (c == '\n') {
-            ++line;
-        } else if (c != '\r' && lines[line].size() < static_cast<size_t>(xk_NET_NAME - 1)) {
-            lines[line] += static_cast<char>(c);
+    for (int64_t got; line < 3 && (got = file.read(buffer, sizeof buffer)) > 0;) {
+        for (int64_t i = 0; i < got && line < 3; ++i) {
+            const char c = buffer[i];
+            if (c == '\n') {
+                ++line;
+            } else if (c != '\r' && lines[line].size() < static_cast<size_t>(xk_NET_NAME - 1)) {
+                lines[line] += c;
+            }
         }
     }
-    std::fclose(file);
     return true;
 }
 
@@ -157,7 +161,16 @@ void xcNet::becomeSolo() {
     playerCount_ = 1;
 }
 
+void xcNet::xBecomeSolo() {
+    becomeSolo();
+    for (uint32_t& id : players_) id = xk_NET_NO_PLAYER;
+    host_ = startListReceived_ = aborted_ = lost_ = false;
+    ownId_ = xk_NET_NO_PLAYER;
+}
+
 void xcNet::resetTransport() {
+    joinStage_ = JoinStage::None;
+    resolveJob_.reset();
     listener_.close();
     peer_.close();
     reader_.reset();
@@ -296,6 +309,7 @@ void xcNet::xReceive() {
         ~DepthGuard() { --depth; }
     } guard(receiveDepth_);
     flushPendingNotices();
+    dropSilentGuest();
     acceptWaiting();
     int handled = 0;
     // Members, not locals: a handler may poll again (nested) and take records from the same
@@ -355,6 +369,12 @@ void xcNet::xHandleRecord(uint32_t fromId, const gameMsg& record, int payloadLen
     default:
         break;
     }
+    // Notices (player left, host moved, session lost) are this layer's own word about the
+    // connection; a peer that sends one would make the game end a session that goes on.
+    if (record.type <= 0) {
+        refuse("record of session type %d from player id %u refused", record.type, fromId);
+        return;
+    }
     // The transport knows who sent the record: the sender number is stamped from the table,
     // never taken from the record, and nobody outside the table is heard.
     const int index = xFindPlayer(fromId);
@@ -397,6 +417,13 @@ void xcNet::handleJoin(uint32_t fromId, const gameMsg& record, int payloadLength
     char name[xk_NET_NAME] = {};
     const int nameBytes = payloadLength - 4 < xk_NET_NAME - 1 ? payloadLength - 4 : xk_NET_NAME - 1;
     std::memcpy(name, record.payload + 4, static_cast<size_t>(nameBytes));
+    // The name is shown on the other player's screen: only what can be printed is kept.
+    int kept = 0;
+    for (int i = 0; i < nameBytes && name[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if ((c >= 32 && c < 127) || c >= 160) name[kept++] = name[i];
+    }
+    std::memset(name + kept, 0, sizeof name - static_cast<size_t>(kept));
     players_[slot] = id;
     ++playerCount_;
     peerJoined_ = true;
@@ -528,6 +555,16 @@ int16_t xcNet::xHostSession(const std::string& address, uint16_t port, const cha
     return 0;
 }
 
+void xcNet::dropSilentGuest() {
+    if (!host_ || !peer_.isOpen() || peerJoined_) return;
+    if (SteadyClock::now() - peerAcceptedAt_ < std::chrono::milliseconds(joinDeadlineMs_)) return;
+    netLog(0, "a connection that did not join within %d ms was dropped", joinDeadlineMs_);
+    peer_.close();
+    reader_.reset();
+    inPos_ = inLen_ = 0;
+    peerId_ = xk_NET_NO_PLAYER;
+}
+
 void xcNet::acceptWaiting() {
     if (!listener_.isOpen()) return;
     for (int i = 0; i < 4; ++i) {
@@ -552,6 +589,7 @@ void xcNet::acceptWaiting() {
             continue;
         }
         peer_ = std::move(incoming);
+        peerAcceptedAt_ = SteadyClock::now();
         peerId_ = id;
         peerJoined_ = false;
         reader_.reset();
@@ -560,8 +598,7 @@ void xcNet::acceptWaiting() {
     }
 }
 
-int16_t xcNet::awaitWelcome(int timeoutMs) {
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+int16_t xcNet::takeWelcome() {
     for (;;) {
         if (inPos_ >= inLen_) {
             const long n = peer_.receiveSome(inBuffer_, sizeof inBuffer_);
@@ -569,15 +606,7 @@ int16_t xcNet::awaitWelcome(int timeoutMs) {
                 refuse("the host closed the connection (the game may be full)");
                 return xk_ERROR_NETCONNECT;
             }
-            if (n == 0) {
-                const int wait = remainingMs(deadline);
-                if (wait <= 0) {
-                    refuse("the host did not greet in time");
-                    return xk_ERROR_NETTIMEOUT;
-                }
-                peer_.waitReadable(wait);
-                continue;
-            }
+            if (n == 0) return 0;
             inPos_ = 0;
             inLen_ = static_cast<size_t>(n);
         }
@@ -597,8 +626,116 @@ int16_t xcNet::awaitWelcome(int timeoutMs) {
             return xk_ERROR_NETPROTOCOL;
         }
         setSessionState(false, guestId, hostId, true);
+        return 1;
+    }
+}
+
+int16_t xcNet::awaitWelcome(int timeoutMs) {
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const int16_t taken = takeWelcome();
+        if (taken == 1) return 0;
+        if (taken != 0) return taken;
+        const int wait = remainingMs(deadline);
+        if (wait <= 0) {
+            refuse("the host did not greet in time");
+            return xk_ERROR_NETTIMEOUT;
+        }
+        peer_.waitReadable(wait);
+    }
+}
+
+int16_t xcNet::sendJoin() {
+    uint8_t join[xk_NET_JOIN_PAYLOAD] = {};
+    writeU32(join, ownId_);
+    std::memcpy(join + 4, playerName_, xk_NET_NAME - 1);
+    const int16_t sent = xSend(sessJoin, join, xk_NET_JOIN_PAYLOAD, true);
+    if (sent != 0) {
+        if (lastError_.empty()) refuse("the join could not be sent");
+        resetTransport();
+        return sent;
+    }
+    netLog(1, "joined the host as player id %u", ownId_);
+    return 0;
+}
+
+int16_t xcNet::xBeginJoin(const std::string& address, uint16_t port, const char* playerName) {
+    resetTransport();
+    lastError_.clear();
+    if (address.empty()) {
+        refuse("no address to connect to");
+        return xk_ERROR_NETCONNECT;
+    }
+    copyName(playerName_, playerName);
+    joinPort_ = port;
+    if (!vorn::isNumericAddress(address)) {
+        auto job = std::make_shared<ResolveJob>();
+        resolveJob_ = job;
+        std::thread([job, address] {
+            std::string error;
+            std::vector<std::string> found = vorn::resolveAddresses(address, &error);
+            std::lock_guard<std::mutex> hold(job->lock);
+            job->addresses = std::move(found);
+            job->error = std::move(error);
+            job->done = true;
+        }).detach();
+        joinStage_ = JoinStage::Resolving;
         return 0;
     }
+    std::string error;
+    peer_ = vorn::TcpSocket::connectStart(address, port, &error);
+    if (!peer_.isOpen()) {
+        refuse("%s", error.c_str());
+        return xk_ERROR_NETCONNECT;
+    }
+    joinStage_ = JoinStage::Connecting;
+    return 0;
+}
+
+int xcNet::xPollJoin() {
+    if (joinStage_ == JoinStage::Resolving) {
+        std::vector<std::string> addresses;
+        {
+            std::lock_guard<std::mutex> hold(resolveJob_->lock);
+            if (!resolveJob_->done) return 0;
+            addresses = resolveJob_->addresses;
+            if (addresses.empty()) lastError_ = resolveJob_->error;
+        }
+        resolveJob_.reset();
+        joinStage_ = JoinStage::None;
+        if (addresses.empty()) {
+            refuse("%s", lastError_.c_str());
+            return -1;
+        }
+        std::string error;
+        peer_ = vorn::TcpSocket::connectStart(addresses.front(), joinPort_, &error);
+        if (!peer_.isOpen()) {
+            refuse("%s", error.c_str());
+            return -1;
+        }
+        joinStage_ = JoinStage::Connecting;
+    }
+    if (joinStage_ == JoinStage::Connecting) {
+        std::string error;
+        const int progress = peer_.connectProgress(&error);
+        if (progress == 0) return 0;
+        if (progress < 0) {
+            joinStage_ = JoinStage::None;
+            refuse("%s", error.c_str());
+            resetTransport();
+            return -1;
+        }
+        joinStage_ = JoinStage::Greeting;
+    }
+    if (joinStage_ != JoinStage::Greeting) return -1;
+    const int16_t taken = takeWelcome();
+    if (taken == 0) return 0;
+    joinStage_ = JoinStage::None;
+    if (taken != 1) {
+        resetTransport();
+        return -1;
+    }
+    return sendJoin() == 0 ? 1 : -1;
 }
 
 int16_t xcNet::xJoinSession(const std::string& address, uint16_t port, const char* playerName, int timeoutMs) {
@@ -617,16 +754,7 @@ int16_t xcNet::xJoinSession(const std::string& address, uint16_t port, const cha
         return greeted;
     }
     copyName(playerName_, playerName);
-    uint8_t join[xk_NET_JOIN_PAYLOAD] = {};
-    writeU32(join, ownId_);
-    std::memcpy(join + 4, playerName_, xk_NET_NAME - 1);
-    const int16_t sent = xSend(sessJoin, join, xk_NET_JOIN_PAYLOAD, true);
-    if (sent != 0) {
-        resetTransport();
-        return sent;
-    }
-    netLog(1, "joined the host as player id %u", ownId_);
-    return 0;
+    return sendJoin();
 }
 
 int16_t xcNet::xStartSession() {

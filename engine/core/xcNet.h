@@ -9,8 +9,12 @@
 #include "engine/core/netMsg.h"
 #include "platform/os/tcpSocket.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
 #include <string>
 
 // The game's message callback: the record (payload beyond payloadLength is zero) and the
@@ -63,6 +67,15 @@ public:
     uint16_t xListenPort() const { return listener_.localPort(); }
     // Connects, waits for the host's greeting and sends sessJoin.
     int16_t xJoinSession(const std::string& address, uint16_t port, const char* playerName, int timeoutMs);
+    // The same without ever waiting, for a screen that must stay alive: xBeginJoin resolves
+    // the address and starts connecting (0, or the failure with lastError); xPollJoin then
+    // advances it at each call: 1 joined (sessJoin sent), 0 still under way, -1 failed.
+    int16_t xBeginJoin(const std::string& address, uint16_t port, const char* playerName);
+    int xPollJoin();
+    bool xJoining() const { return joinStage_ != JoinStage::None; }
+    // Host: a connection that has not sent its join within this time is dropped, so an idle
+    // or half-sent connection cannot keep the one guest place from the real guest.
+    void xSetJoinDeadline(int milliseconds) { joinDeadlineMs_ = milliseconds; }
     // Host: sends the player table (sessStart) and applies it here.
     int16_t xStartSession();
     // Ends the session without notices; waits up to lingerMs for the peer to read our last
@@ -70,6 +83,9 @@ public:
     void xCloseSession(int lingerMs);
     // The launch settings' road to a started session: 1 started, -1 failed (lastError says why).
     int xLaunchConnect(const vorn::NetLaunch& launch);
+
+    // Leaves whatever session there was, without notices, and plays alone from now on.
+    void xBecomeSolo();
 
     // Waits at most timeoutMs for something to receive or accept; true when there is.
     bool xWaitForActivity(int timeoutMs);
@@ -114,6 +130,10 @@ private:
     // next poll so that a failing post does not run the game's callback inside itself.
     void dropPeer(const char* reason, bool deferNotices);
     int16_t awaitWelcome(int timeoutMs);
+    // One look at the greeting without waiting: 1 greeted, 0 not yet, else the failure.
+    int16_t takeWelcome();
+    int16_t sendJoin();
+    void dropSilentGuest();
     void refuse(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
     // The layer's fields in the order the game knows them.
@@ -159,6 +179,20 @@ private:
     int16_t pendingLeftIndex_ = 0;
     bool pendingLost_ = false;
     std::string lastError_;
+    enum class JoinStage { None, Resolving, Connecting, Greeting };
+    JoinStage joinStage_ = JoinStage::None;
+    // A host name is looked up on a thread of its own, which fills this and forgets it; the
+    // session never waits for it, and a cancelled join simply drops its share.
+    struct ResolveJob {
+        std::mutex lock;
+        bool done = false;
+        std::vector<std::string> addresses;
+        std::string error;
+    };
+    std::shared_ptr<ResolveJob> resolveJob_;
+    uint16_t joinPort_ = 0;
+    int joinDeadlineMs_ = 5000;
+    std::chrono::steady_clock::time_point peerAcceptedAt_{};
 };
 
 // The program's session, built by main; the flat calls below do nothing without it.

@@ -1,5 +1,6 @@
 #include "game/model/GameDispatcher.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -286,6 +287,10 @@ const char* GameDispatcher::refusal(const gameMsg& msg, int payloadLength) const
     case gmNetFileName:
     case gmNetRestart:
         if (!isSafeFileName(msg.payload, netGameNameFieldSize)) return "unsafe network game name";
+        // The name becomes the game's name, whose field holds 13 characters.
+        if (msg.type == gmNetFileName && strnlen(reinterpret_cast<const char*>(msg.payload), netGameNameFieldSize) > 13) {
+            return "network game name too long";
+        }
         break;
     case gmNetRestartAnswer:
         if (word0 != 0 && word0 != 1) return "answer out of range";
@@ -377,7 +382,32 @@ void GameDispatcher::apply(const gameMsg& msg, int payloadLength) {
     }
     ++depth_;
     route(msg, payloadLength);
+    notifyObservers(msg, payloadLength);
     --depth_;
+}
+
+void GameDispatcher::notifyObservers(const gameMsg& msg, int payloadLength) {
+    if (observers_.empty()) return;
+    // The sender is stamped by the poster (and by the transport for the other machine), so
+    // in network play it tells this machine's messages from the other's.
+    const bool fromThisMachine = !model_.machine.networkGame || msg.sender == model_.machine.localPlayer;
+    // A copy, so that an observer may add or remove observers while it is told.
+    const std::vector<ObserverEntry> current = observers_;
+    for (const ObserverEntry& entry : current) {
+        const bool stillThere = std::any_of(observers_.begin(), observers_.end(), [&](const ObserverEntry& e) { return e.id == entry.id; });
+        if (stillThere && *entry.fn) (*entry.fn)(msg, payloadLength, fromThisMachine);
+    }
+}
+
+int GameDispatcher::addObserver(GameMsgObserver observer) {
+    const int id = nextObserverId_++;
+    observers_.push_back(ObserverEntry{id, std::make_shared<GameMsgObserver>(std::move(observer))});
+    return id;
+}
+
+void GameDispatcher::removeObserver(int id) {
+    observers_.erase(std::remove_if(observers_.begin(), observers_.end(), [id](const ObserverEntry& e) { return e.id == id; }),
+                     observers_.end());
 }
 
 void GameDispatcher::route(const gameMsg& msg, int payloadLength) {
@@ -505,11 +535,6 @@ int GameDispatcher::runLoadHandshake() {
         log(0, text);
     }
     return attempt;
-}
-
-GameDispatcher& gameDispatcher() {
-    static GameDispatcher dispatcher(gameModel());
-    return dispatcher;
 }
 
 void dispatchGameMsg(const gameMsg& msg, int payloadLength) {

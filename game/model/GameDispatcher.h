@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "game/model/GameModel.h"
 #include "game/model/gameMsg.h"
@@ -60,6 +62,9 @@ GameHandler handlerOfType(int type);
 
 class GameDispatcher;
 using GameMsgHandler = std::function<void(GameDispatcher& dispatcher, const gameMsg& msg, int payloadLength)>;
+// Told after a message was applied (refused ones are not applied): the message, its payload
+// length and whether this machine posted it.
+using GameMsgObserver = std::function<void(const gameMsg& msg, int payloadLength, bool fromThisMachine)>;
 
 // What the model asks of the program around the messages it handles itself.
 struct GameDispatcherHooks {
@@ -105,6 +110,14 @@ public:
     // Asks the session layer for what the other machine sent.
     void poll();
 
+    // Screens and the computer opponent react to the game through observers rather than by
+    // wrapping the model's handlers: each is called after every applied message, in the
+    // order they were added, once the message's handler has returned. An observer may post
+    // (the message waits until the current one is done) and may add or remove observers.
+    // Answers an id for removeObserver.
+    int addObserver(GameMsgObserver observer);
+    void removeObserver(int id);
+
     // Null when the message may be applied now, else why not.
     const char* refusal(const gameMsg& msg, int payloadLength) const;
 
@@ -136,6 +149,7 @@ private:
     };
 
     void apply(const gameMsg& msg, int payloadLength);
+    void notifyObservers(const gameMsg& msg, int payloadLength);
     void route(const gameMsg& msg, int payloadLength);
     void refuse(const gameMsg& msg, const char* why);
     void log(int level, const char* text) const;
@@ -148,6 +162,12 @@ private:
     GameDispatcherHooks hooks_;
     GameMsgHandler handlers_[static_cast<int>(GameHandler::count)];
     std::deque<QueuedMsg> queue_;
+    struct ObserverEntry {
+        int id;
+        std::shared_ptr<GameMsgObserver> fn;
+    };
+    std::vector<ObserverEntry> observers_;
+    int nextObserverId_ = 1;
     int depth_ = 0;
     uint32_t refused_ = 0;
     uint32_t handled_ = 0;
@@ -156,6 +176,7 @@ private:
 
 // ---- the program's dispatcher, on gameModel() ----------------------------------------------
 
+// The dispatcher of the program's game session (gameSession.h): every rule is on it.
 GameDispatcher& gameDispatcher();
 void dispatchGameMsg(const gameMsg& msg, int payloadLength);
 int mayPlayerAct(int player);

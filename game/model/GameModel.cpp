@@ -53,6 +53,8 @@ bool checkModelRanges(const GameModel& model, char* why, int whySize) {
         // The movement class picks one of five cost tables; the class, a name and an icon.
         if (u.moveClass > 4) return refuse(why, whySize, "movement class of unit", i);
         if (u.unitClass > classGarrisonMarker) return refuse(why, whySize, "class of unit", i);
+        // The computer opponent's objective names a city of the 100-entry table (0 none).
+        if (u.aiObjective >= cityCount) return refuse(why, whySize, "objective city of unit", i);
     }
     for (int i = 0; i < cityCount; ++i) {
         const cityRecord& c = model.cities[i];

@@ -438,6 +438,9 @@ void applyCombat(GameModel& model, const combatResult& r, const RuleHooks& hooks
 
     placeCombatMarkers(model, r, eliminated, r.defenderRetreats != 0, supportsTookPart);
     runRebuildZones(hooks, model);
+    // The step costs of later moves read the tables: every machine rebuilds them here, or a
+    // peer would charge the next move by the board before the combat.
+    runRebuildMoveTables(hooks, model);
 
     // A defender wiped out in a fight at poor odds leaves a remnant strongpoint behind.
     for (int n = 0; n < maxDefenders; ++n) {

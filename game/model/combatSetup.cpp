@@ -66,14 +66,6 @@ bool divisionHoldsTogether(const GameModel& model, int division) {
 
 // ---- garrison markers ------------------------------------------------------------------------
 
-int unitSlotOfId(const GameModel& model, int id) {
-    if (id == 0) return 0;
-    for (int i = 1; i < unitCount; ++i) {
-        if (model.unit(i).id == id) return i;
-    }
-    return 0;
-}
-
 int garrisonMarkerKind(const GameModel& model, int x, int y) {
     if (!onGrid(x, y)) return 0;
     const mapCell& c = model.cell(x, y);
@@ -470,6 +462,44 @@ int CombatSession::combatAnyAttacker() const {
         if (model_.combat.attackers[n] != 0 && model_.combat.attackerTakesPart[n] != 0) return 1;
     }
     return 0;
+}
+
+int CombatSession::addEveryAllowedAttacker() {
+    combatResult& r = model_.combat;
+    int added = 0;
+    for (int n = 0; n < maxAttackers; ++n) {
+        if (r.attackers[n] == 0 || r.attackerTakesPart[n] != 0 || setup_.attackerEligible[n] == 0) continue;
+        r.attackerTakesPart[n] = 1;
+        ++added;
+    }
+    combatComputeColumn();
+    return added;
+}
+
+int CombatSession::addBestSupports(int limit) {
+    combatResult& r = model_.combat;
+    int added = 0;
+    while (added < limit && combatMoreSupportAllowed() != 0) {
+        int best = -1;
+        int bestRange = 0;
+        int bestDistance = 0;
+        for (int n = 0; n < maxSupporters; ++n) {
+            if (r.supporters[n] == 0 || r.supporterTakesPart[n] != 0) continue;
+            const unitRecord& u = model_.unit(r.supporters[n]);
+            const int range = u.artilleryRange;
+            const int distance = hexDistance(u.hexX, u.hexY, r.targetX, r.targetY);
+            if (best < 0 || range < bestRange || (range == bestRange && distance > bestDistance)) {
+                best = n;
+                bestRange = range;
+                bestDistance = distance;
+            }
+        }
+        if (best < 0) break;
+        r.supporterTakesPart[best] = 1;
+        ++added;
+    }
+    combatComputeColumn();
+    return added;
 }
 
 bool CombatSession::toggleAircraftSupport() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/model/GameModel.h"
+#include "game/model/unitLookup.h"
 
 namespace tavik {
 
@@ -20,8 +21,6 @@ inline constexpr int garrisonMarkerIds[6] = {0, 285, 286, 153, 154, 198};
 
 // The marker kind a target (x, y) of the side not to move calls for; 0 none.
 int garrisonMarkerKind(const GameModel& model, int x, int y);
-// The slot of the unit with this id, 0 when none.
-int unitSlotOfId(const GameModel& model, int id);
 // The marker unit the target calls for, when fewer than 3 units of the side not to move
 // stand there and it is not already on the map; 0 otherwise.
 int garrisonMarkerToPlace(const GameModel& model, int x, int y);
@@ -75,6 +74,13 @@ public:
     // unit is not listed or may not change. The column is recomputed.
     int combatToggleParticipant(int unit);
     int combatAnyAttacker() const;
+    // Switches in every listed attacker the set-up allows (ready, with attack at its step);
+    // answers how many were added. The column is recomputed.
+    int addEveryAllowedAttacker();
+    // Switches in up to `limit` more supporting units, never past the force's support limit:
+    // the shortest range first, of equal ranges the one farther from the target. Answers how
+    // many were added. The column is recomputed.
+    int addBestSupports(int limit);
     // Aircraft support (word 33) and air strike (word 34), as the assault screen's buttons 3
     // and 4 switch them; refused when the force has nothing to give.
     bool toggleAircraftSupport();

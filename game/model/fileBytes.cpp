@@ -46,12 +46,9 @@ GameFileStore::ReadResult EngineFileStore::read(const std::string& name, size_t 
 }
 
 bool EngineFileStore::write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    xcFile file(name.c_str(), xk_FILE_CREATE);
-    if (file.xOpen() != 1) return false;
-    const int32_t n = static_cast<int32_t>(bytes.size());
-    const int32_t written = n > 0 ? file.xWrite(bytes.data(), n) : 0;
-    file.xClose();
-    return written == n;
+    // Never truncated in place: a save that fails half-way must not cost the player the old one.
+    if (bytes.size() > UINT32_MAX) return false;
+    return xFileReplace(name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size())) == 1;
 }
 
 std::vector<std::string> EngineFileStore::list(const std::string& folder, const std::string& extension) {

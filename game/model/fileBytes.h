@@ -73,7 +73,8 @@ public:
     // Reads the whole file `name` (the game's own form, "armydata\\tavik.dat"), at most
     // maxBytes. A larger file is refused rather than cut.
     virtual ReadResult read(const std::string& name, size_t maxBytes, std::vector<uint8_t>& out) = 0;
-    // Replaces the file with `bytes`; false when it could not be written completely.
+    // Replaces the file with `bytes` whole; false when it could not be written completely, and
+    // then the file is as it was before.
     virtual bool write(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
     // Names (without folder) of the files in `folder` whose names end in `extension` (any case).
     virtual std::vector<std::string> list(const std::string& folder, const std::string& extension) = 0;

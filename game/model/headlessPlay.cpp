@@ -8,14 +8,24 @@
 
 namespace tavik {
 
-HeadlessMachine::HeadlessMachine(GameModel& model) : model_(model), dispatcher_(model), sequence_(model, dispatcher_) {
-    sequence_.install();
-    TurnSequenceHooks& h = sequence_.hooks();
+HeadlessMachine::HeadlessMachine(GameModel& model) : model_(model), session_(model) {
+    TurnSequenceHooks& h = session_.sequence().hooks();
     h.queueMapCommand = [this](int command) { commands_.push_back(command); };
     h.showTurnScreen = [this](int) { turnScreen_ = true; };
     h.closeTurnScreen = [this] { turnScreen_ = false; };
     h.turnScreenOpen = [this] { return turnScreen_; };
-    h.endOfGame = [this](bool, bool) { gameOver_ = true; };
+    h.endOfGame = [this](bool alliedHuman, bool axisHuman) {
+        gameOver_ = true;
+        endedAlliedHuman_ = alliedHuman;
+        endedAxisHuman_ = axisHuman;
+    };
+    // The computer opponent is a pass-only player for now: its force turns run the whole
+    // computer path (phase start, end of the force turn) and order nothing.
+    h.doAI = [this](GameModel&, bool) {
+        ++computerForceTurns_;
+        ++phasesStarted_;
+        if (onPhaseStart) onPhaseStart(model_.state.turn, model_.state.forceToMove, sharedStateHash(model_));
+    };
     h.log = [this](const char* text) {
         if (onLog) onLog(text);
     };
@@ -27,8 +37,10 @@ void HeadlessMachine::startNewGame() {
     gameOver_ = false;
     phasesStarted_ = 0;
     commands_.clear();
-    sequence_.initNewGameState();
-    sequence_.nextForceTurn(0);
+    computerForceTurns_ = 0;
+    withdrawalMessages_ = 0;
+    sequence().initNewGameState();
+    sequence().nextForceTurn(0);
 }
 
 void HeadlessMachine::runQueuedCommands() {
@@ -38,9 +50,11 @@ void HeadlessMachine::runQueuedCommands() {
         commands_.pop_front();
         if (command == mapCommandNextForceTurn) {
             phaseRunning_ = false;
-            sequence_.nextForceTurn(0);
+            sequence().nextForceTurn(0);
+        } else if (command == mapCommandWithdrawalMessage) {
+            ++withdrawalMessages_;
         } else if (command == mapCommandStartPhase) {
-            sequence_.startPhase();
+            sequence().startPhase();
             phaseRunning_ = true;
             ++phasesStarted_;
             if (onPhaseStart) onPhaseStart(model_.state.turn, model_.state.forceToMove, sharedStateHash(model_));
@@ -49,7 +63,7 @@ void HeadlessMachine::runQueuedCommands() {
 }
 
 bool HeadlessMachine::localPlayerMayAct() const {
-    return dispatcher_.mayPlayerAct(model_.machine.networkGame ? model_.machine.localPlayer : 0) != 0;
+    return dispatcher().mayPlayerAct(model_.machine.networkGame ? model_.machine.localPlayer : 0) != 0;
 }
 
 void HeadlessMachine::turnScreenTick() {
@@ -58,8 +72,8 @@ void HeadlessMachine::turnScreenTick() {
     const bool* ready = model_.rules.sequence.readyFlags;
     if (ready[own]) return;
     if (!localPlayerMayAct() || ready[1 - own]) {
-        dispatcher_.postWord(gmPlayerReady, own);
-        dispatcher_.poll();
+        dispatcher().postWord(gmPlayerReady, own);
+        dispatcher().poll();
     }
 }
 
@@ -67,13 +81,13 @@ void HeadlessMachine::turnScreenKey() {
     if (!turnScreen_) return;
     const int own = model_.machine.networkGame ? model_.machine.localPlayer : 0;
     if (model_.machine.networkGame && !(model_.rules.sequence.readyFlags[0] && model_.rules.sequence.readyFlags[1])) return;
-    dispatcher_.postWord(gmTurnScreenDone, own);
+    dispatcher().postWord(gmTurnScreenDone, own);
 }
 
 void HeadlessMachine::passTurn() {
     if (!phaseRunning_ || !localPlayerMayAct()) return;
     phaseRunning_ = false;
-    dispatcher_.postWord(gmEndTurn, model_.machine.networkGame ? model_.machine.localPlayer : 0);
+    dispatcher().postWord(gmEndTurn, model_.machine.networkGame ? model_.machine.localPlayer : 0);
 }
 
 std::vector<std::string> playPassOnly(HeadlessMachine& machine, int maxPhases) {

@@ -1,7 +1,7 @@
 #pragma once
-// A machine that plays a game through game messages alone, with no screens: its model, its
-// dispatcher, its turn sequence, the map screen's queue of deferred commands and the turn
-// screen reduced to a flag. Scripted players (pass-only for now; the computer opponent
+// A machine that plays a game through game messages alone, with no screens: the game session
+// (model, dispatcher, every rule, the turn sequence), the map screen's queue of deferred
+// commands and the turn screen reduced to a flag. Scripted players (pass-only for now; the computer opponent
 // later) act through the same messages a person would. Used by tools/runner and by tests,
 // solo or as one of two machines on the test bus.
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "game/model/GameDispatcher.h"
 #include "game/model/GameModel.h"
+#include "game/model/gameSession.h"
 #include "game/model/turnSequence.h"
 
 namespace tavik {
@@ -23,8 +24,11 @@ public:
     HeadlessMachine& operator=(const HeadlessMachine&) = delete;
 
     GameModel& model() { return model_; }
-    GameDispatcher& dispatcher() { return dispatcher_; }
-    TurnSequence& sequence() { return sequence_; }
+    GameSession& session() { return session_; }
+    GameDispatcher& dispatcher() { return session_.dispatcher(); }
+    const GameDispatcher& dispatcher() const { return session_.dispatcher(); }
+    TurnSequence& sequence() { return session_.sequence(); }
+    MoveRules& moves() { return session_.moves(); }
 
     // Starts a new game on the loaded model: the first force turn's turn screen comes up.
     void startNewGame();
@@ -34,6 +38,9 @@ public:
     bool turnScreenShown() const { return turnScreen_; }
     bool phaseRunning() const { return phaseRunning_; }
     bool gameOver() const { return gameOver_; }
+    // What the end of the game was told: whether each side was played by a person.
+    bool endedAlliedHuman() const { return endedAlliedHuman_; }
+    bool endedAxisHuman() const { return endedAxisHuman_; }
     int phasesStarted() const { return phasesStarted_; }
 
     // This machine's player may act for the side to move.
@@ -45,20 +52,29 @@ public:
     // The pass-only player: ends the running phase at once (message 20).
     void passTurn();
 
-    // Called after each phase start with the turn, the force and the state hash.
+    // Map commands of the withdrawal message (7) run so far.
+    int withdrawalMessages() const { return withdrawalMessages_; }
+    // Force turns the computer path played (doAI calls).
+    int computerForceTurns() const { return computerForceTurns_; }
+
+    // Called after each phase start (a person's or the computer's) with the turn, the force
+    // and the state hash.
     std::function<void(int turn, int force, uint64_t hash)> onPhaseStart;
     // Called with the log lines of the sequence.
     std::function<void(const char* text)> onLog;
 
 private:
     GameModel& model_;
-    GameDispatcher dispatcher_;
-    TurnSequence sequence_;
+    GameSession session_;
     std::deque<int> commands_;
     bool turnScreen_ = false;
     bool phaseRunning_ = false;
     bool gameOver_ = false;
+    bool endedAlliedHuman_ = false;
+    bool endedAxisHuman_ = false;
     int phasesStarted_ = 0;
+    int withdrawalMessages_ = 0;
+    int computerForceTurns_ = 0;
 };
 
 // Plays a whole game pass-only on one machine (solo, both sides human): answers the phase

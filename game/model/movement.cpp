@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "game/model/hexGeometry.h"
 #include "game/model/deterministic.h"
@@ -26,7 +27,6 @@ constexpr int8_t directionSlotEven[6] = {0, 2, 3, 4, 5, 6};
 constexpr int8_t directionSlotOdd[6] = {0, 1, 2, 4, 6, 7};
 
 constexpr int16_t neverMatchingKey = -2;
-constexpr int maxSweeps = 30000;   // far beyond any flood that converges; keeps counters in range
 
 MoveDataWarning moveDataWarning = nullptr;
 
@@ -79,105 +79,186 @@ void invalidateFloodCache(movementState& m) {
     m.cacheY = -1;
     m.cacheKey = -1;
     m.cacheLimit = noStepLimit;
+    m.cacheBudget = -1;
 }
 
-// One sweep over the box of columns cx - n .. cx + n and rows cy - n .. cy + n; answers how
-// many hexes it expanded and whether the target was among them.
-int sweep(movementState& m, int n, bool& targetExpanded) {
-    const int x0 = m.startX - n < 0 ? 0 : m.startX - n;
-    const int x1 = m.startX + n >= mapColumns ? mapColumns - 1 : m.startX + n;
-    const int y0 = m.startY - n < 0 ? 0 : m.startY - n;
-    const int y1 = m.startY + n >= mapRows ? mapRows - 1 : m.startY + n;
-    const uint8_t(*table)[moveTableBytesPerHex] = m.tables[m.floodTable];
-    const int limit = m.stepLimit;
-    const int budget = m.budget;
-    int expanded = 0;
+// Working memory of the flood, rebuilt from the distance map at every flood (a flood that
+// goes on finds its waiting hexes there), so it can be shared by every model of the thread.
+// The best distance known for each hex has a rim of one column and one row on either side,
+// so that a hex on the edge of the grid may look at all its slots without a bounds test.
+constexpr int queueDistances = 16;
+static_assert(maxStepCost < queueDistances, "a step must not wrap round the buckets");
+constexpr int scratchRim = mapRows + 1;
+constexpr uint16_t notReached = 0xFFFF;
+constexpr int costNever = 0x8000;   // a step the flood may not take: beyond any budget
 
-    auto visit = [&](int x, int y) {
-        const int index = x * mapRows + y;
-        const int16_t value = m.distance[index];
-        if (value >= 0) return;
-        const int d = -value;
-        m.distance[index] = static_cast<int16_t>(d);
-        ++expanded;
-        if (x == m.targetX && y == m.targetY) targetExpanded = true;
+struct FloodScratch {
+    // Hexes waiting at distance d are in bucket 2 (d mod 16) + the parity of their column,
+    // each a stack: the parity says which six of its eight slots a hex uses, and it is known
+    // when the hex is filed, so expanding a bucket never asks for it. A hex whose best
+    // distance fell since it was filed is skipped when its old entry comes up.
+    int bucketSize[2 * queueDistances];
+    int16_t bucket[2 * queueDistances][mapCells];
+    uint16_t bestRim[scratchRim + mapCells + scratchRim];
+    uint16_t* best() { return bestRim + scratchRim; }
+};
+
+FloodScratch& floodScratch() {
+    static thread_local std::unique_ptr<FloodScratch> scratch = std::make_unique<FloodScratch>();
+    return *scratch;
+}
+
+int bucketOf(int distance, int parity) { return 2 * (distance & (queueDistances - 1)) + parity; }
+
+void fileHex(FloodScratch& q, int index, int distance) {
+    const int k = bucketOf(distance, (index / mapRows) & 1);
+    q.bucket[k][q.bucketSize[k]++] = static_cast<int16_t>(index);
+}
+
+// Expands the hexes of one bucket (all of column parity Parity, waiting at `current`) from
+// the top of its stack down; answers how many were left when the target came up, else -1.
+template <int Parity>
+int expandBucket(FloodScratch& q, const uint8_t (*table)[moveTableBytesPerHex], int b, int current, int budget,
+                 const int* costOf, int targetIndex) {
+    // The six real slots of a column of this parity (the other two are always empty), and
+    // the parity of the neighbour each leads to.
+    constexpr int8_t slots[6] = {0, Parity != 0 ? 1 : 2, Parity != 0 ? 2 : 3, 4, Parity != 0 ? 6 : 5, Parity != 0 ? 7 : 6};
+    uint16_t* const best = q.best();
+    const int16_t* const entries = q.bucket[b];
+    int size = q.bucketSize[b];
+    while (size > 0) {
+        const int index = entries[--size];
+        if (static_cast<unsigned>(index) >= static_cast<unsigned>(mapCells) || best[index] != current) continue;
         const uint8_t* bytes = table[index];
-        for (int s = 7; s >= 0; --s) {
-            const int c = (s & 1) != 0 ? (bytes[s >> 1] & 0x0F) : (bytes[s >> 1] >> 4);
-            if (c == 0 || c > limit) continue;
-            const int nd = d + c;
-            if (nd > budget) continue;
-            const int nx = x + slotDx[s];
-            const int ny = y + slotDy[s];
-            if (!onGrid(nx, ny)) continue;
-            int16_t& v = m.distance[nx * mapRows + ny];
-            if (v == 0 || std::abs(v) > nd) v = static_cast<int16_t>(-nd);
+        const uint32_t packed = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+                                static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+        if (packed != 0) {
+#pragma GCC unroll 6
+            for (int i = 0; i < 6; ++i) {
+                const int s = slots[i];
+                const int nd = current + costOf[(packed >> (28 - 4 * s)) & 0x0F];
+                const int n = index + slotDx[s] * mapRows + slotDy[s];
+                if ((nd <= budget) & (nd < best[n])) {
+                    best[n] = static_cast<uint16_t>(nd);
+                    const int k = bucketOf(nd, Parity ^ (slotDx[s] != 0 ? 1 : 0));
+                    q.bucket[k][q.bucketSize[k]++] = static_cast<int16_t>(n);
+                }
+            }
+        }
+        if (index == targetIndex) return size;
+    }
+    return -1;
+}
+
+// Expands the waiting hexes in order of distance, each once, until none waits or the target
+// has been expanded. A hex is expanded with its shortest distance, so the map is the one any
+// complete flood gives (distances are unique); stopping at the target leaves every hex nearer
+// than the target final, which is all a path read back from the target looks at. The
+// distances are kept in the scratch while the flood runs and written into the map at the end.
+void expandQueue(movementState& m, FloodScratch& q, int current, int targetIndex) {
+    const uint8_t(*table)[moveTableBytesPerHex] = m.tables[m.floodTable];
+    const int budget = m.budget;
+    int costOf[16];
+    for (int c = 0; c < 16; ++c) costOf[c] = c == 0 || c > m.stepLimit ? costNever : c;
+    const uint16_t* const best = q.best();
+    int emptyDistances = 0;
+    // Where the flood stopped: the bucket whose entries below `left` still wait, and whether
+    // the odd bucket of that distance waits whole.
+    int stoppedIn = -1;
+    int left = 0;
+    while (emptyDistances < queueDistances) {
+        const int even = bucketOf(current, 0);
+        if (q.bucketSize[even] == 0 && q.bucketSize[even + 1] == 0) {
+            ++emptyDistances;
+            ++current;
+            continue;
+        }
+        emptyDistances = 0;
+        // Every step costs at least 1, so nothing is filed at this distance while it empties.
+        left = expandBucket<0>(q, table, even, current, budget, costOf, targetIndex);
+        if (left >= 0) {
+            stoppedIn = even;
+            break;
+        }
+        left = expandBucket<1>(q, table, even + 1, current, budget, costOf, targetIndex);
+        if (left >= 0) {
+            stoppedIn = even + 1;
+            break;
+        }
+        q.bucketSize[even] = 0;
+        q.bucketSize[even + 1] = 0;
+        ++current;
+    }
+    if (stoppedIn >= 0) m.targetReached = true;
+    // Expanded are the hexes below the distance reached and those at it that left a bucket.
+    int16_t* const distance = m.distance;
+    for (int i = 0; i < mapCells; ++i) {
+        const int d = best[i];
+        distance[i] = static_cast<int16_t>(d == notReached ? 0 : (d <= current ? d : -d));
+    }
+    auto stillWaiting = [&](int b, int count) {
+        for (int j = 0; j < count; ++j) {
+            const int index = q.bucket[b][j];
+            if (static_cast<unsigned>(index) < static_cast<unsigned>(mapCells) && best[index] == current) {
+                distance[index] = static_cast<int16_t>(-current);
+            }
         }
     };
-
-    switch (n % 3) {
-    case 0:
-        for (int x = x0; x <= x1; ++x)
-            for (int y = y0; y <= y1; ++y) visit(x, y);
-        break;
-    case 1:
-        for (int x = x1; x >= x0; --x)
-            for (int y = y1; y >= y0; --y) visit(x, y);
-        break;
-    default:
-        for (int x = x0; x <= x1; ++x)
-            for (int y = y1; y >= y0; --y) visit(x, y);
-        break;
+    if (stoppedIn >= 0) {
+        stillWaiting(stoppedIn, left);
+        if ((stoppedIn & 1) == 0) stillWaiting(stoppedIn + 1, q.bucketSize[stoppedIn + 1]);
     }
-    return expanded;
 }
 
 // The flood proper, after the parameters were set. `starts` are the start hexes (the last
 // counts as the flood's start); key < 0 never continues a cached flood.
-void runFlood(GameModel& model, const HexXY* starts, int startCount, int key, int firstSweep) {
+void runFlood(GameModel& model, const HexXY* starts, int startCount, int key) {
     ensureTables(model);
     movementState& m = model.rules.movement;
     const HexXY main = starts[startCount - 1];
     m.startX = main.x;
     m.startY = main.y;
 
-    int n = firstSweep;
     const bool cached = key >= 0 && m.cacheKey == key && m.cacheX == main.x && m.cacheY == main.y &&
-                        m.cacheLimit == m.stepLimit;
+                        m.cacheLimit == m.stepLimit && m.cacheBudget == m.budget;
+    FloodScratch& q = floodScratch();
+    for (int& size : q.bucketSize) size = 0;
+    uint16_t* const best = q.best();
+    std::memset(q.bestRim, 0xFF, sizeof(q.bestRim));
+    int current = floodStartValue;
     if (cached) {
-        n = m.lastSweep + 1;
+        // Go on from the hexes the last flood left waiting.
+        current = 0x7FFF;
+        for (int i = 0; i < mapCells; ++i) {
+            const int v = m.distance[i];
+            if (v == 0) continue;
+            best[i] = static_cast<uint16_t>(v < 0 ? -v : v);
+            if (v < 0) {
+                fileHex(q, i, -v);
+                current = -v < current ? -v : current;
+            }
+        }
     } else {
-        std::memset(m.distance, 0, sizeof(m.distance));
-        int spread = 0;
         for (int i = 0; i < startCount; ++i) {
             const HexXY s = starts[i];
             if (!onGrid(s.x, s.y)) continue;
-            m.distance[s.x * mapRows + s.y] = static_cast<int16_t>(-floodStartValue);
-            const int dx = std::abs(s.x - main.x);
-            const int dy = std::abs(s.y - main.y);
-            spread = dx > spread ? dx : spread;
-            spread = dy > spread ? dy : spread;
+            const int index = s.x * mapRows + s.y;
+            if (best[index] == floodStartValue) continue;   // two entry points on one hex
+            best[index] = floodStartValue;
+            fileHex(q, index, floodStartValue);
         }
-        m.startSpread = static_cast<int16_t>(spread);
     }
     m.cacheX = main.x;
     m.cacheY = main.y;
     m.cacheKey = static_cast<int16_t>(key >= 0 ? key : neverMatchingKey);
     m.cacheLimit = m.stepLimit;
+    m.cacheBudget = m.budget;
 
     const bool hasTarget = m.targetX >= 0 && m.targetY >= 0 && onGrid(m.targetX, m.targetY);
-    m.targetReached = hasTarget && m.distance[m.targetX * mapRows + m.targetY] != 0;
-    int sweepsAfterTarget = 0;
-    for (; n < maxSweeps; ++n) {
-        bool targetExpanded = false;
-        const int expanded = sweep(m, n, targetExpanded);
-        m.lastSweep = static_cast<int16_t>(n);
-        // An empty sweep ends the flood only once its box holds every start hex: a start
-        // beyond the box has not been looked at yet.
-        if (expanded == 0 && n >= m.startSpread) break;
-        if (targetExpanded) m.targetReached = true;
-        if (m.targetReached && ++sweepsAfterTarget > 5) break;
-    }
+    const int targetIndex = hasTarget ? m.targetX * mapRows + m.targetY : -1;
+    // A flood that goes on may have expanded the target already.
+    m.targetReached = cached && hasTarget && m.distance[targetIndex] > 0;
+    if (!m.targetReached) expandQueue(m, q, current, targetIndex);
 }
 
 } // namespace
@@ -312,7 +393,7 @@ void floodOneStart(GameModel& model, int x, int y, int budget, int table, int st
     m.budget = static_cast<int16_t>(budget > 32000 ? 32000 : budget);
     m.stepLimit = static_cast<int16_t>(stepLimit);
     const HexXY start{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    runFlood(model, &start, 1, key, 1);
+    runFlood(model, &start, 1, key);
 }
 
 } // namespace
@@ -360,7 +441,7 @@ void floodFromEntryPoints(GameModel& model, int budget, int moveClass) {
     m.stepLimit = noStepLimit;
     m.targetX = -1;
     m.targetY = -1;
-    runFlood(model, starts, count, neverMatchingKey, 30);
+    runFlood(model, starts, count, neverMatchingKey);
 }
 
 bool extractPath(GameModel& model, int tx, int ty, uint8_t path[maxPathSteps], int16_t& length) {
@@ -427,25 +508,21 @@ bool extractPath(GameModel& model, int tx, int ty, uint8_t path[maxPathSteps], i
 
 bool planStackPath(GameModel& model, moveOrder& order, bool limited) {
     movementState& m = model.rules.movement;
-    const int table = tableOrWarn(order.moveClass, 2, 0);
-    bool ok = false;
-    for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
-        m.floodTable = static_cast<int16_t>(table);
-        const int budget = limited ? order.movementLeft + floodStartValue : noStepLimit;
-        m.budget = static_cast<int16_t>(budget > 32000 ? 32000 : budget);
-        m.stepLimit = order.stepLimit;
-        m.targetX = order.destX;
-        m.targetY = order.destY;
-        order.pathKey[0] = order.destX;
-        order.pathKey[1] = order.destY;
-        order.pathKey[2] = order.moveClass;
-        const HexXY start{order.hexX, order.hexY};
-        const int key = moveTableOfClass(order.moveClass) >= 0 ? static_cast<int>(order.moveClass) : 4;
-        runFlood(model, &start, 1, key, 1);
-        ok = extractPath(model, order.destX, order.destY, order.path, order.pathLength);
-        // A continued flood may have stopped short; the next attempt floods afresh.
-        if (!ok) invalidateFloodCache(m);
-    }
+    m.floodTable = static_cast<int16_t>(tableOrWarn(order.moveClass, 2, 0));
+    const int budget = limited ? order.movementLeft + floodStartValue : noStepLimit;
+    m.budget = static_cast<int16_t>(budget > 32000 ? 32000 : budget);
+    m.stepLimit = order.stepLimit;
+    m.targetX = order.destX;
+    m.targetY = order.destY;
+    order.pathKey[0] = order.destX;
+    order.pathKey[1] = order.destY;
+    order.pathKey[2] = order.moveClass;
+    const HexXY start{order.hexX, order.hexY};
+    const int key = moveTableOfClass(order.moveClass) >= 0 ? static_cast<int>(order.moveClass) : 4;
+    runFlood(model, &start, 1, key);
+    // A continued flood reads back the same path as a fresh one (the distances up to the
+    // target are final either way), so a walk that fails would fail again on a fresh flood.
+    const bool ok = extractPath(model, order.destX, order.destY, order.path, order.pathLength);
     m.targetX = -1;
     m.targetY = -1;
     m.stepLimit = noStepLimit;

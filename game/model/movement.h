@@ -55,7 +55,11 @@ void cellEntryCosts(const GameModel& model, int x, int y, int out[3]);
 // reaching a hex is distanceAt - 10.
 int distanceAt(const GameModel& model, int x, int y);
 
-// Floods. Budgets are in movement points; each call adds the start's 10 itself.
+// Floods. Budgets are in movement points; each call adds the start's 10 itself. A flood
+// expands the hexes in order of distance (a shortest-path search over a bucket queue, since
+// steps cost 1 to 15), so every distance it leaves is the shortest within the budget; a flood
+// toward a target stops once the target is expanded, and a plan from the same start, key,
+// step limit and budget goes on from there instead of starting over.
 void floodFromUnit(GameModel& model, int unit, int budget, bool unlimited);
 void floodFromHex(GameModel& model, int x, int y, int budget, int moveClass);
 // From a supply unit over table A within its supply range.

@@ -17,6 +17,8 @@ struct movementState {
     // tables[t][cellIndex][k]: slot 2k in the high nibble, slot 2k + 1 in the low nibble.
     uint8_t tables[moveTableCount][mapCells][moveTableBytesPerHex];
     // 0 never reached; -d reached and still to expand; +d expanded. Starts enter with 10.
+    // A flood that stopped at its target goes on from here: the waiting hexes are the
+    // negative ones.
     int16_t distance[mapCells];
 
     // Parameters of the flood that runs next or ran last.
@@ -27,12 +29,9 @@ struct movementState {
     int16_t floodTable;            // the cost table the distances were flooded over
     bool targetReached;
 
-    // The cache of the last flood: a flood with the same start, key and step limit goes on
-    // from where that one stopped instead of starting over.
-    int16_t cacheX, cacheY, cacheKey, cacheLimit;
-    int16_t lastSweep;
-    // Smallest box around the last flood's start that holds all of its start hexes.
-    int16_t startSpread;
+    // The cache of the last flood: a flood with the same start, key, step limit and budget
+    // goes on from where that one stopped instead of starting over.
+    int16_t cacheX, cacheY, cacheKey, cacheLimit, cacheBudget;
     bool tablesBuilt;
 
     // While true the zone-of-control values are left out of the step costs.

@@ -14,8 +14,8 @@ namespace tavik {
 
 namespace {
 
-std::function<void()>& beforeSaveHook() {
-    static std::function<void()> hook;
+std::function<void(GameModel&)>& beforeSaveHook() {
+    static std::function<void(GameModel&)> hook;
     return hook;
 }
 
@@ -83,6 +83,87 @@ int findEmailFile(GameFileStore& files, const std::string& name, std::vector<uin
         if (descriptionMatches(bytes, name)) return saveLoaded;
     }
     return saveNotFound;
+}
+
+template <size_t N>
+bool terminated(const char (&text)[N]) {
+    return std::memchr(text, '\0', N) != nullptr;
+}
+
+bool within(int value, int low, int high) {
+    return value >= low && value <= high;
+}
+
+bool refuseField(char* why, size_t whySize, const char* what, long value) {
+    std::snprintf(why, whySize, "%s out of range (%ld)", what, value);
+    return false;
+}
+
+// What the general model check leaves to the file: the header, the texts a screen or a file
+// name is built from, and the settings and tables the rules read as counts or indices.
+bool checkSavedFields(const saveFileHeader& header, const GameModel& m, char* why, size_t whySize) {
+    if (!terminated(header.description)) return refuseField(why, whySize, "description without its end", 80);
+    // A network game has two players, numbered 0 (the host) and 1.
+    if (!within(header.player, 0, 1)) return refuseField(why, whySize, "player number", header.player);
+    if (!within(header.viewX, 0, mapColumns - 1) || !within(header.viewY, 0, mapRows - 1)) {
+        return refuseField(why, whySize, "map view origin", header.viewX);
+    }
+    const gameState& s = m.state;
+    if (!terminated(s.scenarioName) || !terminated(s.scenarioTitle) || !terminated(s.alliedSideText) ||
+        !terminated(s.axisSideText) || !terminated(s.gameFileName)) {
+        return refuseField(why, whySize, "game text without its end", 0);
+    }
+    // The scenario is read again by name when a network game restarts.
+    const size_t nameLength = strnlen(s.scenarioName, sizeof(s.scenarioName));
+    if (nameLength > 0 && !isSafeFileName(reinterpret_cast<const uint8_t*>(s.scenarioName), static_cast<int>(nameLength + 1))) {
+        return refuseField(why, whySize, "scenario name", 0);
+    }
+    if (!within(s.phaseFogLevel, 0, 2)) return refuseField(why, whySize, "phase fog level", s.phaseFogLevel);
+    for (const sideSetup* side : {&s.allied, &s.axis}) {
+        if (!within(side->controller, controllerHuman, controllerHelp2)) return refuseField(why, whySize, "controller", side->controller);
+        if (!within(side->fogLevel, 0, 2) || !within(side->supplyBonus, 0, 2) || !within(side->replacementBonus, 0, 2) ||
+            !within(side->combatBonus, 0, 2)) {
+            return refuseField(why, whySize, "side setting", side->fogLevel);
+        }
+    }
+    // 0 or 1 (the start screen's choice), or 100 + the side that plays from this copy.
+    if (!within(s.emailMarker, 0, 1) && !within(s.emailMarker, 100 + sideAllied, 100 + sideAxis)) {
+        return refuseField(why, whySize, "e-mail marker", s.emailMarker);
+    }
+    if (!within(s.variableWeather, 0, 1) || !within(s.variableReinforcements, 0, 1)) {
+        return refuseField(why, whySize, "variable weather or reinforcements", s.variableWeather);
+    }
+    if (!within(s.lastSaveSlot, -1, 99)) return refuseField(why, whySize, "last save slot", s.lastSaveSlot);
+    if (!within(s.timeLimit, 0, 15)) return refuseField(why, whySize, "time limit", s.timeLimit);
+    const int32_t* b = s.viewBounds;
+    if (!within(b[0], 0, mapColumns - 1) || !within(b[2], b[0], mapColumns - 1) || !within(b[1], 0, mapRows - 1) ||
+        !within(b[3], b[1], mapRows - 1)) {
+        return refuseField(why, whySize, "view bounds", b[0]);
+    }
+    for (int i = 0; i < unitCount; ++i) {
+        const unitRecord& u = m.unit(i);
+        // Strength is read at the step; a unit without strengths (255) has no steps to count.
+        if (u.highestStep != 255 && (u.highestStep > 2 || u.step > 2)) return refuseField(why, whySize, "step of unit", i);
+    }
+    for (int i = 0; i < cityCount; ++i) {
+        if (!terminated(m.cities[i].name)) return refuseField(why, whySize, "name of city", i);
+        if (m.cities[i].turnsHeld > 15) return refuseField(why, whySize, "turns held of city", i);
+    }
+    for (int i = 0; i < armyCount; ++i) {
+        if (!terminated(m.block.armies[i].shortName) || !terminated(m.block.armies[i].longName)) return refuseField(why, whySize, "name of army", i);
+    }
+    for (int i = 0; i < divisionCount; ++i) {
+        const divisionRecord& d = m.block.divisions[i];
+        if (!terminated(d.shortName) || !terminated(d.longName)) return refuseField(why, whySize, "name of division", i);
+    }
+    for (int i = 0; i < 20; ++i) {
+        const withdrawalEntry& w = m.victory.withdrawals[i];
+        if (!within(w.force, 0, forceAxis) || !within(w.turn, 0, maxTurns)) return refuseField(why, whySize, "withdrawal", i);
+        for (int16_t slot : w.units) {
+            if (!within(slot, 0, unitCount - 1)) return refuseField(why, whySize, "unit of withdrawal", i);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -180,8 +261,10 @@ int loadSaveBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileIn
         expected += 2;
         if (size >= expected && wordAt(expected - 2) != -1) expected += msgLogSize;
     }
-    if (size < expected) {
-        info.error = "short file";
+    // The size follows from the file's own fields: bytes after the end are refused as
+    // firmly as missing ones, since they mean the fields are not what was written.
+    if (size != expected) {
+        info.error = size < expected ? "short file" : "bytes after the end of the file";
         return saveMalformed;
     }
     auto staging = std::make_unique<GameModel>(model);
@@ -242,7 +325,7 @@ int loadSaveBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileIn
         info.controllersSwapped = true;
     }
     char why[96];
-    if (!checkModelRanges(s, why, sizeof(why))) {
+    if (!checkModelRanges(s, why, sizeof(why)) || !checkSavedFields(info.header, s, why, sizeof(why))) {
         info.error = why;
         return saveMalformed;
     }
@@ -255,13 +338,13 @@ int loadSaveBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileIn
     return saveLoaded;
 }
 
-void setBeforeSaveHook(std::function<void()> hook) {
+void setBeforeSaveHook(std::function<void(GameModel&)> hook) {
     beforeSaveHook() = std::move(hook);
 }
 
 bool saveToPath(GameModel& model, GameFileStore& files, const std::string& path, const std::string& description,
                 const saveViewState& view, const emailLog* log) {
-    if (beforeSaveHook()) beforeSaveHook()();
+    if (beforeSaveHook()) beforeSaveHook()(model);
     return files.write(path, buildSaveFile(model, description, view, log));
 }
 

@@ -84,8 +84,9 @@ int loadSaveBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileIn
 
 // ---- the game's entries ---------------------------------------------------------------------
 
-// Called before every save: commits a pending move undo (set by the undo rules).
-void setBeforeSaveHook(std::function<void()> hook);
+// Called with the saved model before every save: commits a pending move undo (set by the
+// game session, which knows the undo rules of each model).
+void setBeforeSaveHook(std::function<void(GameModel&)> hook);
 
 // Each answers true when the file was written completely.
 bool saveToPath(GameModel& model, GameFileStore& files, const std::string& path, const std::string& description,

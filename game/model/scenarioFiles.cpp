@@ -232,6 +232,8 @@ bool readScenarioFile(GameModel& staging, const std::vector<uint8_t>& bytes, Sce
         if (r.force == 0) break;
         if (n >= 20) return malformed(report, file, "more than %ld withdrawal records", 20);
         if (r.force < forceUS || r.force > forceAxis) return malformed(report, file, "withdrawal force %ld out of range", r.force);
+        // A turn the game never reaches would keep the units for ever, and a saved game refuses it.
+        if (r.turn < 1 || r.turn > maxTurns) return malformed(report, file, "withdrawal turn %ld out of range", r.turn);
         withdrawalEntry& e = staging.victory.withdrawals[n];
         e.force = r.force;
         e.turn = r.turn;

@@ -68,6 +68,12 @@ bool traceSupplyFrom(GameModel& model, int x, int y, int force, int& cost) {
     order.force = static_cast<int16_t>(force);
     order.moveClass = 0;
     order.stepLimit = noStepLimit;
+    // The plans need not look further than a path the trace could take: a path has at most
+    // 98 steps, each of which lowers the cost by at most 1 (a leading road step), so a path
+    // to a hex further than 24 + 98 costs more than 24. Within that budget the distances, and
+    // so the paths read back, are those of a plan without budget; beyond it the entry point
+    // fails either way. One flood from the hex then serves every entry point tried.
+    order.movementLeft = supplyTraceLimit + maxPathWalk;
     for (;;) {
         int best = -1;
         int bestDistance = farAway;
@@ -88,7 +94,7 @@ bool traceSupplyFrom(GameModel& model, int x, int y, int force, int& cost) {
         tried[best] = true;
         order.destX = model.entryPoints[best].entryX;
         order.destY = model.entryPoints[best].entryY;
-        planStackPath(model, order, false);
+        planStackPath(model, order, true);
         const int c = tracePathCost(model, order);
         if (c <= supplyTraceLimit) {
             cost = c;

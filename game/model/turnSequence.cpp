@@ -124,6 +124,10 @@ void TurnSequence::nextForceTurn(int resume) {
     const bool both = bothComputer();
     model_.machine.bothComputer = both;
     if (hooks_.turnScreenOpen && hooks_.turnScreenOpen()) return;
+    // Past the last turn the computer's sides are handed to people, so that the game can go
+    // on; the end of the game is told who played them before that.
+    const bool alliedHuman = s.allied.controller != controllerComputer;
+    const bool axisHuman = s.axis.controller != controllerComputer;
     q.resumeArgument = static_cast<int16_t>(resume);
     if (resume == 0) {
         advanceForce();
@@ -145,6 +149,15 @@ void TurnSequence::nextForceTurn(int resume) {
                 break;
             }
         }
+        if (s.turn <= s.lastTurn && sideToMoveIsComputer()) {
+            // The loop stopped at its bound with the computer still to move (a long game of
+            // computer against computer). A turn screen now would wait for a person who is
+            // not there, so the rest runs at the map screen's next event, keeping this force.
+            model_.rules.sequence.holdForce = true;
+            if (hooks_.queueMapCommand) queue(mapCommandNextForceTurn);
+            else nextForceTurn(0);
+            return;
+        }
         if (s.emailMarker != 0 && s.sideToMove != s.emailMarker - 100) {
             call(hooks_.saveEmailTurnFile, model_);
             return;
@@ -154,7 +167,7 @@ void TurnSequence::nextForceTurn(int resume) {
     if (s.turn > s.lastTurn && s.endOfGameShown == 0) {
         s.endOfGameShown = 1;
         if (hooks_.endOfGame) {
-            hooks_.endOfGame(s.allied.controller != controllerComputer, s.axis.controller != controllerComputer);
+            hooks_.endOfGame(alliedHuman, axisHuman);
         }
         return;
     }
@@ -190,6 +203,7 @@ void TurnSequence::endForceTurn(bool fromComputer) {
     contestedToMover(model_);
     // The selection ends with the turn; its plotted path stays for the display.
     model_.order.selectionActive = 0;
+    call(hooks_.commitPendingUndo, model_);
     call(hooks_.endOfForceTurnScreens, model_);
     if (!fromComputer) queue(mapCommandNextForceTurn);
 }

@@ -15,8 +15,10 @@
 namespace tavik {
 
 // Deferred commands of the map screen that the sequence queues.
-enum mapCommand : int { mapCommandNextForceTurn = 2, mapCommandStartPhase = 3 };
+enum mapCommand : int { mapCommandNextForceTurn = 2, mapCommandStartPhase = 3, mapCommandWithdrawalMessage = 7 };
 
+// The game session (gameSession.h) sets the hooks that are rules of the model (victory points,
+// history, withdrawals, held-back divisions, the undo commit); the rest belong to screens.
 struct TurnSequenceHooks {
     // Map screen: run `command` at its next event.
     std::function<void(int command)> queueMapCommand;
@@ -25,7 +27,8 @@ struct TurnSequenceHooks {
     std::function<void()> closeTurnScreen;
     std::function<bool()> turnScreenOpen;
     std::function<void()> redrawTurnScreen;
-    // End of the game (end screen), with whether each side is played by a person.
+    // End of the game (end screen), with whether each side was played by a person before the
+    // sequence handed the computer's sides to people.
     std::function<void(bool alliedHuman, bool axisHuman)> endOfGame;
     // The computer opponent plays the force to move.
     std::function<void(GameModel&, bool bothComputer)> doAI;
@@ -38,8 +41,9 @@ struct TurnSequenceHooks {
     // E-mail and network turn files.
     std::function<void(GameModel&)> saveEmailTurnFile;
     std::function<void(GameModel&)> saveNetworkTurnFile;
-    // End of a force turn on the screens: turn clock stopped, pop-ups closed, pending undo
-    // committed, panels restored.
+    // End of a force turn: the pending move undo becomes final on every machine.
+    std::function<void(GameModel&)> commitPendingUndo;
+    // End of a force turn on the screens: turn clock stopped, pop-ups closed, panels restored.
     std::function<void(GameModel&)> endOfForceTurnScreens;
     // Phase start on the screens: side panel and counter sheets, next-unit origin, redraw.
     std::function<void(GameModel&)> phaseStartScreens;

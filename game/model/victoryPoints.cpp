@@ -11,11 +11,6 @@ namespace {
 
 bool vpTablesCleared = false;
 
-enum tallyWord : int {
-    tallyCityPoints = 0, tallyUnitsLost = 2, tallyStepsLost = 7, tallyLossPoints = 12, tallySupplyLost = 16,
-    tallyCurrent = 17, tallyOpponentCurrent = 18, tallyProjected = 19,
-};
-
 int valueOfGroup(const classVpEntry& e, int group) {
     switch (group) {
     case 1: return e.group1;
@@ -103,8 +98,20 @@ int unitLossGroup(const unitRecord& unit) {
     return 4;
 }
 
-void computeVictoryTotals(GameModel& model) {
-    victoryBlock& v = model.victory;
+void computeVictoryTotals(GameModel& model) { computeVictoryTotalsInto(model, model.victory); }
+
+VictoryProjection projectVictoryTotals(const GameModel& model) {
+    victoryBlock v = model.victory;
+    computeVictoryTotalsInto(model, v);
+    VictoryProjection p;
+    p.current[0] = v.tallyOf(sideAllied).word[tallyCurrent];
+    p.current[1] = v.tallyOf(sideAxis).word[tallyCurrent];
+    p.projected[0] = v.tallyOf(sideAllied).word[tallyProjected];
+    p.projected[1] = v.tallyOf(sideAxis).word[tallyProjected];
+    return p;
+}
+
+void computeVictoryTotalsInto(const GameModel& model, victoryBlock& v) {
     // City points are recomputed whole each time, so word 0 starts again with the losses.
     for (sideTally& t : v.tallies) {
         for (int w = tallyCityPoints; w <= 15; ++w) t.word[w] = 0;

@@ -8,6 +8,14 @@
 
 namespace tavik {
 
+// Words of a side's tally (sideTally): city points, then units, steps and points lost by
+// unit group 1-4 (each the first of four words), supply units lost, current points, the
+// opponent's current points and the projection to the last turn.
+enum tallyWord : int {
+    tallyCityPoints = 0, tallyUnitsLost = 2, tallyStepsLost = 7, tallyLossPoints = 12, tallySupplyLost = 16,
+    tallyCurrent = 17, tallyOpponentCurrent = 18, tallyProjected = 19,
+};
+
 // Clears the city records, withdrawal entries, class values, tallies and the points history;
 // unless forced only the first time since program start.
 void clearVpTables(GameModel& model, bool force);
@@ -22,6 +30,17 @@ void payCityPoints(GameModel& model);
 
 // Loss tallies, city points, both sides' current points, the points history and projection.
 void computeVictoryTotals(GameModel& model);
+// The same into `v` (a copy of the model's block): the model's own block is only read.
+void computeVictoryTotalsInto(const GameModel& model, victoryBlock& v);
+
+// Current and projected points of both sides (index 0 Allied, 1 Axis) as computeVictoryTotals
+// would write them, without writing anything: the computer opponent weighs them every group.
+struct VictoryProjection {
+    int current[2] = {0, 0};
+    int projected[2] = {0, 0};
+    int projectedOf(int side) const { return projected[side == sideAxis ? 1 : 0]; }
+};
+VictoryProjection projectVictoryTotals(const GameModel& model);
 
 // Unit group of the loss values: 3 motorised, 1 and 2 by movement class, 4 the rest.
 int unitLossGroup(const unitRecord& unit);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/model/unitLookup.h"
 #include "game/model/deterministic.h"
 
 namespace tavik {
@@ -11,20 +12,13 @@ namespace {
 
 int withdrawnAtLastPhase = 0;
 
-int slotOfId(const GameModel& model, int id) {
-    for (int slot = 0; slot < unitCount; ++slot) {
-        if (model.unit(slot).id == id) return slot;
-    }
-    return -1;
-}
-
 template <typename Fn>
 void forEachMember(GameModel& model, int key, Fn fn) {
     if (key < 1001 || key > 1000 + divisionCount) return;
     for (int16_t id : model.block.divisions[key - 1001].members) {
         if (id == 0) continue;
-        const int slot = slotOfId(model, id);
-        if (slot >= 0) fn(model.unit(slot));
+        const int slot = unitSlotOfId(model, id);
+        if (slot > 0) fn(model.unit(slot));
     }
 }
 

@@ -8,7 +8,8 @@
 
 // The letter of the drive holding the game disc; 0 when none was found.
 extern char cdDriveLetter;
-// 1 once the disc search has run; the music service clears it when CD audio fails.
+// 1 once the disc search has run; no music plays before it. A track that fails is disabled
+// alone by the music service.
 extern int16_t cdMusicEnabled;
 
 inline constexpr const char* kDiscMarkerFile = "\\hlv.ico";

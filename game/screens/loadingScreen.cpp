@@ -7,6 +7,7 @@
 #include "engine/xcPalette.h"
 #include "engine/xcScreen.h"
 #include "engine/xcTimer.h"
+#include "engine/xcVorn.h"
 #include "game/screens/cursors.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/optionsFile.h"
@@ -90,6 +91,8 @@ void progressStep() {
 void memoryProblemAnswered(int) { quitNow(); }
 
 void showMemoryProblem() {
+    // However the player leaves from here, the run did not start: its caller must see that.
+    if (xVorn != nullptr) xVorn->xSetQuitCode(kLoadingFailureExitCode);
     showMsgBox(0, 1, "Memory Problem", "Please check the read.me file", "about memory problems. The game",
                "will now exit.", &memoryProblemAnswered);
     // Without its box the player could neither read it nor answer: end at once.

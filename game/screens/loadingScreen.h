@@ -12,6 +12,8 @@ extern int16_t loadingStep;       // progress pictures shown so far, 0-15
 namespace tavik::screens {
 
 inline constexpr int32_t kProgressPictures = 15;
+// The exit code of a run that ended on "Memory Problem": the start failed.
+inline constexpr int32_t kLoadingFailureExitCode = 1;
 inline constexpr int32_t kProgressX = 200;
 inline constexpr int32_t kProgressY = 143;
 inline constexpr int32_t kProgressWidth = 240;

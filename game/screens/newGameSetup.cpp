@@ -2,16 +2,22 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/xcScreen.h"
+#include "engine/xcVorn.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/fileBytes.h"
+#include "game/model/gameSession.h"
 #include "game/model/scenarioFiles.h"
-#include "game/screens/mapScreenStub.h"
+#include "game/screens/emailTurns.h"
+#include "game/screens/loadChosenFile.h"
+#include "game/screens/mapScreen.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/startScreen.h"
 #include "game/screens/versionHandshake.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace tavik {
 
@@ -48,11 +54,13 @@ void afterStart(GameModel& model) {
     if (!isProgramModel(model)) return;
     if (model.state.emailMarker != 0) {
         xDebugPrintf(0, "new game: e-mail play, the game's name is asked for\n");
+        askEmailFileName();
     } else if (!model.machine.networkGame) {
         if (xScreenStack != nullptr) xScreenStack->xCloseScreen();
-        openMapScreen(startKindNew);
+        doMapScreen(startKindNew);
     } else if (model.machine.localPlayer == 0) {
         xDebugPrintf(0, "new game: network play, the game's name is asked for\n");
+        askNetworkFileName();
     } else {
         xDebugPrintf(0, "new game: network play, waiting for the host's game name\n");
     }
@@ -81,6 +89,21 @@ std::string describeGameSetup(const GameModel& model, HelpLevels help) {
                   s.axis.replacementBonus, s.axis.combatBonus, help.level[1], s.variableWeather,
                   s.variableReinforcements, s.emailMarker, s.timeLimit);
     return text;
+}
+
+void installProgramGameHooks() {
+    GameDispatcherHooks& hooks = gameSession().dispatcher().hooks();
+    hooks.log = [](int level, const char* text) { xDebugText(level, (std::string(text) + "\n").c_str()); };
+    // The "Error" box of data errors: the platform's own box, shown whatever screen is up.
+    hooks.warning = [](const char* text) {
+        xDebugPrintf(0, "warning: %s\n", text);
+        vorn::platform::Platform* platform = xVorn != nullptr ? xVorn->xGetPlatform() : nullptr;
+        if (platform != nullptr) platform->messageBoxes().show("Error", text);
+    };
+    hooks.messageBox = [](const char* line1, const char* line2, const char* line3, const char* line4) {
+        showMsgBox(0, 1, line1, line2, line3, line4, nullptr);
+    };
+    installRestartHooks(hooks);
 }
 
 void installGameSetupHandlers(GameDispatcher& dispatcher) {

@@ -11,6 +11,10 @@ namespace tavik {
 
 class GameDispatcher;
 
+// The program's side of its game session: the dispatcher's debug log, the "Error" warning box
+// (data errors, the load handshake), the game's message box and the network-file check.
+void installProgramGameHooks();
+
 // Puts the set-up handler (1, 2, 4, 8, 34) and the version handshake (27, 39) on `dispatcher`.
 void installGameSetupHandlers(GameDispatcher& dispatcher);
 

@@ -42,13 +42,15 @@ void deriveInUse() {
 
 } // namespace
 
-gameOptions& optionsRecord() { return gRecord; }
+::gameOptions& optionsRecord() { return gRecord; }
 gameOptionsInUse& optionsInUse() { return gInUse; }
 
 void resetOptions() {
     gRecord = gameOptions{};
     gInUse = gameOptionsInUse{};
 }
+
+void deriveOptionsInUse() { deriveInUse(); }
 
 uint16_t musicVolumeFor(int32_t level) { return kMusicVolumes[clampLevel(level)]; }
 int32_t effectsAttenuationFor(int32_t level) { return kEffectsAttenuation[clampLevel(level)]; }
@@ -81,15 +83,12 @@ void loadOptions() {
 }
 
 bool saveOptions() {
-    xcFile file(kOptionsFileName, xk_FILE_CREATE);
-    if (file.xOpen() != 1) {
+    // Replaced whole, so a full disc keeps the settings the player had rather than none.
+    if (xFileReplace(kOptionsFileName, &gRecord, sizeof gRecord) != 1) {
         xDebugPrintf(0, "saveOptions: %s cannot be written\n", kOptionsFileName);
         return false;
     }
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&gRecord);
-    const bool written = file.xWrite(bytes, 14) == 14 && file.xWrite(bytes + 14, 8) == 8;
-    file.xClose();
-    return written;
+    return true;
 }
 
 void lockReducedGraphics() {

@@ -38,7 +38,7 @@ inline constexpr const char* kOptionsFileName = "options.dat";
 inline constexpr int16_t kMaxVolumeLevel = 15;
 
 // The record as read and written.
-gameOptions& optionsRecord();
+::gameOptions& optionsRecord();
 // The working copies.
 gameOptionsInUse& optionsInUse();
 // Back to the program-start state: default record, choice 0, no lock (for tests).
@@ -48,6 +48,10 @@ void resetOptions();
 uint16_t musicVolumeFor(int32_t level);
 // The effects table: attenuation in hundredths of a decibel for a level (clamped to 0-15).
 int32_t effectsAttenuationFor(int32_t level);
+
+// The working copies and the counter choice derived again from the record (the first choice
+// word that is set decides; with none set the current choice stays).
+void deriveOptionsInUse();
 
 // The start screen's working copies of words 0-3 and the counter choice into the record, saved.
 void saveStartScreenOptions(int16_t choice);
@@ -59,8 +63,8 @@ void saveStartScreenOptions(int16_t choice);
 // choice are derived: the first of the three choice words that is nonzero decides, and with
 // all three 0 the current choice stays.
 void loadOptions();
-// Creates or truncates options.dat and writes the 22 bytes; false when it could not be written
-// (not reported to the player).
+// Replaces options.dat with the 22 bytes; false when it could not be written, and then the
+// previous file is kept as it was (not reported to the player).
 bool saveOptions();
 // Reduced map graphics on and locked (the detailed tile sheets failed to load); saved.
 void lockReducedGraphics();

@@ -21,6 +21,7 @@ inline constexpr int32_t screenMap = 2;
 inline constexpr int32_t screenLoading = 3;
 inline constexpr int32_t screenIntroduction = 4;
 inline constexpr int32_t screenEndOfGame = 5;
+inline constexpr int32_t screenNetStart = 6;
 // A developer screen holding every element type (TAVIK_TEST_SCREEN=1 shows it).
 inline constexpr int32_t screenElementTest = 40;
 
@@ -64,8 +65,21 @@ inline constexpr int32_t bitmapForceEmblems = 5;
 inline constexpr int32_t bitmapButtonSheet = 6;    // the message box's answer buttons
 inline constexpr int32_t bitmapMessageBoxBackdrop = 7;
 inline constexpr int32_t bitmapSettingsBackdrop = 8;
+inline constexpr int32_t bitmapTurnPicture = 16;   // the turn screen's picture, assigned by force
+inline constexpr int32_t bitmapMapButtons = 37;    // the map screen's tool-bar and order buttons
+inline constexpr int32_t bitmapMinimap = 58;       // minimap pictures, frame lines and dots
+inline constexpr int32_t bitmapPanelPicture = 140; // the map screen's panels as shown (640 x 480)
+inline constexpr int32_t bitmapNetStartBackdrop = 130;
+inline constexpr int32_t bitmapTextEntryBackdrop = 160;
+inline constexpr int32_t bitmapMessageLogBackdrop = 161;
 inline constexpr int32_t bitmapLoadingSheetFirst = 48; // progress pictures, sheets 48-50
 inline constexpr int32_t bitmapPointerSheet = 61;
+inline constexpr int32_t bitmapAssaultBackdrop = 145; // the assault screen's backdrop
+inline constexpr int32_t bitmapAssaultWork = 146;     // the assault screen's views are drawn here
+// The report and reference pop-ups: a work bitmap for their counters and their backdrops.
+inline constexpr int32_t bitmapReportCounters = 170;
+inline constexpr int32_t bitmapScheduleBackdrop = 171;
+inline constexpr int32_t bitmapEquipmentBackdrop = 172;
 
 // Image cuts (entries of section 4).
 inline constexpr int32_t cutLoadingProgressFirst = 300; // the 15 progress pictures, 300-314
@@ -105,6 +119,7 @@ inline constexpr ResourceIdName kResourceIdTable[] = {
     {IdKind::Screen, "screenLoading", screenLoading, false},
     {IdKind::Screen, "screenIntroduction", screenIntroduction, false},
     {IdKind::Screen, "screenEndOfGame", screenEndOfGame, false},
+    {IdKind::Screen, "screenNetStart", screenNetStart, true},
     {IdKind::Screen, "screenElementTest", screenElementTest, false},
 
     {IdKind::Popup, "popupTextViewer", popupTextViewer, false},
@@ -133,6 +148,7 @@ inline constexpr ResourceIdName kResourceIdTable[] = {
     {IdKind::Stream, "streamLoading", streamOfScreen(screenLoading), false},
     {IdKind::Stream, "streamIntroduction", streamOfScreen(screenIntroduction), false},
     {IdKind::Stream, "streamEndOfGame", streamOfScreen(screenEndOfGame), false},
+    {IdKind::Stream, "streamNetStart", streamOfScreen(screenNetStart), true},
     {IdKind::Stream, "streamTextViewer", streamOfPopup(popupTextViewer), false},
     {IdKind::Stream, "streamInfoBox", streamOfPopup(popupInfoBox), false},
     {IdKind::Stream, "streamTurnScreen", streamOfPopup(popupTurnScreen), false},
@@ -163,8 +179,20 @@ inline constexpr ResourceIdName kResourceIdTable[] = {
     {IdKind::Bitmap, "bitmapButtonSheet", bitmapButtonSheet, false},
     {IdKind::Bitmap, "bitmapMessageBoxBackdrop", bitmapMessageBoxBackdrop, false},
     {IdKind::Bitmap, "bitmapSettingsBackdrop", bitmapSettingsBackdrop, false},
+    {IdKind::Bitmap, "bitmapTurnPicture", bitmapTurnPicture, true},
+    {IdKind::Bitmap, "bitmapMapButtons", bitmapMapButtons, true},
+    {IdKind::Bitmap, "bitmapMinimap", bitmapMinimap, true},
+    {IdKind::Bitmap, "bitmapPanelPicture", bitmapPanelPicture, true},
+    {IdKind::Bitmap, "bitmapNetStartBackdrop", bitmapNetStartBackdrop, true},
+    {IdKind::Bitmap, "bitmapTextEntryBackdrop", bitmapTextEntryBackdrop, true},
+    {IdKind::Bitmap, "bitmapMessageLogBackdrop", bitmapMessageLogBackdrop, true},
     {IdKind::Bitmap, "bitmapLoadingSheetFirst", bitmapLoadingSheetFirst, false},
     {IdKind::Bitmap, "bitmapPointerSheet", bitmapPointerSheet, false},
+    {IdKind::Bitmap, "bitmapAssaultBackdrop", bitmapAssaultBackdrop, true},
+    {IdKind::Bitmap, "bitmapAssaultWork", bitmapAssaultWork, true},
+    {IdKind::Bitmap, "bitmapReportCounters", bitmapReportCounters, false},
+    {IdKind::Bitmap, "bitmapScheduleBackdrop", bitmapScheduleBackdrop, false},
+    {IdKind::Bitmap, "bitmapEquipmentBackdrop", bitmapEquipmentBackdrop, false},
 
     {IdKind::Cut, "cutLoadingProgressFirst", cutLoadingProgressFirst, false},
 

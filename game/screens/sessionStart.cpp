@@ -4,6 +4,8 @@
 #include "engine/core/xcNet.h"
 #include "engine/xcTimer.h"
 #include "game/model/GameDispatcher.h"
+#include "game/screens/netStartScreen.h"
+#include "game/screens/networkNotices.h"
 
 #include <cstdio>
 #include <string>
@@ -37,9 +39,10 @@ int16_t joinFromLaunchSettings(const char*, const char*) {
     std::string error;
     const int found = vorn::readNetLaunch(launch, &error);
     if (found == 0) {
-        std::fprintf(stderr, "tavik: NET.INI asks for network play, but this program starts network games only "
-                             "from VORN_NET or VORN_NET_LAUNCH; write SOLO into NET.INI to play alone\n");
-        return 1;
+        // The window does not exist yet: the start screen of a network game opens once it
+        // does, before the loading screen.
+        requestNetStartScreen(true);
+        return 0;
     }
     if (found < 0) {
         std::fprintf(stderr, "tavik: network launch settings: %s\n", error.c_str());
@@ -57,11 +60,19 @@ int16_t startSession() {
     xcNet* net = xNetGlobal();
     if (net == nullptr) return 0;
     const int16_t result =
-        net->xInit(kNetStartFile, [](const gameMsg& msg, int length) { dispatchGameMsg(msg, length); },
+        net->xInit(kNetStartFile,
+                   [](const gameMsg& msg, int length) {
+                       // The session's own notices are not game messages: the dispatcher
+                       // would drop them, and the player would wait for nobody.
+                       if (msg.type < 0) onSessionNotice(msg);
+                       else dispatchGameMsg(msg, length);
+                   },
                    &joinFromLaunchSettings);
-    if (result == 0 && net->xPlayerCount() > 1) gameDispatcher().setPort(&gPort);
+    if (result == 0 && net->xPlayerCount() > 1) attachSessionToDispatcher();
     return result;
 }
+
+void attachSessionToDispatcher() { gameDispatcher().setPort(&gPort); }
 
 void endSession() {
     if (gameDispatcher().port() == &gPort) gameDispatcher().setPort(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The session layer at start-up: NET.INI chooses solo or network play. Network play is started
-// from launch settings (VORN_NET_LAUNCH or VORN_NET, engine/core/netLaunch.h) in place of the
-// network start dialog; the model's dispatcher then sends its messages through the session.
+// from launch settings (VORN_NET_LAUNCH or VORN_NET, engine/core/netLaunch.h) when there are
+// any, else by the network start screen; the model's dispatcher then sends its messages through
+// the session.
 #include "engine/core/netMsg.h"
 
 #include <cstdint>
@@ -11,12 +12,16 @@ namespace tavik::screens {
 inline constexpr const char* kNetStartFile = "NET.INI";
 
 // The join callback of the session layer: 0 when a session with the other player was started
-// from the launch settings; nonzero (the start ends) when there are none or they failed.
+// from the launch settings, or when there are none (the network start screen is then wanted,
+// netStartScreen.h); nonzero (the start ends) when the launch settings are invalid or failed.
 int16_t joinFromLaunchSettings(const char* firstName, const char* secondName);
 
 // Starts the program's session (the global xcNet) from NET.INI; in a network game the game
 // dispatcher's messages go through it from then on. 0, or the join callback's failure.
 int16_t startSession();
+
+// From now on the game dispatcher's messages go through the session (a session of two).
+void attachSessionToDispatcher();
 
 // Takes the session out of the dispatcher again (shut-down, tests).
 void endSession();

@@ -19,12 +19,18 @@
 #include "game/model/saveFiles.h"
 #include "game/model/scenarioFiles.h"
 #include "game/model/victoryPoints.h"
-#include "game/screens/mapScreenStub.h"
+#include "game/screens/computerTurnView.h"
+#include "game/screens/mapScreen.h"
 #include "game/screens/cursors.h"
+#include "game/screens/fileList.h"
+#include "game/screens/fileScreen.h"
+#include "game/screens/loadChosenFile.h"
 #include "game/screens/messageBox.h"
+#include "game/screens/messageLog.h"
 #include "game/screens/newGameSetup.h"
 #include "game/screens/optionsFile.h"
 #include "game/screens/resourceIds.h"
+#include "game/screens/textViewer.h"
 #include "game/screens/versionHandshake.h"
 
 #include <algorithm>
@@ -106,29 +112,25 @@ void postScenarioPick(const char* name) {
 }
 
 // The briefing of a listed scenario: ".\armydata\<name without .scn>.txt".
-bool briefingExists(int entry) {
-    if (!gStart.list.hasEntry(entry)) return false;
+std::string briefingFile(int entry) {
     std::string name(gStart.list.names[entry]);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot + 4 == name.size()) name.erase(dot);
+    return std::string(armyDataFolder) + name + ".txt";
+}
+
+bool briefingExists(int entry) {
+    if (!gStart.list.hasEntry(entry)) return false;
     // Asked on every redraw: a read allowed no bytes tells a present file from a missing one
     // without loading it.
     std::vector<uint8_t> bytes;
-    return gameFileStore().read(std::string(armyDataFolder) + name + ".txt", 0, bytes) !=
-           GameFileStore::ReadResult::missing;
+    return gameFileStore().read(briefingFile(entry), 0, bytes) != GameFileStore::ReadResult::missing;
 }
 
-bool folderHolds(const char* folder, const char* extension, const char* prefix) {
-    for (const std::string& name : gameFileStore().list(folder, extension)) {
-        if (prefix == nullptr) return true;
-        if (name.size() >= std::strlen(prefix) && strncasecmp(name.c_str(), prefix, std::strlen(prefix)) == 0) return true;
-    }
-    return false;
-}
-
-bool numberedSavesExist() { return folderHolds(".\\save", ".sav", "game"); }
-bool emailFilesExist() { return folderHolds(".\\email", ".eml", nullptr); }
-bool networkFilesExist() { return folderHolds(".\\network", ".net", nullptr); }
+// The load buttons follow what the file screen would list.
+bool numberedSavesExist() { return filesExist(gameFileStore(), folderSaves); }
+bool emailFilesExist() { return filesExist(gameFileStore(), folderEmail); }
+bool networkFilesExist() { return filesExist(gameFileStore(), folderNetwork); }
 
 void drawListRow(int row) {
     if (!isTop() || row < 0 || row >= startListRows) return;
@@ -237,8 +239,10 @@ void carryOutLoad() {
     }
     gStart.loadRequested = 0;
     const int16_t kind = gStart.startKind;
+    // The army data of the file's scenario first, as for a new game of it.
+    if (!loadScenarioDataOfChosenFile(kind)) return;
     if (xScreenStack != nullptr) xScreenStack->xCloseScreen();
-    openMapScreen(kind);
+    doMapScreen(kind);
 }
 
 void flipOption(int16_t& word) {
@@ -451,16 +455,23 @@ int16_t startScreenEvent(const xcEvent* event) {
     case xk_EVENT_CLICK:
         switch (id) {
         case briefing:
-            if (gStart.selectedScenario >= 0)
+            if (gStart.list.hasEntry(gStart.selectedScenario)) {
                 xDebugPrintf(0, "start screen: briefing of %s\n", gStart.list.names[gStart.selectedScenario]);
+                // The emblem of the side the player takes: the Allies' when a person plays them.
+                const bool alliedHuman = gameModel().state.allied.controller != controllerComputer;
+                screens::setTextDocument(briefingFile(gStart.selectedScenario), alliedHuman ? forceUS : forceAxis);
+                screens::openTextViewer();
+            }
             break;
         case loadGame:
             gStart.startKind = gStart.networkGame != 0 ? startKindNetwork : startKindSave;
             xDebugPrintf(0, "start screen: file screen to load, start kind %d\n", gStart.startKind);
+            openFileScreen(false, false, gStart.networkGame != 0 ? folderNetwork : folderSaves);
             break;
         case loadEmail:
             gStart.startKind = startKindEmail;
             xDebugPrintf(0, "start screen: file screen for e-mail turn files, start kind %d\n", gStart.startKind);
+            openFileScreen(false, false, folderEmail);
             break;
         case start:
             if (screens::optionsInUse().reducedGraphics != gStart.reducedGraphicsAtOpen)
@@ -492,6 +503,9 @@ int16_t startScreenEvent(const xcEvent* event) {
             screens::optionsInUse().counterChoice = static_cast<int16_t>(id - counterFirst);
             screens::saveStartScreenOptions(screens::optionsInUse().counterChoice);
             drawStartOptionLamps();
+            // The lamp that went out is another control than the one clicked: nothing else
+            // would draw it before the next full redraw.
+            drawDirty();
             break;
         case variableWeather:
         case variableReinforcements:
@@ -577,6 +591,8 @@ void openStartScreen() {
     gStart.startKind = startKindNew;
     gStart.loadRequested = 0;
     std::memset(&m.state, 0, sizeof m.state);
+    // A new game starts with an empty message log.
+    screens::clearMsgLog();
     if (gStart.networkGame != 0) {
         // The host plays the Allied side, the guest the Axis side.
         m.state.allied.controller = controllerHelp1;
@@ -599,6 +615,7 @@ void openStartScreen() {
         gameDispatcher().poll();
     }
     drawDirty();
+    offerInterruptedGame();
 }
 
 } // namespace tavik

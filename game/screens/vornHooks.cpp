@@ -7,17 +7,27 @@
 #include "engine/xEngineObjects.h"
 #include "engine/xShell.h"
 #include "engine/xcBmap.h"
+#include "engine/xcControl.h"
 #include "engine/xcDirectDraw.h"
 #include "engine/xcPalette.h"
 #include "engine/xcScreen.h"
 #include "engine/xcVorn.h"
+#include "game/model/GameDispatcher.h"
 #include "game/model/GameModel.h"
 #include "game/model/gameMsg.h"
+#include "game/model/gameSession.h"
 #include "game/model/victoryPoints.h"
 #include "game/screens/cursors.h"
 #include "game/screens/discSearch.h"
+#include "game/screens/introduction.h"
 #include "game/screens/loadingScreen.h"
+#include "game/screens/emailTurns.h"
 #include "game/screens/messageBox.h"
+#include "game/screens/messageLog.h"
+#include "game/screens/musicService.h"
+#include "game/screens/netStartScreen.h"
+#include "game/screens/networkNotices.h"
+#include "game/screens/newGameSetup.h"
 #include "game/screens/optionsFile.h"
 #include "game/screens/programIcon.h"
 #include "game/screens/resourceIds.h"
@@ -25,6 +35,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace tavik::screens {
 
@@ -41,7 +52,13 @@ int16_t testScreenEvent(const xcEvent* event) {
     return event->code == kKeyEscape ? 1 : 0;
 }
 
-void testScreenRedraw(xcElementList*) {
+// Controls come out of the resource file not drawn: each screen shows the ones it uses, and
+// this one is there to show every kind.
+void testScreenRedraw(xcElementList* screen) {
+    if (screen != nullptr)
+        for (size_t i = 0; i < screen->xElementCount(); ++i)
+            if (auto* control = dynamic_cast<xcControl*>(screen->xElementAt(i)); control != nullptr && control->xGetState() < 0)
+                control->xSetState(0);
     if (xScreenStack != nullptr) xScreenStack->xDrawDirty();
 }
 
@@ -72,8 +89,9 @@ void openElementTestScreen() {
 using namespace tavik::screens;
 
 int VornInit() {
+    // debug.out in the user folder, begun afresh each run: what a player sends with a report.
     xDebugInit(nullptr, nullptr, xk_DEBUG_DELETEFILE);
-    xDebugSetFileLog(0);
+    xDebugSetFileLog(1);
     xDebugSetLevel(0);
     xDebugPrintf(0, "Last Drevokar...\n\n\n");
     xDebugPrintf(0, "VornInit:\n");
@@ -101,13 +119,27 @@ int16_t VornMain() {
         return 0;
     }
     loadOptions();
+    // The saved levels count from the first sound on, not only once a slider has moved.
+    applyVolumes();
+    seedPresentation(static_cast<uint32_t>(std::time(nullptr)));
     // The introduction plays from the disc; without one there is none.
+    if (introductionWanted()) VornMovie(0);
+    if (xVorn->xQuitSeen()) {
+        // The window was closed during the introduction: the program ends as it always does.
+        xDebugPrintf(0, "VornMain: closed during the introduction\n");
+        return 0;
+    }
     if (xPalette != nullptr) xPalette->xLoad(kPaletteFile, 0);
     xRollDice(1, 1, 1);
     xDebugPrintf(0, "VornMain: nearly finished\n");
     tavik::resetHistoryAtStart(tavik::gameModel());
+    tavik::installProgramGameHooks();
+    installNetworkNotices(tavik::gameDispatcher());
+    tavik::installEmailPlay(tavik::gameSession());
+    installMessageLogScreens();
+    playMusic(kTitleMusic);
     if (testScreenRequested()) openElementTestScreen();
-    else openLoadingScreen();
+    else if (!netStartScreenRequested() || !openNetStartScreen()) openLoadingScreen();
     // Nothing to show and nothing to answer input: not a blank window, but a reason and the end.
     if (xScreenStack == nullptr || xScreenStack->xCurrentScreenId() == 0) reportStartFailure(kFirstScreenFailureText);
     return 0;
@@ -123,6 +155,7 @@ int VornEnd() {
             xNetPostMsg(tavik::gmPlayerQuit, &player, sizeof player);
         }
     }
+    stopCdMusic();
     endSession();
     return 1;
 }

@@ -27,7 +27,9 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File File::open(const fs::path& path, FileMode mode, int* error) {
-    int flags = O_CLOEXEC;
+    // Non-blocking, so that a FIFO or a device where a file was expected answers at once
+    // instead of waiting for a writer that never comes; it is refused just below.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
     case FileMode::ReadWrite:
     case FileMode::Append: flags |= O_RDWR | O_CREAT; break;
@@ -42,10 +44,12 @@ File File::open(const fs::path& path, FileMode mode, int* error) {
         return File();
     }
     struct stat info {};
-    if (::fstat(file.fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
-        if (error) *error = EISDIR;
+    if (::fstat(file.fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (error) *error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return File();
     }
+    // Reads and writes of a regular file then behave as they always did.
+    if (const int status = ::fcntl(file.fd_, F_GETFL); status >= 0) ::fcntl(file.fd_, F_SETFL, status & ~O_NONBLOCK);
     const int lockKind = mode == FileMode::Read ? LOCK_SH : LOCK_EX;
     if (::flock(file.fd_, lockKind | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         if (error) *error = EBUSY;
@@ -145,6 +149,7 @@ DirectoryEntry entryFromStat(std::string name, const struct stat& info) {
     DirectoryEntry entry;
     entry.name = std::move(name);
     entry.isDirectory = S_ISDIR(info.st_mode);
+    entry.isSpecial = !entry.isDirectory && !S_ISREG(info.st_mode);
     entry.readOnly = (info.st_mode & S_IWUSR) == 0;
     entry.size = entry.isDirectory ? 0 : static_cast<uint64_t>(info.st_size);
     entry.changeTime = static_cast<int64_t>(info.st_ctime);

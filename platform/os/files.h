@@ -35,6 +35,8 @@ public:
     File& operator=(const File&) = delete;
 
     // Opens `path` with `mode`; an unopened File on failure, with errno-style code in *error.
+    // Only regular files open: a folder (EISDIR), a FIFO or a device (EINVAL) is refused
+    // without waiting, as the open never blocks.
     static File open(const fs::path& path, FileMode mode, int* error = nullptr);
 
     bool isOpen() const { return fd_ >= 0; }
@@ -60,6 +62,7 @@ bool copyFile(const fs::path& from, const fs::path& to);
 struct DirectoryEntry {
     std::string name;
     bool isDirectory = false;
+    bool isSpecial = false;  // neither a file nor a folder: a device, pipe or socket
     bool readOnly = false;
     uint64_t size = 0;
     int64_t changeTime = 0;  // seconds since 1970; POSIX keeps no creation time

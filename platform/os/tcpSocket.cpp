@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -146,6 +148,58 @@ TcpSocket TcpSocket::connect(const std::string& address, uint16_t port, int time
     return TcpSocket();
 }
 
+TcpSocket TcpSocket::connectStart(const std::string& address, uint16_t port, std::string* error) {
+    if (address.empty()) {
+        setError(error, "no address to connect to");
+        return TcpSocket();
+    }
+    addrinfo* list = resolve(address, port, false, error);
+    if (!list) return TcpSocket();
+    std::string lastError = "no usable address";
+    for (addrinfo* ai = list; ai; ai = ai->ai_next) {
+        const int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+        if (fd < 0 || !makeNonBlocking(fd)) {
+            lastError = std::strerror(errno);
+            if (fd >= 0) ::close(fd);
+            continue;
+        }
+        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0 || errno == EINPROGRESS) {
+            freeaddrinfo(list);
+            return TcpSocket(fd);
+        }
+        lastError = std::strerror(errno);
+        ::close(fd);
+    }
+    freeaddrinfo(list);
+    setError(error, "cannot connect to \"" + address + "\" port " + std::to_string(port) + ": " + lastError);
+    return TcpSocket();
+}
+
+int TcpSocket::connectProgress(std::string* error) {
+    if (fd_ < 0) {
+        setError(error, "not connecting");
+        return -1;
+    }
+    pollfd p{fd_, POLLOUT, 0};
+    int ready;
+    do {
+        ready = poll(&p, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) return 0;
+    int soError = ready < 0 ? errno : 0;
+    if (ready > 0) {
+        socklen_t len = sizeof soError;
+        if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
+    }
+    if (soError != 0) {
+        setError(error, std::strerror(soError));
+        close();
+        return -1;
+    }
+    disableNagle(fd_);
+    return 1;
+}
+
 TcpSocket TcpSocket::accept() {
     if (fd_ < 0) return TcpSocket();
     for (;;) {
@@ -216,6 +270,51 @@ void TcpSocket::shutdownSend() {
 
 bool TcpSocket::waitReadable(int timeoutMs) const {
     return waitAnyReadable(&fd_, 1, timeoutMs);
+}
+
+bool isNumericAddress(const std::string& address) {
+    in6_addr scratch{};
+    return inet_pton(AF_INET, address.c_str(), &scratch) == 1 || inet_pton(AF_INET6, address.c_str(), &scratch) == 1;
+}
+
+std::vector<std::string> resolveAddresses(const std::string& address, std::string* error) {
+    std::vector<std::string> out;
+    addrinfo* list = resolve(address, 0, false, error);
+    if (!list) return out;
+    for (addrinfo* ai = list; ai; ai = ai->ai_next) {
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* where = ai->ai_family == AF_INET
+                                ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(ai->ai_addr)->sin_addr)
+                                : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(ai->ai_addr)->sin6_addr);
+        if ((ai->ai_family == AF_INET || ai->ai_family == AF_INET6) && inet_ntop(ai->ai_family, where, text, sizeof text))
+            out.emplace_back(text);
+    }
+    freeaddrinfo(list);
+    if (out.empty()) setError(error, "\"" + address + "\" has no address");
+    return out;
+}
+
+std::vector<std::string> localAddresses() {
+    std::vector<std::string> v4, v6;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return v4;
+    for (ifaddrs* it = list; it; it = it->ifa_next) {
+        if (!it->ifa_addr || (it->ifa_flags & IFF_LOOPBACK) || !(it->ifa_flags & IFF_UP)) continue;
+        char text[INET6_ADDRSTRLEN] = {};
+        if (it->ifa_addr->sa_family == AF_INET) {
+            inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(it->ifa_addr)->sin_addr, text, sizeof text);
+            v4.emplace_back(text);
+        } else if (it->ifa_addr->sa_family == AF_INET6) {
+            const in6_addr& a = reinterpret_cast<sockaddr_in6*>(it->ifa_addr)->sin6_addr;
+            // A link-local address needs its interface named to be reached: no use to type.
+            if (IN6_IS_ADDR_LINKLOCAL(&a)) continue;
+            inet_ntop(AF_INET6, &a, text, sizeof text);
+            v6.emplace_back(text);
+        }
+    }
+    freeifaddrs(list);
+    v4.insert(v4.end(), v6.begin(), v6.end());
+    return v4;
 }
 
 bool waitAnyReadable(const int* fds, int count, int timeoutMs) {

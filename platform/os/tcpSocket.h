@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -23,6 +24,14 @@ public:
     // Connects to address:port, waiting at most timeoutMs. Answers a closed socket on failure.
     static TcpSocket connect(const std::string& address, uint16_t port, int timeoutMs,
                              std::string* error);
+
+    // Starts connecting to address:port without waiting: the socket answered is open while
+    // the connection is under way (see connectProgress). Resolving a host name may still take
+    // as long as the resolver does. Answers a closed socket on failure.
+    static TcpSocket connectStart(const std::string& address, uint16_t port, std::string* error);
+    // For a socket from connectStart: 1 connected, 0 still under way, -1 failed (the socket
+    // is closed and *error says why).
+    int connectProgress(std::string* error);
 
     // One pending connection of a listening socket, or a closed socket when none waits.
     TcpSocket accept();
@@ -53,6 +62,16 @@ private:
     explicit TcpSocket(int fd) : fd_(fd) {}
     int fd_ = -1;
 };
+
+// True when `address` is a numeric IPv4 or IPv6 address, which resolves without asking anyone.
+bool isNumericAddress(const std::string& address);
+// The numeric addresses a host name stands for (may wait for the name service as long as it
+// takes: call it off the UI thread). Empty, with the reason, when there are none.
+std::vector<std::string> resolveAddresses(const std::string& address, std::string* error);
+
+// The addresses of this machine's network interfaces other than the loopback, numeric,
+// IPv4 first: what a host tells the player to give the other player.
+std::vector<std::string> localAddresses();
 
 // Waits at most timeoutMs until one of up to `count` descriptors (negative ones are skipped)
 // is readable. Answers true when one is.

@@ -52,19 +52,19 @@ void stopLibraries() {
     }
 }
 
-class TtfFace final : public xcFontFace {
+class TtfFace final : public platform::FontFace {
 public:
     explicit TtfFace(TTF_Font* font) : font_(font) {}
     ~TtfFace() override { TTF_CloseFont(font_); }
     TtfFace(const TtfFace&) = delete;
     TtfFace& operator=(const TtfFace&) = delete;
 
-    int32_t xCellHeight() const override { return TTF_FontHeight(font_); }
+    int32_t cellHeight() const override { return TTF_FontHeight(font_); }
 
-    bool xRenderGlyph(uint32_t codePoint, xcGlyph& out) override {
+    bool renderGlyph(uint32_t codePoint, platform::Glyph& out) override {
         int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
         if (TTF_GlyphMetrics32(font_, codePoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return false;
-        out = xcGlyph{};
+        out = platform::Glyph{};
         out.advance = advance;
         if (maxX <= minX || maxY <= minY) return true; // a space: room, no ink
         // Solid rendering gives an 8-bit surface with exactly two indices: 0 background, 1 ink.
@@ -129,7 +129,7 @@ bool TtfFontRasteriser::resolve(const std::string& family, std::string& file, in
     return ok;
 }
 
-std::unique_ptr<xcFontFace> TtfFontRasteriser::xOpenFace(const char* faceName, int32_t pixelHeight) {
+std::unique_ptr<platform::FontFace> TtfFontRasteriser::openFace(const char* faceName, int32_t pixelHeight) {
     if (!ready_ || faceName == nullptr || pixelHeight <= 0) return nullptr;
     std::string file, family;
     int index = 0;

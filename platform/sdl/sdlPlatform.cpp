@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace vorn::platform {
 
@@ -77,9 +79,40 @@ uint32_t controlCharacterOf(const SDL_Keysym& keysym) {
 
 } // namespace
 
+WindowSize windowSizeFor(int32_t width, int32_t height, bool windowed, bool knowDesktop, int32_t desktopWidth,
+                         int32_t desktopHeight) {
+    if (!knowDesktop) return WindowSize{width, height};
+    // Fullscreen takes the desktop's size from the start: without a window manager nobody
+    // would grow a smaller window to it, and the picture would be cut.
+    if (!windowed) return WindowSize{desktopWidth, desktopHeight};
+    int32_t scale = kPreferredWindowScale;
+    while (scale > 1 && (width * scale > desktopWidth || height * scale > desktopHeight)) --scale;
+    WindowSize size{width * scale, height * scale};
+    // A screen larger than the desktop gets the largest window of its shape that fits.
+    if (size.width > desktopWidth || size.height > desktopHeight) {
+        const int64_t byWidth = static_cast<int64_t>(desktopWidth) * height;
+        const int64_t byHeight = static_cast<int64_t>(desktopHeight) * width;
+        if (byWidth <= byHeight) size = WindowSize{desktopWidth, static_cast<int32_t>(byWidth / width)};
+        else size = WindowSize{static_cast<int32_t>(byHeight / height), desktopHeight};
+        size.width = std::max(size.width, 1);
+        size.height = std::max(size.height, 1);
+    }
+    return size;
+}
+
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& options, os::Clock& clock, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
+        return nullptr;
+    }
+    // Without any display SDL falls back to drivers that show nothing (over SSH, say): a
+    // window there would run for ever unseen. They are taken only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        (asked == nullptr || std::strstr(asked, driver) == nullptr)) {
+        error = std::string("only SDL's \"") + driver + "\" video driver, which shows nothing, could start";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     std::unique_ptr<SdlPlatform> platform(new SdlPlatform(options, clock));
@@ -109,25 +142,15 @@ bool SdlPlatform::open(int32_t width, int32_t height) {
         error_ = "screen size out of range";
         return false;
     }
-    int32_t windowWidth = width;
-    int32_t windowHeight = height;
+    SDL_DisplayMode desktop{};
+    const bool knowDesktop = SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0;
+    const WindowSize size = windowSizeFor(width, height, options_.windowed, knowDesktop, desktop.w, desktop.h);
     Uint32 flags = SDL_WINDOW_SHOWN;
-    if (options_.windowed) {
-        SDL_DisplayMode desktop;
-        int32_t scale = kPreferredWindowScale;
-        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
-            while (scale > 1 && (width * scale > desktop.w || height * scale > desktop.h)) --scale;
-        windowWidth = width * scale;
-        windowHeight = height * scale;
-        flags |= SDL_WINDOW_RESIZABLE;
-    } else {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
-    // Nearest-neighbour scaling keeps the pixel art sharp; it must be set before the texture.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (options_.windowed) flags |= SDL_WINDOW_RESIZABLE;
+    else flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const std::string title = windows1252ToUtf8(options_.title);
-    sdl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                                    windowHeight, flags);
+    sdl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                    size.height, flags);
     if (sdl_->window == nullptr) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -140,10 +163,8 @@ bool SdlPlatform::open(int32_t width, int32_t height) {
         sdl_->window = nullptr;
         return false;
     }
-    // Letterboxed, whole-number scaling; SDL then also reports mouse positions on the
-    // logical screen.
+    // Letterboxed; SDL then also reports mouse positions on the logical screen.
     SDL_RenderSetLogicalSize(sdl_->renderer, width, height);
-    SDL_RenderSetIntegerScale(sdl_->renderer, SDL_TRUE);
     sdl_->texture =
         SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (sdl_->texture == nullptr) {
@@ -156,6 +177,7 @@ bool SdlPlatform::open(int32_t width, int32_t height) {
     }
     width_ = width;
     height_ = height;
+    fitScaling();
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     sdl_->scratch.assign(pixels_.size(), 0);
     for (size_t i = 0; i < argb_.size(); ++i) argb_[i] = 0xFF000000u;
@@ -163,6 +185,23 @@ bool SdlPlatform::open(int32_t width, int32_t height) {
     dirty_ = Rect{0, 0, width_, height_};
     present();
     return true;
+}
+
+void SdlPlatform::fitScaling() {
+    if (sdl_->renderer == nullptr || sdl_->texture == nullptr) return;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (SDL_GetRendererOutputSize(sdl_->renderer, &outputWidth, &outputHeight) != 0) return;
+    // Whole-number scaling with nearest pixels keeps the pixel art sharp, but a screen larger
+    // than the window would get a scale of 0 and show nothing: then it is shrunk smoothly.
+    const bool fits = width_ <= outputWidth && height_ <= outputHeight;
+    SDL_RenderSetIntegerScale(sdl_->renderer, fits ? SDL_TRUE : SDL_FALSE);
+    SDL_SetTextureScaleMode(sdl_->texture, fits ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (!fits && !shrinkReported_) {
+        shrinkReported_ = true;
+        std::fprintf(stderr, "tavik: the %d x %d screen is larger than the %d x %d window: shown smaller\n", width_,
+                     height_, outputWidth, outputHeight);
+    }
 }
 
 void SdlPlatform::setPalette(int32_t first, int32_t count, const PaletteColour* colours) {
@@ -293,8 +332,10 @@ void SdlPlatform::translate(const void* raw) {
             queue_.push_back(WindowMessage::activation(MessageKind::ActivateApp, true));
             queue_.push_back(WindowMessage::simple(MessageKind::Paint));
             return;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            fitScaling();
+            [[fallthrough]];
+        case SDL_WINDOWEVENT_EXPOSED:
             // The framebuffer outlives whatever covered the window (the old primary surface
             // did not), so showing it again is enough; the engine repaints only after the
             // application comes back.

@@ -15,10 +15,21 @@ namespace vorn::platform {
 
 struct SdlOptions {
     // Fullscreen on the desktop's resolution, or a window of twice the logical size
-    // (or less, to fit the desktop).
+    // (or less, to fit the desktop; a screen larger than the desktop is shown smaller).
     bool windowed = false;
     std::string title = "Tavik";
 };
+
+struct WindowSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The window the back-end opens for a `width` x `height` screen on a desktop of the given
+// size (unknown: the screen's size). Fullscreen: the desktop. Windowed: twice the screen when
+// that fits, else once, else the largest size of the screen's shape that fits.
+WindowSize windowSizeFor(int32_t width, int32_t height, bool windowed, bool knowDesktop, int32_t desktopWidth,
+                         int32_t desktopHeight);
 
 class SdlPlatform final : public Platform, private Presenter, private EventSource, private MessageBoxes {
 public:
@@ -73,6 +84,8 @@ private:
     void queueMouse(MessageKind kind, int32_t x, int32_t y);
     uint32_t currentMouseFlags() const;
     void clampToScreen(int32_t& x, int32_t& y) const;
+    // Whole-number scaling when the screen fits the window, smooth shrinking when not.
+    void fitScaling();
 
     SdlOptions options_;
     os::Clock& clock_;
@@ -93,6 +106,7 @@ private:
     int32_t pointerX_ = 0;
     int32_t pointerY_ = 0;
     uint32_t wakeEventType_ = 0;
+    bool shrinkReported_ = false;
 };
 
 } // namespace vorn::platform

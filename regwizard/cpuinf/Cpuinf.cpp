@@ -1,5 +1,6 @@
-// libcpuinf32.so: processor family from CPUID and a measured clock speed.
+// libcpuinf32.so: processor type from the CPUID family and a measured clock speed.
 #include "regwizard/HelperLibraries.h"
+#include "regwizard/ProcessorFamily.h"
 
 #include <cstdint>
 #include <ctime>
@@ -31,12 +32,9 @@ __attribute__((visibility("default"))) uint16_t wincpuid(void) {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
         return 4;  // no CPUID leaf 1: a processor older than the Pentium line
-    unsigned family = (eax >> 8) & 0xF;
-    if (family == 0xF)
-        family += (eax >> 20) & 0xFF;
-    return static_cast<uint16_t>(family & 0x7FFF);
+    return static_cast<uint16_t>(pelreg::ProcessorTypeForFamily(pelreg::X86FamilyFromSignature(eax)));
 #else
-    return 0x7FFF;
+    return pelreg::kUnknownProcessorAnswer;
 #endif
 }
 

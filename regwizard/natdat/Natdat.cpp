@@ -45,12 +45,19 @@ bool IsCountrySection(const std::string& name, uint32_t& country) {
     return true;
 }
 
+// A value as long as the record's field can hold (the settings reader's own limit is shorter than
+// a mail address of a dozen lines).
+template <size_t N>
+std::string FieldValue(const CIniFile& data, const std::string& section, const std::string& key, char (&)[N]) {
+    return data.GetString(section, key, "", N - 1);
+}
+
 void FillNumber(const CIniFile& data, const std::string& section, const char* kind, const char* label,
                 pelreg::RegNumber& entry) {
     const std::string key(kind);
     CopyField(entry.label, label);
-    CopyField(entry.number, data.GetString(section, key, ""));
-    CopyField(entry.accessPrefix, data.GetString(section, key + "Prefix", ""));
+    CopyField(entry.number, FieldValue(data, section, key, entry.number));
+    CopyField(entry.accessPrefix, FieldValue(data, section, key + "Prefix", entry.accessPrefix));
     entry.tollFree = data.GetInt(section, key + "TollFree", 0);
     entry.dialOneFirst = data.GetInt(section, key + "DialOneFirst", 0);
 }
@@ -65,18 +72,18 @@ __attribute__((visibility("default"))) int32_t GetInternationalData(uint32_t cou
         return 0;
     const CIniFile data = DataFile();
     const std::string section = std::to_string(country);
-    const std::string name = data.GetString(section, "Name", "");
+    pelreg::CountryData filled{};
+    const std::string name = FieldValue(data, section, "Name", filled.name);
     if (name.empty())
         return 0;
-    pelreg::CountryData filled{};
     filled.country = static_cast<uint16_t>(country);
     filled.dialOne = data.GetInt(section, "DialOne", 0);
     FillNumber(data, section, "Modem", "Modem", filled.modem);
     FillNumber(data, section, "Phone", "Telephone", filled.phone);
     FillNumber(data, section, "Fax", "Fax", filled.fax);
     CopyField(filled.name, name);
-    CopyField(filled.mailAddress, data.GetString(section, "Mail", ""));
-    CopyField(filled.webSite, data.GetString(section, "WebSite", ""));
+    CopyField(filled.mailAddress, FieldValue(data, section, "Mail", filled.mailAddress));
+    CopyField(filled.webSite, FieldValue(data, section, "WebSite", filled.webSite));
     std::memcpy(record, &filled, sizeof filled);
     return 1;
 }
@@ -91,7 +98,7 @@ __attribute__((visibility("default"))) int32_t FillCountryComboBox(NatdatAddCoun
         uint32_t country = 0;
         if (!IsCountrySection(section, country))
             continue;
-        const std::string name = data.GetString(section, "Name", "");
+        const std::string name = data.GetString(section, "Name", "", sizeof(pelreg::CountryData::name) - 1);
         if (name.empty())
             continue;
         addCountry(context, name.c_str(), country, country == selectCountry ? 1 : 0);
@@ -101,13 +108,16 @@ __attribute__((visibility("default"))) int32_t FillCountryComboBox(NatdatAddCoun
 }
 
 __attribute__((visibility("default"))) int32_t GetCountryName(uint32_t country, char* buffer, uint32_t bufferSize) {
-    const std::string name = DataFile().GetString(std::to_string(country), "Name", "");
+    const std::string name =
+        DataFile().GetString(std::to_string(country), "Name", "", sizeof(pelreg::CountryData::name) - 1);
     return CopyOut(name, buffer, bufferSize);
 }
 
 __attribute__((visibility("default"))) int32_t GetWebSite(uint32_t selector, const char*, char* buffer,
                                                           uint32_t bufferSize) {
-    const std::string site = selector == 0 ? DataFile().GetString("General", "WebSite", "") : std::string();
+    const std::string site =
+        selector == 0 ? DataFile().GetString("General", "WebSite", "", sizeof(pelreg::CountryData::webSite) - 1)
+                      : std::string();
     return CopyOut(site, buffer, bufferSize);
 }
 

@@ -1,6 +1,12 @@
 #include "regwizard/print/PdfPrinter.h"
 
+#include "regwizard/Utility.h"
+
 #include <cairo-pdf.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace pelreg::print {
 namespace {
@@ -10,7 +16,37 @@ constexpr int kLetterHeightInches100 = 1100;
 
 PdfPrintDevice::PdfPrintDevice(PdfPrinterSettings settings) : settings_(std::move(settings)) {}
 
-PdfPrintDevice::~PdfPrintDevice() { Close(); }
+PdfPrintDevice::~PdfPrintDevice() { AbortDoc(); }
+
+cairo_status_t PdfPrintDevice::Write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* self = static_cast<PdfPrintDevice*>(closure);
+    while (length > 0 && self->fd_ >= 0) {
+        const ssize_t put = ::write(self->fd_, data, length);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        data += put;
+        length -= static_cast<unsigned>(put);
+    }
+    if (length > 0)
+        self->writeFailed_ = true;
+    return length > 0 ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+}
+
+void PdfPrintDevice::DropTemporary() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+void PdfPrintDevice::AbortDoc() {
+    Close();
+    DropTemporary();
+}
 
 void PdfPrintDevice::Close() {
     dc_.reset();
@@ -53,9 +89,22 @@ bool PdfPrintDevice::StartDoc(const std::string& title) {
     double h = kLetterHeightInches100 * 72 / 100.0;
     if (settings_.orientation == kLandscape)
         std::swap(w, h);
-    surface_ = cairo_pdf_surface_create(settings_.path.c_str(), w, h);
+    AbortDoc();
+    // "<folder>/.<name>.pdf-XXXXXX" beside the target, so the final rename stays on one volume.
+    std::string directory, name, extension;
+    SplitPath(settings_.path, nullptr, &directory, &name, &extension);
+    if (name.empty() && extension.empty())
+        return false;
+    MakePath(temporary_, "", directory.empty() ? "./" : directory, "." + name + extension + "-XXXXXX", "");
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        temporary_.clear();
+        return false;
+    }
+    writeFailed_ = false;
+    surface_ = cairo_pdf_surface_create_for_stream(&PdfPrintDevice::Write, this, w, h);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-        Close();
+        AbortDoc();
         return false;
     }
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
@@ -83,9 +132,18 @@ int PdfPrintDevice::EndPage() {
     return 1;
 }
 
-void PdfPrintDevice::EndDoc() {
-    ended_ = true;
-    Close();
+bool PdfPrintDevice::EndDoc() {
+    const bool drawn = surface_ && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+    Close(); // finishing the surface writes the rest of the file
+    bool ok = drawn && !writeFailed_ && fd_ >= 0 && ::fsync(fd_) == 0;
+    ok = fd_ >= 0 && ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    ok = ok && ::rename(temporary_.c_str(), settings_.path.c_str()) == 0;
+    if (ok)
+        temporary_.clear();
+    DropTemporary();
+    ended_ = ok;
+    return ok;
 }
 
 std::unique_ptr<PrintDevice> PdfPrinterDialog::Run(CQrxPrintInfo& info, void*) {

@@ -1,7 +1,9 @@
 #pragma once
 // A printer that writes a PDF file: US Letter at a chosen resolution with chosen unprintable
 // margins, so a page is laid out as on a real printer and can be checked with pdftotext -bbox
-// (PDF points: device pixel x 72 / resolution, measured from the paper's corner).
+// (PDF points: device pixel x 72 / resolution, measured from the paper's corner). The document is
+// written to a temporary file beside the target and takes its name only when it was ended: a job
+// that is stopped or fails leaves whatever file was there before.
 #include "regwizard/print/QrxPrint.h"
 
 #include <string>
@@ -24,7 +26,8 @@ public:
     bool StartDoc(const std::string& title) override;
     bool StartPage() override;
     int EndPage() override;
-    void EndDoc() override;
+    bool EndDoc() override;
+    void AbortDoc() override;
     gdi::DeviceContext& Dc() override { return *dc_; }
     PageGeometry Geometry() const override;
     int Orientation() const override { return settings_.orientation; }
@@ -37,7 +40,12 @@ public:
 
 private:
     void Close();
+    void DropTemporary();
+    static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length);
     PdfPrinterSettings settings_;
+    std::string temporary_; // the file being written, until it is renamed or removed
+    int fd_ = -1;
+    bool writeFailed_ = false;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cairo_ = nullptr;
     std::unique_ptr<gdi::DeviceContext> dc_;

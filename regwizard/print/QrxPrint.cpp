@@ -30,8 +30,11 @@ void CQrxPrint::CreateAbortDialog() {
     if (!ui_.makeAbortDialog)
         return;
     abortDialog_ = ui_.makeAbortDialog(parent_);
+    // A printer that names no port (the toolkit's own) leaves the port line empty rather than a
+    // lone "on".
+    const std::string port = device_->PortName();
     if (abortDialog_)
-        abortDialog_->SetTexts(GetTitle(), device_->DeviceName(), "on " + device_->PortName());
+        abortDialog_->SetTexts(GetTitle(), device_->DeviceName(), port.empty() ? std::string() : "on " + port);
 }
 
 void CQrxPrint::DestroyAbortDialog() { abortDialog_.reset(); }
@@ -83,8 +86,12 @@ void CQrxPrint::RunDocument() {
                 error = true;
             info.currentPage = static_cast<unsigned>(static_cast<int>(info.currentPage) + step);
         }
-        if (!error)
-            device_->EndDoc();
+        // A stopped job is dropped rather than left half-sent: the printer or the file gets
+        // nothing of it.
+        if (error)
+            device_->AbortDoc();
+        else if (!device_->EndDoc() && ui_.showMessage)
+            ui_.showMessage(kCouldNotFinishPrintJob);
     }
     OnEndPrinting();
     DestroyAbortDialog();

@@ -35,7 +35,10 @@ public:
     virtual bool StartPage() = 0;
     // Negative on failure.
     virtual int EndPage() = 0;
-    virtual void EndDoc() = 0;
+    // False when the document could not be completed (nothing of it is kept then).
+    virtual bool EndDoc() = 0;
+    // Drops a document that will not be ended: nothing of it reaches the printer or the file.
+    virtual void AbortDoc() {}
     virtual gdi::DeviceContext& Dc() = 0;
     virtual PageGeometry Geometry() const = 0;
     virtual int Orientation() const = 0;
@@ -70,7 +73,8 @@ public:
     virtual ~AbortDialog() = default;
     virtual void SetTexts(const std::string& title, const std::string& device, const std::string& port) = 0;
     virtual void SetPage(unsigned page) = 0;
-    // Keeps the dialog responsive and answers whether the user pressed Cancel.
+    // The job's abort procedure, asked as each page goes to the printer: keeps the dialog
+    // responsive and answers whether the user pressed Cancel (the page then counts as failed).
     virtual bool UserAborted() = 0;
 };
 
@@ -149,5 +153,6 @@ private:
 
 // The job's texts.
 inline constexpr const char* kCouldNotStartPrintJob = "Could not start print job.";
+inline constexpr const char* kCouldNotFinishPrintJob = "Could not finish print job.";
 
 } // namespace pelreg::print

@@ -34,6 +34,20 @@ FoldLayout ComputeFolds(const PageGeometry& g);
 // Where a template's bounding box goes inside a third: its viewport origin and extent.
 gdi::Rect PlaceTemplate(const wmf::PlaceableHeader& header, const gdi::Rect& third, int dpiX, int dpiY);
 
+// Text laid out to fit a box: the lines and the share of the font's size they are drawn at.
+struct FittedText {
+    std::vector<std::string> lines;
+    double scale = 1.0;
+    bool cut = false; // the last line ends in an ellipsis
+};
+inline constexpr double kSmallestTextScale = 0.5;
+inline constexpr const char* kEllipsis = "\xE2\x80\xA6"; // "…"
+// Lays out paragraphs with dc's current font in a box maxWidth across and maxHeight down: each
+// paragraph wrapped at blanks (a word wider than the box is broken between characters), in
+// smaller type down to kSmallestTextScale until every line fits, and then the lines that still do
+// not fit are dropped and the last one kept ends in an ellipsis. The font is left as it was.
+FittedText FitText(gdi::DeviceContext& dc, const std::vector<std::string>& paragraphs, int maxWidth, int maxHeight);
+
 class CRegForm : public CQrxPrint {
 public:
     void SetFiles(const char* top, const char* middle, const char* bottom);
@@ -44,6 +58,12 @@ public:
         SetValue(key + std::to_string(number), value);
     }
     bool LookupValue(const std::string& key, std::string& out) const;
+
+    // A placeholder whose value does not fit its place on the form as one line is laid out in the
+    // field's box instead (FitText), as is a numbered family with more values than slots (from its
+    // first slot). Answers whether it drew; the record is then not played. window is the template's
+    // window (its right and bottom), for keys the form does not know a box for.
+    bool DrawFittedText(const wmf::RecordView& record, gdi::DeviceContext& dc, const gdi::Rect& window) const;
 
     bool Print(void* parent);
 
@@ -70,6 +90,9 @@ private:
 class CRegFormWmf final : public wmf::CWmf {
 public:
     bool PlayRecord(const wmf::RecordView& record, PlayContext& context) override;
+
+private:
+    gdi::Rect window_{0, 0, 1, 1}; // as the template's window records set it
 };
 
 } // namespace pelreg::print

@@ -33,7 +33,7 @@ public:
     bool StartDoc(const std::string&) override { return false; }
     bool StartPage() override { return false; }
     int EndPage() override { return -1; }
-    void EndDoc() override {}
+    bool EndDoc() override { return false; }
     gdi::DeviceContext& Dc() override { return dc_; }
     PageGeometry Geometry() const override { return {}; }
     int Orientation() const override { return kPortrait; }

@@ -29,7 +29,11 @@ public:
     bool StartDoc(const std::string& title) override;
     bool StartPage() override;
     int EndPage() override;
-    void EndDoc() override { ended_ = true; }
+    bool EndDoc() override {
+        ended_ = !aborted_;
+        return ended_;
+    }
+    void AbortDoc() override { aborted_ = true; }
     gdi::DeviceContext& Dc() override { return *dc_; }
     PageGeometry Geometry() const override { return geometry_; }
     int Orientation() const override { return orientation_; }
@@ -55,6 +59,7 @@ private:
     cairo_t* cairo_ = nullptr;
     std::unique_ptr<gdi::DeviceContext> dc_;
     bool ended_ = false;
+    bool aborted_ = false;
 };
 
 // The toolkit's printer dialog. With prompt off no dialog is shown and the printer the process

@@ -2,12 +2,13 @@
 
 #include "regwizard/Macros.h"
 #include "regwizard/PelregApp.h"
+#include "regwizard/ui/GroupBox.h"
+#include "regwizard/ui/WindowUtilities.h"
 #include "regwizard/ui/WxStartup.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/statbox.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -37,6 +38,13 @@ CBaseDlg::CBaseDlg(uint32_t dialogId, wxWindow* parent, int templateId)
 
 CBaseDlg::~CBaseDlg() = default;
 
+void ApplyWizardLook(wxWindow& window, const gdi::Font& font) {
+    // The wizard's windows are grey with black text whatever the desktop theme says.
+    window.SetBackgroundColour(wxColour(192, 192, 192));
+    window.SetForegroundColour(*wxBLACK);
+    window.SetFont(ToWxFont(font));
+}
+
 CPelregApp& CBaseDlg::App() const { return PelregApp(); }
 
 void CBaseDlg::Build() {
@@ -51,10 +59,7 @@ void CBaseDlg::Build() {
     const gdi::Rect size = DialogUnitsToPixels(units, 0, 0, std::max(dialog.width, 1), std::max(dialog.height, 1));
     Create(parent_, wxID_ANY, ToWx(dialog.caption), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
     SetClientSize(size.Width(), size.Height());
-    // The wizard's dialogs are grey with black text whatever the desktop theme says.
-    SetBackgroundColour(wxColour(192, 192, 192));
-    SetForegroundColour(*wxBLACK);
-    SetFont(ToWxFont(font_));
+    ApplyWizardLook(*this, font_);
     for (const ControlTemplate& control : dialog.controls) {
         const gdi::Rect rect = DialogUnitsToPixels(units, control.x, control.y, control.width, control.height);
         if (wxWindow* window = CreateControl(control, rect)) {
@@ -81,8 +86,12 @@ wxWindow* CBaseDlg::CreateControl(const ControlTemplate& control, const gdi::Rec
     if (IsClass(control, "Button")) {
         if (low == style::kButtonAutoCheckBox)
             return new wxCheckBox(this, id, ToWx(control.text), position, size);
-        if (low == style::kButtonGroupBox)
-            return new wxStaticBox(this, id, ToWx(control.text), position, size);
+        if (low == style::kButtonGroupBox) {
+            auto* group = new CGroupBoxCtl(this, id, rect);
+            group->SetGdiFont(font_);
+            group->SetText(control.text);
+            return group;
+        }
         auto* button = new wxButton(this, id, ToWx(control.text), position, size);
         if (low == style::kButtonDefault)
             button->SetDefault();
@@ -128,15 +137,42 @@ wxWindow* CBaseDlg::CreateControl(const ControlTemplate& control, const gdi::Rec
 
 int CBaseDlg::DoModal() {
     Build();
-    OnInitDialog();
+    if (OnInitDialog()) {
+        // As the old dialog manager did: the first enabled tab stop takes the focus. Left to the
+        // toolkit, it would go to the first control that can take it, a read-only field included.
+        for (wxWindow* control : tabStops_) {
+            if (control->IsEnabled() && control->IsShown()) {
+                // Given before the window shows, the toolkit keeps it instead of choosing its own.
+                control->SetFocus();
+                break;
+            }
+        }
+    }
     const int result = ShowModal();
     App().Notify(2, GetHandle(), dialogId_, 0);
     return result;
 }
 
+void CBaseDlg::CreateModeless() {
+    Build();
+    modeless_ = true;
+    OnInitDialog();
+    Show();
+}
+
+bool CBaseDlg::Destroy() {
+    if (modeless_) {
+        modeless_ = false;
+        App().Notify(2, GetHandle(), dialogId_, 0);
+    }
+    return wxDialog::Destroy();
+}
+
 void CBaseDlg::EndDialog(int result) {
     if (IsModal())
         EndModal(result);
+    else if (modeless_)
+        Hide();
 }
 
 bool CBaseDlg::OnInitDialog() {
@@ -149,12 +185,7 @@ void CBaseDlg::CommonFinish() {
     CenterOverParent();
 }
 
-void CBaseDlg::CenterOverParent() {
-    if (GetParent())
-        CentreOnParent();
-    else
-        CentreOnScreen();
-}
+void CBaseDlg::CenterOverParent() { CenterWindowOn(this); }
 
 void CBaseDlg::ApplyMacrosToDialog() {
     std::string caption(GetTitle().utf8_str());

@@ -25,6 +25,10 @@ inline constexpr uint32_t kHelpContextDialogBase = 0x20000;
 // The help command of a context request.
 inline constexpr uint32_t kHelpContextCommand = 1;
 
+// Grey with black text in the given font (the dialogs' own by default): the wizard's look, given to
+// every dialog and message box of the wizard instead of the desktop theme's.
+void ApplyWizardLook(wxWindow& window, const gdi::Font& font = gdi::Font{});
+
 class CBaseDlg : public wxDialog {
 public:
     // dialogId is what the host hears and the help context; the template is usually the same id.
@@ -33,6 +37,11 @@ public:
 
     // Builds the window, initialises it and runs it modally; answers the EndDialog result.
     int DoModal();
+    // Builds the window, initialises it and shows it without waiting (the print job's "Printing"
+    // dialog); Destroy then sends notification 2.
+    void CreateModeless();
+    bool Destroy() override;
+    // Ends a modal dialog with result; hides a modeless one.
     void EndDialog(int result);
 
     uint32_t DialogId() const { return dialogId_; }
@@ -91,6 +100,7 @@ private:
     std::vector<wxWindow*> enterMovesNext_;
     std::vector<wxWindow*> tabStops_;
     bool built_ = false;
+    bool modeless_ = false;
 };
 
 } // namespace pelreg::ui

@@ -35,7 +35,21 @@ wxString ToWx(const std::string& text) {
 
 std::string FromWx(const wxString& text) { return std::string(text.utf8_str()); }
 
+// The owner's details in the order of CRegInfoDlg::Fields().
+constexpr std::string OwnerDetails::*kDetailOfField[] = {
+    &OwnerDetails::firstName, &OwnerDetails::lastName, &OwnerDetails::company, &OwnerDetails::address1,
+    &OwnerDetails::address2,  &OwnerDetails::city,     &OwnerDetails::state,   &OwnerDetails::zip,
+    &OwnerDetails::phone,     &OwnerDetails::email,
+};
+
 } // namespace
+
+std::string OwnerFileProblem(const CPelregApp& app, const std::string& what, const std::string& consequence) {
+    const CIniFile& owner = app.OwnerIni();
+    const std::string& reason = owner.LastError();
+    return what + "\n\nThe file " + owner.GetPath() + " cannot be written" + (reason.empty() ? "" : ": " + reason) +
+           ".\n\n" + consequence;
+}
 
 int PickDialogByMethods(const char* table) {
     const int id = WizardTemplates().PickByMethods(table, PelregApp().GetMethods());
@@ -48,9 +62,16 @@ WizardMessageBox::WizardMessageBox(wxWindow* parent, const std::string& text)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8(PelregApp().ApplicationName())), text_(text) {
     // A dialog of our own rather than the desktop's message box, so it looks like the wizard's
     // other dialogs and ends like them.
+    ApplyWizardLook(*this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(this, wxID_ANY, ToWx(text)), 0, wxALL, 16);
+    auto* label = new wxStaticText(this, wxID_ANY, ToWx(text));
+    label->SetForegroundColour(GetForegroundColour());
+    label->SetFont(GetFont());
+    // Long messages (a file's path and why it failed) wrap rather than widen the box off the screen.
+    label->Wrap(FromDIP(420));
+    sizer->Add(label, 0, wxALL, 16);
     auto* ok = new wxButton(this, wxID_OK, "OK");
+    ok->SetFont(GetFont());
     ok->SetDefault();
     sizer->Add(ok, 0, wxALIGN_CENTER | wxBOTTOM, 12);
     SetSizerAndFit(sizer);
@@ -152,9 +173,7 @@ bool CWhereRUDlg::SaveData() {
         if (country_ && (country_->modem.number[0] == '\0' || country_->mailAddress[0] == '\0')) {
             std::string name;
             App().GetCountryName(country, name);
-            std::string message;
-            FormatText(message, StringId{27}, {name});
-            ShowWizardMessage(message, this);
+            MessageBoxFormat(static_cast<wxWindow*>(this), kMessageBoxOk, 0, StringId{27}, {name});
             country_.reset();
             return false;
         }
@@ -264,8 +283,13 @@ void CDialOptsDlg::UpdatePreview() {
 bool CDialOptsDlg::SaveData() {
     auto* prefix = dynamic_cast<wxTextCtrl*>(GetControl(1016));
     auto* dialOne = dynamic_cast<wxCheckBox*>(GetControl(1017));
-    App().OwnerIni().WriteString(kDialing, "Prefix", prefix ? FromWx(prefix->GetValue()).c_str() : "");
-    App().OwnerIni().WriteInt(kDialing, "DialOne", dialOne && dialOne->GetValue() ? 1 : 0);
+    CIniFile& owner = App().OwnerIni();
+    const bool saved = owner.WriteString(kDialing, "Prefix", prefix ? FromWx(prefix->GetValue()).c_str() : "") &&
+                       owner.WriteInt(kDialing, "DialOne", dialOne && dialOne->GetValue() ? 1 : 0);
+    if (!saved)
+        ShowWizardMessage(OwnerFileProblem(App(), "Your dialing options could not be saved on this computer.",
+                                           "Calls are dialed without the changes."),
+                          this);
     return true;
 }
 
@@ -281,11 +305,17 @@ const std::vector<CRegInfoDlg::Field>& CRegInfoDlg::Fields() {
 
 CRegInfoDlg::CRegInfoDlg(int dialogId, wxWindow* parent) : CBaseDlg(static_cast<uint32_t>(dialogId == -1 ? 5004 : dialogId), parent) {}
 
+void CRegInfoDlg::PresetDetails(const OwnerDetails& details, uint16_t country) {
+    details_ = details;
+    country_ = country;
+    preset_ = true;
+}
+
 bool CRegInfoDlg::OnInitDialog() {
     std::vector<std::string> values;
-    for (const Field& field : Fields())
-        values.push_back(App().OwnerIni().GetString(kCustomer, field.key, ""));
-    int country = App().OwnerIni().GetInt(kCustomer, "Country", 0);
+    for (size_t i = 0; i < Fields().size(); ++i)
+        values.push_back(preset_ ? details_.*kDetailOfField[i] : App().OwnerIni().GetString(kCustomer, Fields()[i].key, ""));
+    int country = preset_ ? country_ : App().OwnerIni().GetInt(kCustomer, "Country", 0);
     if (country == 0 && App().GetCountry())
         country = App().GetCountry()->country;
 
@@ -309,10 +339,7 @@ bool CRegInfoDlg::OnInitDialog() {
             CallAfter([first] { first->SetFocus(); });
         return false;
     }
-    if (wxWindow* ok = GetControl(1))
-        CallAfter([ok] { ok->SetFocus(); });
-    else if (wxWindow* print = GetControl(1027))
-        CallAfter([print] { print->SetFocus(); });
+    // The template's first tab stop (OK, or Print in Register by Mail) takes the focus.
     return true;
 }
 
@@ -397,19 +424,31 @@ bool CRegInfoDlg::SaveData() {
         }
         return false;
     }
+    // The details live on in the dialog whatever the owner file does: the request and the printed
+    // form are made from what the owner entered, not from what could be stored.
+    details_ = OwnerDetails{};
+    for (size_t i = 0; i < Fields().size(); ++i)
+        details_.*kDetailOfField[i] = values[i];
+    details_.country = countryName;
+    country_ = country;
     CIniFile& owner = App().OwnerIni();
-    owner.WriteString(kCustomer, "FirstName", values[0].c_str());
-    owner.WriteString(kCustomer, "LastName", values[1].c_str());
-    owner.WriteString(kCustomer, "Company", values[2].c_str());
-    owner.WriteString(kCustomer, "Title", "");
-    owner.WriteString(kCustomer, "Address1", values[3].c_str());
-    owner.WriteString(kCustomer, "Address2", values[4].c_str());
-    owner.WriteString(kCustomer, "City", values[5].c_str());
-    owner.WriteString(kCustomer, "State", values[6].c_str());
-    owner.WriteString(kCustomer, "Zip", values[7].c_str());
-    owner.WriteInt(kCustomer, "Country", country);
-    owner.WriteString(kCustomer, "Phone", values[8].c_str());
-    owner.WriteString(kCustomer, "Email", values[9].c_str());
+    const bool saved = owner.WriteString(kCustomer, "FirstName", values[0].c_str()) &&
+                       owner.WriteString(kCustomer, "LastName", values[1].c_str()) &&
+                       owner.WriteString(kCustomer, "Company", values[2].c_str()) &&
+                       owner.WriteString(kCustomer, "Title", "") &&
+                       owner.WriteString(kCustomer, "Address1", values[3].c_str()) &&
+                       owner.WriteString(kCustomer, "Address2", values[4].c_str()) &&
+                       owner.WriteString(kCustomer, "City", values[5].c_str()) &&
+                       owner.WriteString(kCustomer, "State", values[6].c_str()) &&
+                       owner.WriteString(kCustomer, "Zip", values[7].c_str()) &&
+                       owner.WriteInt(kCustomer, "Country", country) &&
+                       owner.WriteString(kCustomer, "Phone", values[8].c_str()) &&
+                       owner.WriteString(kCustomer, "Email", values[9].c_str());
+    if (!saved)
+        ShowWizardMessage(OwnerFileProblem(App(), "Your details could not be saved on this computer.",
+                                           "This registration uses them as you entered them, but you will have to "
+                                           "enter them again next time."),
+                          this);
     return true;
 }
 
@@ -441,14 +480,24 @@ public:
         dialog.SetHostWindow(parent);
         dialog.DoModal();
     }
-    void ShowMessage(const std::string& text, void*) override {
+    void ShowMessage(const std::string& text, void* parent) override {
         if (wxTheApp && Start())
-            ShowWizardMessage(text, nullptr);
+            ShowWizardMessage(text, OurWindow(parent));
         else
             std::fprintf(stderr, "pelreg: %s\n", text.c_str());
     }
 
 private:
+    // The wizard's own window a message belongs to; anything else (a host's window) is not ours to
+    // use and is only compared, never followed.
+    static wxWindow* OurWindow(void* parent) {
+        if (!parent)
+            return nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (static_cast<void*>(window) == parent)
+                return window;
+        return nullptr;
+    }
     static bool Start() {
         // Unattended runs (installers in batch mode, the window-less tests) keep every dialog closed.
         if (const char* headless = std::getenv("PELREG_HEADLESS"); headless && std::string(headless) == "1")

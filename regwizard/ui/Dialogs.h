@@ -2,6 +2,7 @@
 // The wizard's dialogs: the first screen, Select Country, the method menu, Registration Information
 // with Dialing Options, and the notices.
 #include "regwizard/CountryData.h"
+#include "regwizard/Registration.h"
 #include "regwizard/ui/BaseDlg.h"
 
 #include <memory>
@@ -11,7 +12,15 @@
 class wxChoice;
 class wxTextCtrl;
 
+namespace pelreg {
+class CPelregApp;
+}
+
 namespace pelreg::ui {
+
+// A message in plain words for a write to the owner file that failed: what was lost, the file and
+// why it could not be written, and what that means for the owner.
+std::string OwnerFileProblem(const CPelregApp& app, const std::string& what, const std::string& consequence);
 
 // The dialog ids of the tables chosen by the available methods.
 int PickDialogByMethods(const char* table);
@@ -164,6 +173,13 @@ public:
     };
     static const std::vector<Field>& Fields();
 
+    // Opens with these details instead of the owner file's (a second pass of a registration keeps
+    // what the owner entered the first time even when it could not be stored).
+    void PresetDetails(const OwnerDetails& details, uint16_t country);
+    // After OK: the details as checked and trimmed, with the country's number and name.
+    const OwnerDetails& Details() const { return details_; }
+    uint16_t Country() const { return country_; }
+
 protected:
     bool OnInitDialog() override;
     void OnCommand(int id) override;
@@ -174,6 +190,9 @@ protected:
 
 private:
     CCountryCombo combo_;
+    OwnerDetails details_;
+    uint16_t country_ = 0;
+    bool preset_ = false;
 };
 
 // Register by Mail: the owner's details as in Registration Information; its print button checks and

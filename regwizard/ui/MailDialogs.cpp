@@ -4,7 +4,7 @@
 #include "regwizard/PelregApp.h"
 #include "regwizard/WizardUi.h"
 #include "regwizard/print/WxPrintJob.h"
-#include "regwizard/print/WxPrintingDialog.h"
+#include "regwizard/ui/PrintingDlg.h"
 
 #include <cstring>
 #include <exception>
@@ -70,7 +70,7 @@ void CByMailDlg::OnCommand(int id) {
         print::CRegForm form;
         print::FillRegForm(form, owner, MailFormExtras(App(), local));
         std::unique_ptr<print::PrinterDialog> printer = print::MakeWizardPrinterDialog();
-        form.SetUi({printer.get(), print::MakeWxAbortDialog, [this](const std::string& text) { ShowWizardMessage(text, this); }});
+        form.SetUi({printer.get(), MakePrintingDialog, [this](const std::string& text) { ShowWizardMessage(text, this); }});
         close = print::PrintRegistrationForm(form, this, [this] { CFaxOrMailNoticeDlg(this).DoModal(); });
     } catch (const std::exception&) {
         close = false;

@@ -10,39 +10,34 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 namespace pelreg::ui {
 namespace {
 
-constexpr const char* kCustomer = "CustomerInformation";
+enum class Pass { kRetry, kStop, kAccepted };
 
-// What Registration Information saved in the owner file.
-OwnerDetails SavedOwnerDetails(CPelregApp& app) {
-    const CIniFile& owner = app.OwnerIni();
-    OwnerDetails details;
-    details.firstName = owner.GetString(kCustomer, "FirstName", "");
-    details.lastName = owner.GetString(kCustomer, "LastName", "");
-    details.company = owner.GetString(kCustomer, "Company", "");
-    details.address1 = owner.GetString(kCustomer, "Address1", "");
-    details.address2 = owner.GetString(kCustomer, "Address2", "");
-    details.city = owner.GetString(kCustomer, "City", "");
-    details.zip = owner.GetString(kCustomer, "Zip", "");
-    details.state = owner.GetString(kCustomer, "State", "");
-    details.phone = owner.GetString(kCustomer, "Phone", "");
-    details.email = owner.GetString(kCustomer, "Email", "");
-    int country = owner.GetInt(kCustomer, "Country", 0);
-    if (country <= 0 || country > 0xFFFF)
-        country = app.GetCountry() ? app.GetCountry()->country : 0;
-    app.GetCountryName(static_cast<uint16_t>(country), details.country);
-    return details;
-}
-
-enum class Pass { kRetry, kStop, kRegistered };
+// What the owner entered last, so that a second pass opens with it even when the owner file could
+// not keep it.
+struct Entered {
+    std::optional<OwnerDetails> details;
+    uint16_t country = 0;
+};
 
 // One pass of the loop: Registration Information, System Information, the packet and the call.
-Pass RunPass(CPelregApp& app, wxWindow* parent, int port, int speed) {
-    if (CRegInfoDlg(-1, parent).DoModal() != kResultOk)
-        return Pass::kStop;
+// An accepted answer leaves its customer number in customerNumber.
+Pass RunPass(CPelregApp& app, wxWindow* parent, int port, int speed, Entered& entered, std::string& customerNumber) {
+    OwnerDetails details;
+    {
+        CRegInfoDlg info(-1, parent);
+        if (entered.details)
+            info.PresetDetails(*entered.details, entered.country);
+        if (info.DoModal() != kResultOk)
+            return Pass::kStop;
+        details = info.Details();
+        entered.details = details;
+        entered.country = info.Country();
+    }
     std::string systemInformation;
     {
         CSysInfoDlg systemInfo(parent);
@@ -50,7 +45,7 @@ Pass RunPass(CPelregApp& app, wxWindow* parent, int port, int speed) {
             return Pass::kRetry;
         systemInformation = systemInfo.CodeToSend();
     }
-    std::unique_ptr<CPacketFolder> request = BuildRegistrationRequest(app, SavedOwnerDetails(app), systemInformation);
+    std::unique_ptr<CPacketFolder> request = BuildRegistrationRequest(app, details, systemInformation);
     // The file and its private folder go away when this pass ends, however it ends.
     CTempPacketFile file;
     if (!file.Create() || !file.WriteRecord(*request))
@@ -61,8 +56,10 @@ Pass RunPass(CPelregApp& app, wxWindow* parent, int port, int speed) {
         result = send.DoModal();
     }
     if (result == CSendDlg::kDone) {
-        if (StoreRegistrationAnswer(file.Path(), app.OwnerIni()))
-            return Pass::kRegistered;
+        if (std::optional<std::string> accepted = ReadRegistrationAnswer(file.Path())) {
+            customerNumber = *accepted;
+            return Pass::kAccepted;
+        }
         CCallFailDlg(parent).DoModal();
         return Pass::kRetry;
     }
@@ -88,13 +85,25 @@ bool RunModemFlow(wxWindow* parent) {
             port = search.Port();
             speed = search.Speed();
         }
+        Entered entered;
+        std::string customerNumber;
         Pass pass = Pass::kRetry;
         do
-            pass = RunPass(app, parent, port, speed);
+            pass = RunPass(app, parent, port, speed, entered, customerNumber);
         while (pass == Pass::kRetry);
-        if (pass != Pass::kRegistered)
+        if (pass != Pass::kAccepted)
             return false;
-        app.SetRegistered();
+        // The publisher has the registration now: calling again would only register twice. What
+        // this computer could not keep is told, and the run does not count as registered.
+        const bool numberStored = app.OwnerIni().WriteString("CustomerInformation", "CustomerNumber", customerNumber.c_str());
+        if (!app.SetRegistered()) {
+            ShowWizardMessage(OwnerFileProblem(app, "Your registration was received, but this computer could not record it.",
+                                               app.ApplicationName() + " will ask you to register until the file can be written."),
+                              parent);
+            return true;
+        }
+        if (!numberStored)
+            std::fprintf(stderr, "pelreg: the customer number could not be stored: %s\n", app.OwnerIni().LastError().c_str());
         CCongratsDlg(parent).DoModal();
         return true;
     } catch (const std::exception& error) {

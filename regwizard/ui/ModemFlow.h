@@ -6,7 +6,9 @@ class wxWindow;
 
 namespace pelreg::ui {
 
-// True when the owner is now registered (Congratulations has been shown): the menu then ends with OK.
+// True when the publisher accepted the registration: Congratulations has been shown, or, when the
+// registered flag could not be stored, a message saying so (the run then ends unregistered). The
+// menu then ends with OK.
 bool RunModemFlow(wxWindow* parent);
 
 } // namespace pelreg::ui

@@ -82,15 +82,9 @@ gdi::Rect ShapeDestination(const ShapeSpec& spec, const gdi::Rect& client) {
         sourceWidth = 500;
     const int clientWidth = client.Width();
     const int clientHeight = client.Height();
-    int width = 0;
-    int height = 0;
-    if (static_cast<long long>(clientWidth) * sourceHeight > static_cast<long long>(sourceWidth) * clientHeight) {
-        height = clientHeight;
-        width = gdi::MulDiv(sourceWidth, clientHeight, sourceHeight);
-    } else {
-        width = clientWidth;
-        height = gdi::MulDiv(sourceHeight, clientWidth, sourceWidth);
-    }
+    int width = sourceWidth;
+    int height = sourceHeight;
+    FitSizeKeepAspect(width, height, clientWidth, clientHeight);
     int x = 0;
     if (spec.placement & ShapeSpec::kCentre)
         x = (clientWidth - width) / 2;

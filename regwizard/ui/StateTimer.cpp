@@ -1,5 +1,7 @@
 #include "regwizard/ui/StateTimer.h"
 
+#include "regwizard/Utility.h"
+
 #include <wx/evtloop.h>
 
 #include <cmath>
@@ -24,15 +26,15 @@ void StateMachineTimer::Stop() {
 }
 
 void StateMachineTimer::OnTimer(wxTimerEvent&) {
-    if (inAction_) {
+    CReentryGuard guard(&inAction_);
+    if (!guard.TryEnter()) {
         // Delivered when the running action returns, unless the action stopped or restarted us.
         pending_ = true;
         ++heldBack_;
         return;
     }
-    inAction_ = true;
     onTick_();
-    inAction_ = false;
+    guard.Leave();
     if (pending_ && !timer_.IsRunning()) {
         pending_ = false;
         timer_.StartOnce(1);

@@ -5,6 +5,7 @@
 // delivered as soon as the action has returned.
 #include <wx/timer.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace pelreg::ui {
@@ -29,7 +30,7 @@ private:
 
     wxTimer timer_;
     std::function<void()> onTick_;
-    bool inAction_ = false;
+    int32_t inAction_ = 0; // the flag word of the re-entry guard
     bool pending_ = false;
     int heldBack_ = 0;
 };

@@ -10,12 +10,14 @@ namespace pelreg::ui {
 void CInfoEdit::Attach(wxWindow* edit) {
     if (!edit)
         return;
-    // Swallowing the clicks keeps the native field from taking the focus or a caret.
+    // Swallowing the clicks keeps the native field from taking the focus or a text cursor.
     auto swallow = [](wxMouseEvent&) {};
     for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
                             wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK})
         edit->Bind(type, swallow);
     edit->SetCursor(wxCursor(wxCURSOR_ARROW));
+    // Nor may the keyboard put a text cursor in it.
+    edit->SetCanFocus(false);
 }
 
 CSysInfoDlg::CSysInfoDlg(wxWindow* parent)

@@ -36,6 +36,10 @@ bool EnsureWxStarted(std::string* error) {
     wxSetAssertHandler(LogAssert);
     if (wxTheApp)
         return true;
+    // Until the toolkit runs, its messages go to the error stream: the default log target would
+    // show them in a message box, which without a display crashes inside the toolkit when the
+    // failed start-up is cleaned up.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     wxApp::SetInstance(new WizardWxApp);
     static char name[] = "pelregx32";
     char* argv[] = {name, nullptr};

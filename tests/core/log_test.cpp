@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/os/clock.h"
@@ -86,6 +88,34 @@ TEST_F(DebugLog, FileGetsFourSpacesPerLevelAndIsAppended) {
     EXPECT_EQ(xDebugSetFileLog(0), 1);
     xDebugPrintf(0, "off\n");
     EXPECT_EQ(TempRoots::read(logFile()), "00:00:01.500:         two 2\n00:00:01.500: zero\n");
+}
+
+TEST_F(DebugLog, AFullFileMovesAsideAndTheLogStartsAfresh) {
+    xDebugInit(nullptr, nullptr, 0);
+    xDebugSetFileLog(1);
+    EXPECT_EQ(xDebugSetFileLimit(100), 8 * 1024 * 1024);
+    const std::string line(39, 'a');
+    for (int i = 0; i < 3; ++i) xDebugPrintf(0, "%s\n", line.c_str());
+    // The message that reached the limit is the last one of the old part.
+    EXPECT_FALSE(fs::exists(logFile()));
+    EXPECT_EQ(TempRoots::read(temp.roots.userDir / "debug.out.old").size(), 120u);
+    xDebugPrintf(0, "new\n");
+    EXPECT_EQ(TempRoots::read(logFile()), "new\n");
+    // A second time the old part is replaced: the log never takes more than twice the limit.
+    const std::string other(39, 'b');
+    for (int i = 0; i < 3; ++i) xDebugPrintf(0, "%s\n", other.c_str());
+    EXPECT_EQ(TempRoots::read(temp.roots.userDir / "debug.out.old"), "new\n" + other + "\n" + other + "\n" + other + "\n");
+    EXPECT_FALSE(fs::exists(logFile()));
+}
+
+TEST_F(DebugLog, AFifoUnderTheLogsNameIsPassedOverWithoutWaiting) {
+    fs::create_directories(logFile().parent_path());
+    ASSERT_EQ(::mkfifo(logFile().c_str(), 0644), 0);
+    xDebugInit(capture, nullptr, 0);
+    xDebugSetFileLog(1);
+    xDebugPrintf(0, "still running;");   // waited for a reader for ever before
+    EXPECT_EQ(captured, "still running;");
+    EXPECT_TRUE(fs::is_fifo(logFile()));
 }
 
 TEST_F(DebugLog, FileNameCanBeChangedButNotOverrun) {

@@ -267,5 +267,43 @@ TEST_F(CursorTest, NothingIsDrawnWhilePausedOrInactive) {
     EXPECT_EQ(cursor->xGetX(), 300);
 }
 
+TEST_F(CursorTest, TheThreadMaySleepUntilTheNextFrameOrForEverWhenNothingAnimates) {
+    ASSERT_EQ(cursor->xCreateTypeFromPixels(2, sheet.view(), 32, 32, 0, 0, 6, 2, 0, 0), xk_OK);
+    EXPECT_EQ(cursor->xMsUntilNextStep(), -1); // no type yet
+    showAt(100, 100);
+    EXPECT_EQ(cursor->xMsUntilNextStep(), -1); // one frame: nothing to animate
+    cursor->xSetType(2);
+    cursor->xStep(); // the first frame turn
+    struct Case {
+        const char* what;
+        uint64_t advanceMs;
+        bool hidden, paused, inactive;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"a frame just turned", 0, false, false, false, 201},
+        {"part of the delay gone", 150, false, false, false, 51},
+        {"the delay ran out", 60, false, false, false, 0},
+        {"hidden", 0, true, false, false, -1},
+        {"paused", 0, false, true, false, -1},
+        {"the application inactive", 0, false, false, true, -1},
+    };
+    for (const Case& c : cases) {
+        clock.advanceMs(c.advanceMs);
+        if (c.hidden) cursor->xHide();
+        cursor->xSetPaused(c.paused);
+        xAppActive = c.inactive ? 0 : 1;
+        EXPECT_EQ(cursor->xMsUntilNextStep(), c.expected) << c.what;
+        if (c.hidden) cursor->xShow();
+    }
+    xAppActive = 1;
+    cursor->xSetPaused(false);
+    // Taken off by a write that is still going on: drawing it back is due at once.
+    {
+        xcScreenWrite write(100, 100, 10, 10);
+        EXPECT_EQ(cursor->xMsUntilNextStep(), 0);
+    }
+}
+
 } // namespace
 } // namespace cursortest

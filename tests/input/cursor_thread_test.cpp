@@ -83,6 +83,35 @@ TEST_F(CursorThreadTest, HundredThousandBlitsWithTheThreadRunningLeaveNoDropping
     cursor.reset(); // stops and joins the thread
 }
 
+TEST_F(CursorThreadTest, TheThreadSleepsWhileNothingMovesOrAnimates) {
+    FrameSheet sheet(16, 4, 1);
+    makeCursor(true);
+    ASSERT_EQ(cursor->xCreateTypeFromPixels(1, sheet.view(), 16, 16, 0, 0, 1, 1, 0, 0), 0);
+    ASSERT_EQ(cursor->xCreateTypeFromPixels(2, sheet.view(), 16, 16, 0, 0, 4, 1, 0, 0), 0);
+    cursor->xSetType(1);
+    cursor->xSetPointer(40, 30);
+    ASSERT_TRUE(busyUntil([&] { return cursor->xGetX() == 40 && cursor->xIsOnScreen(); }));
+    // A still pointer that is reported again and again where it is (as every engine tick
+    // does) gives the thread nothing to do: it must not step at all.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const uint32_t before = cursor->xThreadSteps();
+    for (int i = 0; i < 30; ++i) {
+        cursor->xSetPointer(40, 30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(cursor->xThreadSteps(), before);
+    // A move wakes it.
+    cursor->xSetPointer(300, 200);
+    EXPECT_TRUE(busyUntil([&] { return cursor->xGetX() == 300; }));
+    EXPECT_GT(cursor->xThreadSteps(), before);
+    // An animated type keeps it turning frames as the clock runs.
+    cursor->xSetType(2);
+    for (int32_t frame : {1, 2, 3, 0}) {
+        clock.advanceMs(150);
+        EXPECT_TRUE(busyUntil([&] { return cursor->xGetFrame() == frame; })) << frame;
+    }
+}
+
 TEST_F(CursorThreadTest, DestroyingTheCursorStopsItsThreadPromptly) {
     makeCursor(true);
     EXPECT_TRUE(cursor->xIsThreadRunning());

@@ -152,3 +152,22 @@ TEST(AviReader, RleEscapesStayInsideTheFrame) {
     vorn::media::decodeAviFrame(info, absolute, sizeof absolute, pixels);
     EXPECT_EQ(pixels, (std::vector<uint8_t>{1, 1, 1, 1, 5, 6, 7, 9}));
 }
+
+// A row of millions of runs (or skips) with no end-of-line would carry a plain column counter
+// past its range; the column stops at the frame's width and the next row starts clean.
+TEST(AviReader, ARowLongerThanTheCounterCanHoldStaysInItsRow) {
+    vorn::media::AviInfo info;
+    info.width = 4;
+    info.height = 3;
+    info.bottomUp = false;
+    info.rle = true;
+    // Runs of 255 pixels of colour 255, enough of them that 255 * runs > INT32_MAX.
+    constexpr size_t runs = (size_t{1} << 31) / 255 + 2;
+    std::vector<uint8_t> data(runs * 2, 255);
+    // The next row: two pixels, skips far past the width, a pixel that falls outside.
+    data.insert(data.end(), {0, 0, 2, 5, 0, 2, 255, 0, 0, 2, 255, 0, 1, 6});
+    data.insert(data.end(), {0, 0, 1, 7, 0, 1});
+    std::vector<uint8_t> pixels(12, 9);
+    vorn::media::decodeAviFrame(info, data.data(), data.size(), pixels);
+    EXPECT_EQ(pixels, (std::vector<uint8_t>{255, 255, 255, 255, 5, 5, 9, 9, 7, 9, 9, 9}));
+}

@@ -369,3 +369,76 @@ TEST(CombatSetup, DivisionBonuses) {
     a.setUp();
     EXPECT_EQ(s.defenceTotal(), 5);
 }
+
+TEST(CombatSetup, AddEveryAllowedAttacker) {
+    Assault a;
+    putUnit(*a.model, 10, forceUS, tx, ty, 2, 5);
+    const HexXY n = around(dirN);
+    const HexXY se = around(dirSE);
+    putUnit(*a.model, 20, forceAxis, n.x, n.y, 6, 3);
+    putUnit(*a.model, 21, forceAxis, n.x, n.y, 6, 3).setFlag(unitReady, false);
+    putUnit(*a.model, 22, forceAxis, n.x, n.y, 0, 3);   // no attack at its step
+    putUnit(*a.model, 23, forceAxis, se.x, se.y, 6, 3);
+    const int16_t group[3] = {20, 0, 0};
+    CombatSession& s = a.setUp(group);
+    const int before = s.combatRecord().column;
+    EXPECT_EQ(s.addEveryAllowedAttacker(), 1) << "only 23 was allowed and out";
+    EXPECT_EQ(s.combatUnitTakesPart(23), 1);
+    EXPECT_EQ(s.combatUnitTakesPart(21), 0);
+    EXPECT_EQ(s.combatUnitTakesPart(22), 0);
+    EXPECT_GT(s.combatRecord().column, before);
+    EXPECT_EQ(s.addEveryAllowedAttacker(), 0);
+}
+
+TEST(CombatSetup, AddBestSupportsPicksShortestRangeThenFarthest) {
+    // Four guns around the target (4, 4): slot, range, column on row 4 (distance = column - 4).
+    struct Gun {
+        int slot, range, x;
+    };
+    static constexpr Gun guns[4] = {{21, 5, 8}, {22, 3, 6}, {23, 4, 8}, {24, 3, 7}};
+    struct Case {
+        const char* name;
+        int supportLimit;
+        int alreadyIn;   // a slot taking part before the call, 0 none
+        int limit;
+        int added;
+        int chosen[4];   // slots taking part afterwards, in any order
+    };
+    const Case cases[] = {
+        {"two of four: the two shortest ranges", 2, 0, 2, 2, {22, 24}},
+        {"one: of equal ranges the farther", 2, 0, 1, 1, {24}},
+        {"support limit binds before the call's", 1, 0, 5, 1, {24}},
+        {"room for all", 4, 0, 9, 4, {21, 22, 23, 24}},
+        {"one already in counts against the limit", 2, 21, 2, 1, {21, 24}},
+        {"nothing asked", 2, 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Assault a;
+        a.model->state.supportLimit[forceAxis] = static_cast<int16_t>(c.supportLimit);
+        putUnit(*a.model, 10, forceUS, tx, ty, 2, 5);
+        const HexXY n = around(dirN);
+        putUnit(*a.model, 20, forceAxis, n.x, n.y, 6, 3);
+        for (const Gun& g : guns) {
+            putUnit(*a.model, g.slot, forceAxis, g.x, ty, 2, 2, 1, classArtillery).artilleryRange =
+                static_cast<uint8_t>(g.range);
+            ASSERT_EQ(hexDistance(g.x, ty, tx, ty), g.x - tx);
+        }
+        const int16_t group[3] = {20, 0, 0};
+        CombatSession& s = a.setUp(group);
+        if (c.alreadyIn != 0) {
+            ASSERT_EQ(s.combatToggleParticipant(c.alreadyIn), 1);
+        }
+        EXPECT_EQ(s.addBestSupports(c.limit), c.added);
+        int expectedIn = 0;
+        for (int slot : c.chosen) {
+            if (slot == 0) continue;
+            ++expectedIn;
+            EXPECT_EQ(s.combatUnitTakesPart(slot), 1) << slot;
+        }
+        int in = 0;
+        for (const Gun& g : guns) in += s.combatUnitTakesPart(g.slot);
+        EXPECT_EQ(in, expectedIn);
+        EXPECT_EQ(s.combatRecord().supportCount, expectedIn) << "column recomputed";
+    }
+}

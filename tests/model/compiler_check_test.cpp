@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
 
 #include "tests/model/scenario_fixture.h"
 
@@ -131,5 +134,58 @@ TEST(CompilerCheck, BrokenSourcesAreReported) {
     // The map and order of battle still go out; only the broken scenario is left out.
     EXPECT_NE(out2.find(".\\armydata\\tavik.dat"), nullptr);
     EXPECT_EQ(out2.find(".\\armydata\\fixture.scn"), nullptr);
+    fs::remove_all(copy);
+}
+
+// Hand-edited sources go wrong in their types as well: each mistake is an error naming its
+// file and place, the scenario is left out, and nothing is thrown past the compiler.
+TEST(CompilerCheck, SourcesOfTheWrongShapeAreErrorsWithTheirPlace) {
+    namespace fs = std::filesystem;
+    using nlohmann::json;
+    const fs::path source = fs::path(VORN_SOURCE_DIR) / "tests/fixtures/armydata";
+    const fs::path copy = fs::temp_directory_path() / ("tavik-armyshape-" + std::to_string(::getpid()));
+    auto load = [&](const char* file) { return json::parse(std::ifstream(copy / file)); };
+    auto save = [&](const char* file, const json& j) { std::ofstream(copy / file, std::ios::trunc) << j.dump(1); };
+    struct Mistake {
+        const char* what;
+        std::function<void()> make;
+        const char* expected;
+    };
+    const std::vector<Mistake> mistakes = {
+        {"unit id as a text", [&] { json j = load("oob.json"); j["units"][0]["id"] = "1"; save("oob.json", j); },
+         "oob.json: unit \"1\": id is not an integer"},
+        {"units as an object", [&] { json j = load("oob.json"); j["units"] = json::object({{"a", 1}}); save("oob.json", j); },
+         "oob.json: units is not a list"},
+        {"a unit that is a number", [&] { json j = load("oob.json"); j["units"][2] = 7; save("oob.json", j); },
+         "oob.json: units[2] is not an object"},
+        {"rivers file that is a list", [&] { save("rivers.json", json::array({1, 2})); }, "rivers.json: not a JSON object"},
+        {"null title and turns",
+         [&] { json j = load("scenarios/fixture.json"); j["title"] = nullptr; j["turns"] = nullptr; save("scenarios/fixture.json", j); },
+         "scenarios/fixture.json: scenario fixture: missing text title"},
+        {"hex of 4294967301",
+         [&] { json j = load("scenarios/fixture.json"); j["deploy"][0]["hex"][0] = 4294967301ull; save("scenarios/fixture.json", j); },
+         "scenarios/fixture.json: scenario fixture: deployment of unit 1: hex column 4294967301 outside"},
+        {"name as a number", [&] { json j = load("scenarios/fixture.json"); j["name"] = 5; save("scenarios/fixture.json", j); },
+         "scenarios/fixture.json: name is not a text"},
+        {"first active turns as a list",
+         [&] { json j = load("scenarios/fixture.json"); j["forceValues"]["firstActiveTurn"] = json::array({1}); save("scenarios/fixture.json", j); },
+         "scenarios/fixture.json: scenario fixture: firstActiveTurn is not an object"},
+        {"a scenario that is a list", [&] { save("scenarios/fixture.json", json::array({"deploy"})); },
+         "scenarios/fixture.json: not a JSON object"},
+        {"a scenario without deployments",
+         [&] { json j = load("scenarios/fixture.json"); j.erase("deploy"); save("scenarios/fixture.json", j); },
+         "scenarios/fixture.json: no deploy list"},
+    };
+    for (const Mistake& m : mistakes) {
+        fs::remove_all(copy);
+        fs::copy(source, copy, fs::copy_options::recursive);
+        m.make();
+        MemoryFileStore out;
+        armydata::Diagnostics d;
+        std::vector<std::string> written;
+        EXPECT_NO_THROW(written = armydata::compileArmyData(copy, out, d)) << m.what;
+        EXPECT_TRUE(written.empty()) << m.what;
+        EXPECT_TRUE(anyContains(d.errors, m.expected)) << m.what << (d.errors.empty() ? std::string(": no error") : ": " + d.errors.front());
+    }
     fs::remove_all(copy);
 }

@@ -384,7 +384,7 @@ TEST(MovementPath, PlanContinuesACachedFloodCorrectly) {
         EXPECT_EQ(model->rules.movement.targetX, -1);
         EXPECT_EQ(model->rules.movement.stepLimit, noStepLimit);
         // A far destination from the same start continues the first flood, which stopped
-        // a few sweeps after the near one.
+        // once the near one was expanded.
         order.destX = far[i].x;
         order.destY = far[i].y;
         ASSERT_TRUE(planStackPath(*model, order, true));

@@ -12,7 +12,12 @@
 #include "game/model/saveFiles.h"
 #include "game/model/scenarioFiles.h"
 #include "tests/model/scenario_fixture.h"
+#include "platform/os/atomicFile.h"
+#include "platform/os/files.h"
 #include "tests/platform_os/path_test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tavik;
 using namespace tavik::test;
@@ -197,25 +202,47 @@ TEST(SaveFile, DamagedFilesAreRefusedAndChangeNothing) {
     for (size_t length = 0; length < whole.size(); ++length) {
         ASSERT_EQ(loadSaveBytes(*target, whole.data(), length, info), saveMalformed) << length;
     }
+    // Each a few bytes written at an offset of the file.
     struct Corruption {
         const char* what;
         size_t offset;
-        uint8_t value;
+        std::vector<uint8_t> bytes;
     };
+    constexpr size_t state = 94;
+    constexpr size_t unit1 = 57686 + 13500 + 42;
+    constexpr size_t withdrawals = 103446 + 5200;
     const Corruption corruptions[] = {
-        {"turn beyond 70", 94 + 0, 71},
-        {"side to move", 94 + 4, 9},
-        {"unit hex", 57686 + 13500 + 42 + 31, 200},
-        {"history turn", saveFixedSize, 71},
-        {"history hex", saveFixedSize + 4 + 2, 0xFF},
+        {"turn beyond 70", state + 0, {71}},
+        {"side to move", state + 4, {9}},
+        {"unit hex", unit1 + 31, {200}},
+        {"history turn", saveFixedSize, {71}},
+        {"history hex", saveFixedSize + 4 + 2, {0xFF, 0x0F}},
+        {"description without its end", 0, std::vector<uint8_t>(80, 'x')},
+        {"player number 7", 80, {7, 0}},
+        {"map view origin", 90, {200, 0}},
+        {"scenario name leaving the folder", state + 14, {'.', '.', '/', 'x', 0}},
+        {"scenario title without its end", state + 23, std::vector<uint8_t>(19, 'x')},
+        {"e-mail marker", state + 66, {150, 0}},
+        {"time limit", state + 162, {16, 0}},
+        {"view bounds reversed", state + 72, {60, 0, 0, 0}},
+        {"step of a unit", unit1 + 36, {3, 2}},
+        {"unit slot of a withdrawal", withdrawals + 4, {0x84, 0x03}},
     };
     for (const Corruption& c : corruptions) {
         std::vector<uint8_t> bad = whole;
-        bad[c.offset] = c.value;
-        if (c.offset == saveFixedSize + 4 + 2) bad[c.offset + 1] = 0x0F;
+        std::copy(c.bytes.begin(), c.bytes.end(), bad.begin() + static_cast<std::ptrdiff_t>(c.offset));
         EXPECT_EQ(loadSaveBytes(*target, bad, info), saveMalformed) << c.what;
     }
+    // Bytes after the end: the file is not what its own fields say it is.
+    for (const size_t extra : {size_t{1}, size_t{2}, size_t{msgLogSize}, size_t{4096}}) {
+        std::vector<uint8_t> longer = whole;
+        longer.resize(whole.size() + extra, 0xAB);
+        EXPECT_EQ(loadSaveBytes(*target, longer, info), saveMalformed) << extra;
+        EXPECT_EQ(info.error, "bytes after the end of the file");
+    }
     EXPECT_EQ(rawBytes(*target), before);
+    // The untouched file still loads: every refusal above is the corruption's doing.
+    EXPECT_EQ(loadSaveBytes(*target, whole, info), saveLoaded) << info.error;
 }
 
 // The engine's files: saves land in the user folder through the path resolver.
@@ -239,4 +266,51 @@ TEST(SaveFile, EngineFilesWriteReadAndList) {
     std::vector<uint8_t> bytes;
     EXPECT_EQ(files.read(".\\save\\game05.sav", 1000, bytes), GameFileStore::ReadResult::tooLarge);
     EXPECT_EQ(files.read(".\\save\\none.sav", 1000, bytes), GameFileStore::ReadResult::missing);
+}
+
+// A save that cannot be completed must not cost the player the game already in the slot.
+TEST(SaveFile, AFailedOrInterruptedSaveKeepsTheSlotsPreviousFile) {
+    vorn::test::TempRoots roots;
+    EngineFileStore files;
+    auto early = fixtureAtTurn(1);
+    ASSERT_TRUE(saveToSlot(*early, files, "early", 3, view));
+    ASSERT_TRUE(quickSaveGame(*early, files, view));
+    const auto slotPath = roots.roots.userDir / "save" / "game03.sav";
+    const auto quickPath = roots.roots.userDir / "save" / "tolva.sav";
+    const std::string slotBefore = vorn::test::TempRoots::read(slotPath);
+    const std::string quickBefore = vorn::test::TempRoots::read(quickPath);
+
+    // A late game's file is larger than the old 200,000-byte rule of thumb: a disc with just
+    // over that free must refuse it rather than leave a cut-off save.
+    auto late = fixtureAtTurn(50);
+    const size_t lateSize = buildSaveFile(*late, "late", view, nullptr).size();
+    ASSERT_GT(lateSize, 200000u);
+    vorn::os::setFreeSpaceFunction([](const std::filesystem::path&) { return std::optional<uint64_t>(200001); });
+    EXPECT_FALSE(saveToSlot(*late, files, "late", 3, view));
+    EXPECT_FALSE(quickSaveGame(*late, files, view));
+    vorn::os::setFreeSpaceFunction(nullptr);
+    EXPECT_EQ(vorn::test::TempRoots::read(slotPath), slotBefore);
+    EXPECT_EQ(vorn::test::TempRoots::read(quickPath), quickBefore);
+
+    // The program dies between writing the new file and giving it the slot's name.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        vorn::os::setBeforeReplaceRenameHook([](const std::filesystem::path&) { ::_exit(7); });
+        saveToSlot(*late, files, "late", 3, view);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
+    EXPECT_EQ(vorn::test::TempRoots::read(slotPath), slotBefore);
+
+    auto loaded = std::make_unique<GameModel>();
+    loaded->clear();
+    SaveFileInfo info;
+    ASSERT_EQ(loadSlot(*loaded, files, 3, info), saveLoaded) << info.error;
+    EXPECT_STREQ(info.header.description, "early");
+    EXPECT_EQ(loaded->state.turn, 1);
+    // With room again the late game saves.
+    EXPECT_TRUE(saveToSlot(*late, files, "late", 3, view));
+    EXPECT_EQ(std::filesystem::file_size(slotPath), lateSize);
 }

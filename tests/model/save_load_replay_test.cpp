@@ -114,9 +114,12 @@ SoloRun playSolo(const GameModel& start, uint32_t seed, int saveAt, SaveMode mod
             run.hashAtSave = sharedStateHash(*solo->model);
             continue;
         }
-        setBeforeSaveHook([moves] { moves->commitUndo(); });
+        // The game session commits the pending undo before the save writes.
         const bool written = saveToSlot(*solo->model, files, "random point", 1, saveViewState{});
-        setBeforeSaveHook(nullptr);
+        if (moves->undoAvailable()) {
+            run.error = "the save left the undo pending";
+            return run;
+        }
         if (!written) {
             run.error = "not saved";
             return run;

@@ -212,6 +212,22 @@ TEST(ScenarioLoad, OutOfRangeValuesAreRefused) {
     Loaded l;
     fileIn(l.files, "fixture.con")[100] = 7;
     EXPECT_EQ(l.load(), scenarioMalformed);
+
+    // A withdrawal on a turn no game reaches: the lists before it are walked to find it.
+    Loaded w;
+    std::vector<uint8_t>& scn = fileIn(w.files, "fixture.scn");
+    auto word = [&scn](size_t at) { return static_cast<int16_t>(scn[at] | scn[at + 1] << 8); };
+    size_t at = deploy;
+    while (word(at) != 0) at += 14;
+    at += 14 + 360 + 1680 + 140;
+    while (word(at) != 0) at += 20;
+    at += 20;
+    while (word(at) != 0) at += 52;
+    at += 52;
+    ASSERT_NE(word(at), 0) << "the fixture withdraws units";
+    scn[at + 2] = 200;
+    EXPECT_EQ(w.load(), scenarioMalformed);
+    EXPECT_NE(w.report.error.find("withdrawal turn"), std::string::npos) << w.report.error;
 }
 
 TEST(ScenarioLoad, UnknownUnitIdWarnsAndLoadingGoesOn) {

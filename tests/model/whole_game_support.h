@@ -1,7 +1,7 @@
 #pragma once
 // Whole games played by the seeded random player through the turn sequence: the fixture it
-// plays on and one playing machine (the headless machine with the model's rules on its
-// dispatcher, wired as the map screen wires them).
+// plays on and one playing machine (the headless machine: the game session with every rule
+// and hook of the model wired).
 #include <memory>
 
 #include "engine/core/xDice.h"
@@ -10,7 +10,6 @@
 #include "game/model/headlessPlay.h"
 #include "game/model/moveOrders.h"
 #include "game/model/randomPlayer.h"
-#include "game/model/ruleHandlers.h"
 #include "game/model/zones.h"
 
 namespace tavik::test {
@@ -59,20 +58,14 @@ inline void wholeGameFixture(GameModel& m, int lastTurn) {
 }
 
 struct PlayingMachine {
-    explicit PlayingMachine(GameModel& model) : machine(model) {
-        rules = registerModelRules(machine.dispatcher());
-        // The end of a force turn makes a pending move final (the map screen's part of it).
-        MoveRules* moves = rules.moves.get();
-        machine.sequence().hooks().endOfForceTurnScreens = [moves](GameModel&) { moves->commitUndo(); };
-    }
+    explicit PlayingMachine(GameModel& model) : machine(model) {}
     PlayingMachine(const PlayingMachine&) = delete;
     PlayingMachine& operator=(const PlayingMachine&) = delete;
 
     GameDispatcher& dispatcher() { return machine.dispatcher(); }
-    MoveRules& moves() { return *rules.moves; }
+    MoveRules& moves() { return machine.moves(); }
 
     HeadlessMachine machine;
-    ModelRules rules;
 };
 
 } // namespace tavik::test

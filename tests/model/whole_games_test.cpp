@@ -2,13 +2,15 @@
 // phases of all three forces, the seeded random player acting for whichever machine holds
 // the side to move, and the end of the game. After every message a player or a turn screen
 // sends (with what its handlers post in turn) both shared states hash alike, nothing either
-// machine sends is refused, and every kind of action happens.
+// machine sends is refused, every kind of action happens, and the game session's bookkeeping
+// (history, victory points, combat sites) comes out the same on both machines.
 #include <cstring>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "game/model/GameMsgBus.h"
+#include "game/model/gameSession.h"
 #include "game/model/scenarioFiles.h"
 #include "game/model/stateHash.h"
 #include "tests/model/scenario_fixture.h"
@@ -25,6 +27,7 @@ struct GameTally {
     int actions[RandomPlayer::marker + 1] = {};
     int phases = 0;
     int messages = 0;
+    int combatSites = 0;
 };
 
 class BusGame {
@@ -85,6 +88,7 @@ public:
         return host[0] != 0 ? host : machines_[1]->machine.dispatcher().lastRefusal();
     }
     const GameModel& model(int p) const { return *models_[p]; }
+    GameSummary summary(int p) { return summarizeGame(machines_[p]->machine.session()); }
 
 private:
     // Delivers what is on the bus, lets both map screens run their queued commands, and
@@ -123,6 +127,17 @@ void playGames(const GameModel& start, uint32_t games, int turns, GameTally& tal
         EXPECT_EQ(g.refused(), 0u) << "game " << game << ": " << g.lastRefusal();
         EXPECT_EQ(g.model(0).state.turn, turns + 1);
         EXPECT_EQ(g.model(0).state.endOfGameShown, 1);
+        // The turn's bookkeeping ran on both machines alike: every U.S. and Axis phase is in
+        // the history, and the points were counted.
+        const GameSummary host = g.summary(0);
+        const GameSummary guest = g.summary(1);
+        EXPECT_EQ(host.historyEntries, 2 * turns) << "game " << game;
+        EXPECT_EQ(guest.historyEntries, host.historyEntries);
+        EXPECT_EQ(guest.combatSites, host.combatSites);
+        EXPECT_EQ(guest.alliedPoints, host.alliedPoints);
+        EXPECT_EQ(guest.axisPoints, host.axisPoints);
+        EXPECT_EQ(sharedStateHash(g.model(0)), sharedStateHash(g.model(1)));
+        tally.combatSites += host.combatSites;
     }
 }
 
@@ -133,6 +148,7 @@ TEST(WholeGames, TwoMachinesPlayRandomGamesToTheirEnd) {
     playGames(*start, 200, gameTurns, tally);
     // Every kind of action happened somewhere.
     for (int a = RandomPlayer::move; a <= RandomPlayer::marker; ++a) EXPECT_GT(tally.actions[a], 0) << "action " << a;
+    EXPECT_GT(tally.combatSites, 0) << "combats note their sites in the history";
     EXPECT_GT(tally.messages, 200 * 3 * gameTurns);
 }
 

@@ -215,3 +215,25 @@ TEST_F(NetPeerProcesses, HostSurvivesGarbageConnectionsAndStillPlays) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NetPeerProcesses, HostWritesItsFreePortAndAWholeChatLineCrosses) {
+    const fs::path portFile = dir_ / "port";
+    Child host({"--host", "--address", "127.0.0.1", "--port", "0", "--port-file", portFile.string(), "--hold", "20000",
+                "--wait", "20000"},
+               {});
+    std::string line, port;
+    ASSERT_TRUE(host.waitFor("port ", 20000, &line)) << host.seen;
+    std::ifstream(portFile) >> port;
+    EXPECT_EQ(port, std::to_string(portOf(line)));
+    // 100 characters: the line carries 79 of them and then the force byte.
+    Child guest({"--join", "--address", "127.0.0.1", "--port", port, "--chat", std::string(100, 'x'), "--force", "1",
+                 "--wait", "20000"},
+                {});
+    ASSERT_TRUE(host.waitFor("recv type=26 sender=1 length=80", 20000)) << host.seen;
+    EXPECT_EQ(guest.finish(20000), 0) << guest.seen;
+    host.kill();
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -148,6 +149,16 @@ TEST_F(StartFile, DeclinedJoinFallsBackToSoloWithTheAnswerAsStatus) {
     EXPECT_TRUE(net.isSolo());
     EXPECT_STREQ(net.secondName(), "Solo");
     EXPECT_EQ(net.xPlayerCount(), 1);
+}
+
+// A FIFO in NET.INI's place would hold the start for ever if it were opened the plain way.
+TEST_F(StartFile, AStartFileThatIsNotARegularFileIsTakenAsMissing) {
+    ASSERT_EQ(::mkfifo((dir_ / "net.ini").c_str(), 0644), 0);
+    xcNet net;
+    Sink sink;
+    EXPECT_EQ(net.xInit("NET.INI", sink.fn(), nullptr), 0);
+    EXPECT_TRUE(net.isSolo());
+    EXPECT_STREQ(net.firstName(), "Solo");
 }
 
 TEST(NetPost, SoloPostReachesTheGameOnceWithItsLengthAndNothingElse) {
@@ -328,14 +339,16 @@ TEST(NetSessionRules, GameRecordsAreStampedWithTheSendersPlaceAndStrangersAreNot
     handle(guest, 1, 10, {1, 2, 3}, 1);   // claims to be player 1 (us)
     handle(guest, 9, 10, {4});            // not in the session
     handle(guest, 1, sessPlayerLeft, {0, 0});
-    handle(guest, 1, sessLost, {});
+    // Notices are this layer's own word: a peer claiming the session is lost, the host has
+    // moved, or any other session type, is not heard.
+    for (int type : {int{sessLost}, int{sessHostMoved}, int{sessWelcome}, -8, -32768, 0})
+        handle(guest, 1, static_cast<int16_t>(type), {});
     handle(guest, 1, 44, {});             // unknown types are the dispatcher's to drop
-    ASSERT_EQ(sink.got.size(), 3u);
+    ASSERT_EQ(sink.got.size(), 2u);
     EXPECT_EQ(sink.got[0].msg.type, 10);
     EXPECT_EQ(sink.got[0].msg.sender, 0);
     EXPECT_EQ(sink.got[0].length, 3);
-    EXPECT_EQ(sink.got[1].msg.type, sessLost);
-    EXPECT_EQ(sink.got[2].msg.type, 44);
+    EXPECT_EQ(sink.got[1].msg.type, 44);
     EXPECT_EQ(guest.xPlayerCount(), 2); // the peer's "player left" changed nothing
 
     EXPECT_FALSE(guest.isAborted());

@@ -4,6 +4,10 @@
 
 #include "tests/platform_os/path_test_support.h"
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,6 +103,24 @@ TEST_F(HostFiles, FreeSpaceIsSixtyFourBitAndInjectable) {
     EXPECT_EQ(asked, temp.base);
     vorn::os::setFreeSpaceFunction(nullptr);
     EXPECT_FALSE(vorn::os::freeSpaceBytes(at("no/such/folder")).has_value());
+}
+
+TEST_F(HostFiles, OnlyRegularFilesOpenAndNothingWaits) {
+    // A FIFO where a data file is expected would block a plain open until some writer came.
+    const fs::path fifo = at("trap.scn");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const fs::path folder = at("folder.scn");
+    fs::create_directories(folder);
+    for (const FileMode mode : {FileMode::Read, FileMode::ReadWrite, FileMode::Create, FileMode::Append}) {
+        int error = 0;
+        EXPECT_FALSE(File::open(fifo, mode, &error).isOpen()) << static_cast<int>(mode);
+        EXPECT_TRUE(error == EINVAL || error == ENXIO) << static_cast<int>(mode) << " " << error;
+        EXPECT_FALSE(File::open(folder, mode, &error).isOpen()) << static_cast<int>(mode);
+    }
+    // A regular file still reads and writes blocking as before.
+    File file = File::open(at("plain.bin"), FileMode::Create);
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ(file.write("abc", 3), 3);
 }
 
 } // namespace

@@ -133,5 +133,41 @@ TEST_F(EntryTest, HostPrintsTheResultAndExitsWithIt) {
     EXPECT_EQ(WEXITSTATUS(missing), 2);
 }
 
+// A host started without a usable display (an installer run from a console or over ssh) must get
+// the window-less answer from the registration flag, not a toolkit crash.
+TEST_F(EntryTest, HostWithoutADisplayAnswersFromTheRegistrationFlag) {
+    const std::string config = dir.File("named.ini");
+    WriteText(config, "[Configuration]\nApplication=Tavik\n");
+    struct Case {
+        const char* display;  // environment assignment, or the variable removed
+        const char* owner;
+        int result;
+    };
+    const Case cases[] = {
+        {"-u DISPLAY", "", 3},
+        {"-u DISPLAY", "[Tavik]\nRegistered=1\n", 1},
+        {"DISPLAY=:59999", "", 3},
+        {"DISPLAY=:59999", "[Tavik]\nRegistered=1\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.display) + " owner: " + c.owner);
+        WriteText(dir.File("user/PELREGUSR.INI"), c.owner);
+        // The dialogs are allowed here: only the missing display may keep them closed.
+        const std::string command = std::string("env -u PELREG_HEADLESS -u WAYLAND_DISPLAY -u GDK_BACKEND ") +
+                                    c.display + " " + OutputDir() + "/pelreg-host " + OutputDir() +
+                                    "/libpelregx32.so " + config + " 2>/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        const int status = ::pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), c.result);
+        EXPECT_EQ(output, "result " + std::to_string(c.result) + "\n");
+    }
+}
+
 } // namespace
 } // namespace pelreg

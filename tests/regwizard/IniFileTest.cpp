@@ -117,13 +117,19 @@ TEST_F(IniFileTest, OversizedFileGivesDefaultsAndIsNotRewritten) {
     WriteText(path, big);
     EXPECT_EQ(ini.GetString("S", "K", "d"), "d");
     EXPECT_FALSE(ini.WriteString("S", "K", "w"));
+    EXPECT_NE(ini.LastError().find("larger than"), std::string::npos) << ini.LastError();
     EXPECT_EQ(std::filesystem::file_size(path), big.size());
+    // A write that works again forgets the old reason.
+    std::filesystem::remove(path);
+    EXPECT_TRUE(ini.WriteString("S", "K", "w"));
+    EXPECT_EQ(ini.LastError(), "");
 }
 
 TEST_F(IniFileTest, SomethingOtherThanAFileReadsAsDefaults) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     EXPECT_EQ(ini.GetString("S", "K", "d"), "d");
     EXPECT_FALSE(ini.WriteString("S", "K", "v"));
+    EXPECT_EQ(ini.LastError(), "it is not an ordinary file");
 }
 
 TEST_F(IniFileTest, PrivateFileIsOwnerOnlyInAFolderMadeForIt) {

@@ -1,5 +1,13 @@
 #include "regwizard/SystemInfo.h"
 
+#include "regwizard/HelperDll.h"
+#include "regwizard/ProcessorFamily.h"
+
+#include "TestSupport.h"
+
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -11,6 +19,7 @@ public:
     OsVersion os{1, 4, 0, ""};
     int cpuType = 5;
     int cpuSpeed = 133;
+    std::string cpuName;
     uint64_t ramBytes = 16ull << 20;
     DiskSummary disks{1024.0 * 1048576.0, true};
     ScreenSize screen{800, 600};
@@ -21,6 +30,7 @@ public:
     OsVersion GetOsVersion() override { return os; }
     int GetCpuType() override { return cpuType; }
     int GetCpuSpeed() override { return cpuSpeed; }
+    std::string GetCpuName() override { return cpuName; }
     uint64_t GetRamBytes() override { return ramBytes; }
     DiskSummary GetDisks() override {
         if (failDisks)
@@ -98,6 +108,78 @@ TEST(SystemInformation, AFailedMeasurementEmptiesTheCodeOnly) {
     EXPECT_EQ(report.fields[4], "800 by 600 pixels");
     EXPECT_EQ(report.fields[7], "Yes");
 }
+
+std::string CpuInfoSample(const std::string& name) {
+    std::ifstream in(std::string(VORN_SOURCE_DIR) + "/tests/regwizard/cpuinfo/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Samples of /proc/cpuinfo from processors of both x86 makers, old and new, and one without an x86
+// family: the generation they count as, and the processor field and code with a measured speed.
+TEST(SystemInformation, ProcessorOfCapturedCpuInfoSamples) {
+    struct Case {
+        const char* file;
+        const char* vendor;
+        int family;
+        int type;
+        const char* shown;     // with 2096 MHz measured
+        const char* codePart;  // from position 6
+    } cases[] = {
+        {"amd-zen5.txt", "AuthenticAMD", 26, 6, "AMD Ryzen 9 9950X 16-Core Processor 2096MHz", "060830"},
+        {"amd-zen4.txt", "AuthenticAMD", 25, 6, "AMD EPYC 9654 96-Core Processor 2096MHz", "060830"},
+        {"amd-zen2.txt", "AuthenticAMD", 23, 6, "AMD Ryzen 7 3700X 8-Core Processor 2096MHz", "060830"},
+        {"amd-k8.txt", "AuthenticAMD", 15, 6, "AMD Athlon(tm) 64 Processor 3200+ 2096MHz", "060830"},
+        {"amd-k6.txt", "AuthenticAMD", 5, 5, "AMD-K6(tm) 3D processor 2096MHz", "050830"},
+        {"intel-core.txt", "GenuineIntel", 6, 6, "Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz 2096MHz", "060830"},
+        {"intel-xeon-padded.txt", "GenuineIntel", 6, 6, "Intel(R) Xeon(R) CPU E5-2680 v4 @ 2.40GHz 2096MHz", "060830"},
+        {"intel-netburst.txt", "GenuineIntel", 15, 6, "Intel(R) Pentium(R) 4 CPU 2.80GHz 2096MHz", "060830"},
+        {"hygon.txt", "HygonGenuine", 24, 6, "Hygon C86 3185 8-core Processor 2096MHz", "060830"},
+        {"arm64.txt", "", -1, -1, "Unknown 2096MHz", "0/0830"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string text = CpuInfoSample(c.file);
+        ASSERT_FALSE(text.empty());
+        const ProcessorDescription cpu = ParseCpuInfo(text);
+        EXPECT_EQ(cpu.vendor, c.vendor);
+        EXPECT_EQ(cpu.family, c.family);
+        FakeProbe probe;
+        probe.cpuType = ProcessorTypeForFamily(cpu.family);
+        EXPECT_EQ(probe.cpuType, c.type);
+        probe.cpuName = cpu.modelName;
+        probe.cpuSpeed = 2096;
+        const SystemInfoReport report = MeasureSystem(probe);
+        EXPECT_EQ(report.fields[1], c.shown);
+        EXPECT_EQ(report.code.substr(6, 6), c.codePart);
+        EXPECT_EQ(report.code.size(), 34u);
+    }
+}
+
+TEST(SystemInformation, FamiliesMapOntoTheGenerationsOfTheCode) {
+    // CPUID leaf 1 signatures: base family 15 adds the extended family.
+    EXPECT_EQ(X86FamilyFromSignature(0x00B40F40), 26);  // extended family 11
+    EXPECT_EQ(X86FamilyFromSignature(0x000906EA), 6);
+    EXPECT_EQ(X86FamilyFromSignature(0x00000F29), 15);
+    EXPECT_EQ(X86FamilyFromSignature(0x00000543), 5);
+    const std::pair<int, int> families[] = {{-1, -1}, {0, 3}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 6}, {15, 6}, {26, 6}, {270, 6}};
+    for (const auto& [family, type] : families)
+        EXPECT_EQ(ProcessorTypeForFamily(family), type) << family;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The processor library reads CPUID, the name comes from /proc/cpuinfo: on this machine they agree.
+TEST(SystemInformation, ThisProcessorAgreesWithItsCpuInfo) {
+    const ProcessorDescription cpu = ParseCpuInfo(test::ReadText("/proc/cpuinfo"));
+    ASSERT_GE(cpu.family, 0);
+    CCpuinfDll cpuinf(test::OutputDir());
+    EXPECT_EQ(cpuinf.GetCpuType(), ProcessorTypeForFamily(cpu.family));
+    LinuxSystemProbe probe(&cpuinf);
+    EXPECT_EQ(probe.GetCpuName(), cpu.modelName);
+    EXPECT_FALSE(cpu.modelName.empty());
+}
+#endif
 
 TEST(SystemInformation, ThisMachineAnswersPlausibly) {
     LinuxSystemProbe probe(nullptr);

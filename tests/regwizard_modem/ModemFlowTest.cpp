@@ -2,6 +2,8 @@
 // ports of the search, no modem at all, and the System Information step.
 #include "tests/regwizard_modem/ModemTestSupport.h"
 
+#include <dlfcn.h>
+
 namespace pelreg::ui::test {
 namespace {
 
@@ -49,7 +51,7 @@ TEST_F(ModemFlowTest, RefusedAnswerCountsAsAFailedCallAndCancelledSystemInformat
         {5007, [](wxDialog&) {}},
         {5004, [](wxDialog& d) { FillDetails(d); }},
         {5037, [](wxDialog& d) { Press(d, 2); }},
-        {5004, [](wxDialog& d) { Press(d, 1); }}, // the details came back from the owner file
+        {5004, [](wxDialog& d) { Press(d, 1); }}, // the details entered the first time came back
         {5037, [](wxDialog& d) { Press(d, 1); }},
         {5011, [&](wxDialog& d) { packetPath = dynamic_cast<CSendDlg&>(d).FileName(); }},
         {5006, [](wxDialog& d) { Press(d, 1); }},
@@ -248,6 +250,32 @@ TEST_F(ModemFlowTest, SystemInformationShowsTheFieldsAndSendsTheCodeOnlyWhenTick
         const std::string disk = c.diskFails ? "" : "1024 Mb";
         EXPECT_EQ(fields, (Texts{"Windows 95", "Pentium 133MHz", "16 Mb", disk, "800 by 600 pixels", "256 Colors", c.diskFails ? "None" : "Yes", "Yes"}));
     }
+}
+
+// The read-only fields never hold a text cursor: the dialog opens on OK, and the keyboard's focus
+// chain (the toolkit's own) passes over them.
+TEST_F(ModemFlowTest, SystemInformationOpensOnOkAndItsFieldsNeverTakeTheFocus) {
+    using CanFocusFn = int (*)(void*);
+    const auto canFocus = reinterpret_cast<CanFocusFn>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_can_focus"));
+    ASSERT_NE(canFocus, nullptr);
+    int opened = -1;
+    int polls = 0;
+    std::vector<int> focusable;
+    Script owner({{5037, [&](wxDialog& d) {
+                       for (int id : CSysInfoDlg::kFieldIds)
+                           if (canFocus(Base(d).GetControl(id)->GetHandle()))
+                               focusable.push_back(id);
+                       // A loaded display may take a while to hand the new window its focus.
+                       PressWhen(d, 2, 1, [&] {
+                           opened = FocusedControl(d);
+                           return opened > 0 || ++polls > 200;
+                       });
+                   }}});
+    KnownSysInfoDlg dialog(false);
+    EXPECT_EQ(dialog.DoModal(), 2);
+    EXPECT_TRUE(owner.Finished());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(focusable, std::vector<int>{});
 }
 
 } // namespace

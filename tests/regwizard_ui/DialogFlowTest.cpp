@@ -5,6 +5,7 @@
 #include "regwizard/PelregError.h"
 
 #include <wx/frame.h>
+#include <wx/stattext.h>
 
 #include <dlfcn.h>
 
@@ -356,6 +357,25 @@ TEST_F(DialogTest, DialingOptionsOkSavesBothSettings) {
     EXPECT_EQ(PelregApp().BuildDialNumber(*PelregApp().GetCountry(), PelregApp().GetCountry()->modem, true), "9,800-555-0142");
 }
 
+TEST_F(DialogTest, DialingOptionsThatCannotBeSavedAreTold) {
+    ChooseCountry(1222);
+    WriteOwnerFile("[DialingOptions]\nPrefix=7\n" + std::string(CIniFile::kMaxFileBytes, ';'));
+    std::string message;
+    Script script({{5005, [](wxDialog& d) {
+                        Type(d, 1016, "9");
+                        Press(d, 1);
+                    }},
+                   {0, [&](wxDialog& d) {
+                        message = dynamic_cast<WizardMessageBox&>(d).Text();
+                        d.EndModal(wxID_OK);
+                    }}});
+    CDialOptsDlg dialog(nullptr);
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(message.find("Your dialing options could not be saved on this computer."), 0u) << message;
+    EXPECT_NE(message.find(OwnerFile() + " cannot be written: the file is larger than"), std::string::npos) << message;
+}
+
 TEST_F(DialogTest, HelpRequestsFollowTheHitTest) {
     ChooseCountry(1222);
     struct Hit {
@@ -432,6 +452,49 @@ TEST_F(DialogTest, EnterMovesToTheNextFieldInsteadOfClosing) {
     EXPECT_TRUE(stillOpen); // Enter in a field never pressed OK
     // Tab order of the template, the country list included; after the last field comes OK.
     EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1005, 1006}, {1012, 1013}, {1013, 1028}, {1028, 1014}, {1014, 1008}, {1008, 1}}));
+}
+
+// The wizard's own messages look like its dialogs (grey, black text, the dialogs' font), not like
+// the desktop theme.
+TEST_F(DialogTest, MessagesHaveTheLookOfTheWizardsDialogs) {
+    ChooseCountry(1222);
+    struct Look {
+        wxColour background, text, label;
+        wxFont font, labelFont;
+    } dialogLook, messageLook;
+    Script script({{5002, [&](wxDialog& d) {
+                        dialogLook.background = d.GetBackgroundColour();
+                        dialogLook.text = d.GetForegroundColour();
+                        dialogLook.font = d.GetFont();
+                        Press(d, 2);
+                    }},
+                   {0, [&](wxDialog& d) {
+                        messageLook.background = d.GetBackgroundColour();
+                        messageLook.text = d.GetForegroundColour();
+                        messageLook.font = d.GetFont();
+                        for (wxWindow* child : d.GetChildren())
+                            if (auto* label = dynamic_cast<wxStaticText*>(child)) {
+                                messageLook.label = label->GetForegroundColour();
+                                messageLook.labelFont = label->GetFont();
+                            }
+                        PhotographThen(d, "message-owner-file", [&d] { d.EndModal(wxID_OK); });
+                    }}});
+    CLaterDlg(nullptr).DoModal();
+    // A write refused by the settings reader gives the message its reason.
+    WriteOwnerFile("[CustomerInformation]\n" + std::string(CIniFile::kMaxFileBytes, ';'));
+    ASSERT_FALSE(PelregApp().OwnerIni().WriteString("CustomerInformation", "FirstName", "Ann"));
+    ShowWizardMessage(OwnerFileProblem(PelregApp(), "Your details could not be saved on this computer.",
+                                       "This registration uses them as you entered them, but you will have to enter "
+                                       "them again next time."),
+                      nullptr);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(dialogLook.background, wxColour(192, 192, 192));
+    EXPECT_EQ(messageLook.background, dialogLook.background);
+    EXPECT_EQ(messageLook.text, dialogLook.text);
+    EXPECT_EQ(messageLook.label, dialogLook.text);
+    EXPECT_TRUE(messageLook.font == dialogLook.font) << messageLook.font.GetNativeFontInfoDesc() << " / "
+                                                     << dialogLook.font.GetNativeFontInfoDesc();
+    EXPECT_TRUE(messageLook.labelFont == dialogLook.font);
 }
 
 TEST(TokenList, CutsTrimsAndSkipsEmptyPieces) {

@@ -130,6 +130,26 @@ inline int FocusedControl(wxDialog& dialog) {
     wxWindow* focus = wxWindow::FindFocus();
     return focus ? Base(dialog).ControlTemplateId(focus) : -1;
 }
+// With PELREG_SCREENSHOT_DIR set, photographs the dialog from the display into <dir>/<name>.png once
+// it has had time to paint; then runs the action.
+inline void PhotographThen(wxDialog& dialog, const std::string& name, std::function<void()> then) {
+    const char* shots = std::getenv("PELREG_SCREENSHOT_DIR");
+    if (!shots) {
+        then();
+        return;
+    }
+    Soon(
+        [&dialog, name, then, folder = std::string(shots)] {
+            const wxRect r = dialog.GetScreenRect();
+            const std::string command = "import -window root -crop " + std::to_string(r.width) + "x" + std::to_string(r.height) +
+                                        "+" + std::to_string(r.x) + "+" + std::to_string(r.y) + " +repage " + folder + "/" +
+                                        name + ".png";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+            then();
+        },
+        400);
+}
+
 // Runs after the dialog's current handler has returned.
 inline void Later(wxDialog&, std::function<void()> action) { Soon(std::move(action)); }
 

@@ -3,6 +3,8 @@
 // (docs/regwizard/ holds the pictures).
 #include "DialogTestSupport.h"
 
+#include "regwizard/ui/SysInfoDlg.h"
+
 #include <memory>
 
 namespace pelreg::ui::test {
@@ -27,6 +29,8 @@ std::unique_ptr<CBaseDlg> MakeDialog(int id) {
         return std::make_unique<CByMailDlg>(nullptr);
     case 5005:
         return std::make_unique<CDialOptsDlg>(nullptr);
+    case 5037:
+        return std::make_unique<CSysInfoDlg>(nullptr);
     default:
         return std::make_unique<CNoticeDlg>(static_cast<uint32_t>(id), nullptr);
     }

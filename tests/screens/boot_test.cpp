@@ -83,6 +83,19 @@ TEST_F(Boot, ReducedGraphicsShowsTwelvePicturesAndNeverLoadsTheTileSheets) {
     EXPECT_FALSE(optionsInUse().reducedGraphicsLocked);
 }
 
+TEST_F(Boot, TheProgramWritesItsDebugLogAfreshIntoTheUserFolder) {
+    const fs::path file = roots.roots.userDir / "debug.out";
+    vorn::test::TempRoots::write(file, "a line of the run before\n");
+    makeData();
+    hooks.init = &VornInit;
+    boot();
+    const std::string text = vorn::test::TempRoots::read(file);
+    EXPECT_EQ(text.find("a line of the run before"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("Last Drevokar...", 0), 0u) << text;
+    EXPECT_NE(text.find("VornInit:end"), std::string::npos) << text;
+    EXPECT_NE(text.find("VornMain: nearly finished"), std::string::npos) << text;
+}
+
 TEST_F(Boot, AClickEndsTheWaitsButEveryPictureIsStillShown) {
     makeData();
     // A click 2 s in (during the second wait); the whole sequence is then over long before
@@ -98,7 +111,8 @@ TEST_F(Boot, AClickEndsTheWaitsButEveryPictureIsStillShown) {
 
 TEST_F(Boot, AMissingBitmapTenGivesMemoryProblemAndItsAnswerQuits) {
     makeData({10});
-    EXPECT_EQ(runFor(kLongEnough), 0);
+    // Closing the window instead of answering still ends as a failed start.
+    EXPECT_EQ(runFor(kLongEnough), kLoadingFailureExitCode);
     EXPECT_EQ(log().find("openStartScreen"), std::string::npos);
     ASSERT_EQ(xScreenStack->xCurrentScreenId(), streamOfPopup(popupMessageBox));
     EXPECT_EQ(labelText(1), "Memory Problem");
@@ -111,7 +125,9 @@ TEST_F(Boot, AMissingBitmapTenGivesMemoryProblemAndItsAnswerQuits) {
     quitPosted();
     xScreenStack->xDispatchEvent(xcEvent::make(xk_EVENT_CLICK, kMsgBoxPositive, 0, 0, 0, 0, 0));
     EXPECT_EQ(xScreenStack->xDepth(), 0);
-    EXPECT_TRUE(quitPosted());
+    int32_t code = 0;
+    EXPECT_TRUE(quitPosted(&code));
+    EXPECT_EQ(code, kLoadingFailureExitCode);
 }
 
 TEST_F(Boot, AMissingResourceFileShowsTheTextOfStepSeven) {
@@ -236,6 +252,28 @@ TEST_F(Boot, TheDeveloperOptionOpensTheElementTestScreen) {
     boot();
     EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenElementTest));
     EXPECT_GT(xScreenStack->xBase().xElementCount(), 10u);
+    // Every control is on the screen: taking it off gives back a different picture.
+    const xcElementList& screen = xScreenStack->xBase();
+    auto pixelsOf = [this](const xcElement& e) {
+        std::string pixels;
+        for (int32_t y = e.xTop(); y < e.xTop() + e.xHeight(); ++y)
+            for (int32_t x = e.xLeft(); x < e.xLeft() + e.xWidth(); ++x)
+                pixels += static_cast<char>(platform.nullPresenter().pixelAt(x, y));
+        return pixels;
+    };
+    int controls = 0;
+    for (size_t i = 0; i < screen.xElementCount(); ++i) {
+        auto* control = dynamic_cast<xcControl*>(screen.xElementAt(i));
+        if (control == nullptr) continue;
+        ++controls;
+        const std::string shown = pixelsOf(*control);
+        control->xHide();
+        EXPECT_NE(pixelsOf(*control), shown) << "control " << control->xcElement::xGetId() << " of type "
+                                            << control->xcElement::xGetType() << " is not drawn";
+        control->xShow();
+    }
+    EXPECT_GE(controls, 9);
+    xScreenStack->xDrawDirty();
     // A right click on its first button shows that button's help; Escape asks to end.
     xScreenStack->xDispatchEvent(xcEvent::make(xk_EVENT_RBUTTON_DOWN, 1, 0, 40, 30, 0, 0));
     EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfPopup(popupInfoBox));

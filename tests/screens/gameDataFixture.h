@@ -7,7 +7,14 @@
 #include "engine/xEngineObjects.h"
 #include "engine/xShell.h"
 #include "engine/xShellHooks.h"
+#include "engine/xcScreen.h"
+#include "game/model/GameDispatcher.h"
+#include "game/model/GameModel.h"
+#include "game/model/fileBytes.h"
+#include "game/model/scenarioFiles.h"
 #include "game/screens/loadingScreen.h"
+#include "game/screens/mapScreen.h"
+#include "game/screens/musicService.h"
 #include "game/screens/optionsFile.h"
 #include "game/screens/resourceIds.h"
 #include "platform/null/nullPlatform.h"
@@ -20,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -148,10 +156,16 @@ protected:
         logText().clear();
         tavik::screens::resetOptions();
         tavik::screens::resetLoadingScreen();
+        // A track a run before could not play (no sound device there) must not stay silent here.
+        tavik::screens::resetMusicService();
+        // The program's switch for the introduction: the screens' tests start where a player
+        // who skips it does; the introduction's own tests take it away.
+        ::setenv("TAVIK_NO_INTRO", "1", 1);
     }
     ~GameDataTest() override {
         xDebugReset();
         ::unsetenv("TAVIK_TEST_SCREEN");
+        ::unsetenv("TAVIK_NO_INTRO");
         xSetShellHooks(nullptr);
         xResetShellGlobals();
     }
@@ -178,6 +192,20 @@ protected:
         ASSERT_TRUE(app_->InitApplication());
         ASSERT_TRUE(app_->InitInstance());
         app_->DispatchMessage(vorn::platform::WindowMessage::simple(vorn::platform::MessageKind::Timer, 1));
+    }
+    // The program booted on the data set, its start screen closed and the historical scenario
+    // `name` loaded into a cleared game: where the map screen's tests begin.
+    void bootWithScenario(const char* name) {
+        makeData();
+        boot();
+        xScreenStack->xCloseAllPopups();
+        xScreenStack->xCloseScreen();
+        tavik::mapScreenState() = tavik::MapScreenState{};
+        tavik::GameModel& m = tavik::gameModel();
+        m.clear();
+        std::memcpy(m.state.scenarioName, name, ::strnlen(name, sizeof m.state.scenarioName - 1));
+        ASSERT_EQ(tavik::loadScenario(tavik::gameDispatcher(), tavik::gameFileStore(), tavik::ScenarioLoadOptions{}),
+                  tavik::scenarioLoaded);
     }
     // Runs the message loop for `ms` of virtual time after which the window is asked to close.
     int runFor(uint64_t ms) {

@@ -1,6 +1,7 @@
 // options.dat: layout, defaults for what a missing or short file lacks, the one-hot counter
 // choice, clamped volume levels, and the words written back.
 #include "game/screens/optionsFile.h"
+#include "platform/os/files.h"
 #include "tests/platform_os/path_test_support.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,20 @@ TEST_F(OptionsFile, SavingWritesTheTwentyTwoBytesAndTheLockSavesReducedGraphics)
     loadOptions();
     EXPECT_EQ(optionsInUse().counterChoice, 2);
     EXPECT_EQ(optionsInUse().gridOption, 1);
+}
+
+TEST_F(OptionsFile, ASaveThatCannotBeWrittenKeepsThePreviousFile) {
+    write(words({0, 1, 1, 0, 0, 1, 0, 3, 4, 1, 1}));
+    const std::string before = written();
+    loadOptions();
+    optionsInUse().gridOption = 0;
+    vorn::os::setFreeSpaceFunction([](const std::filesystem::path&) { return std::optional<uint64_t>(21); });
+    saveStartScreenOptions(0);
+    EXPECT_FALSE(saveOptions());
+    vorn::os::setFreeSpaceFunction(nullptr);
+    EXPECT_EQ(written(), before);
+    EXPECT_TRUE(saveOptions());
+    EXPECT_EQ(written(), words({0, 0, 1, 0, 1, 0, 0, 3, 4, 1, 1}));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The session at start-up: NET.INI chooses solo play; network play starts from the launch
-// settings in place of the network start dialog, and without them the start ends.
+// settings, and without them the network start screen is asked for.
+#include "engine/core/xDebug.h"
 #include "engine/core/xcNet.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/gameMsg.h"
+#include "game/screens/netStartScreen.h"
 #include "game/screens/sessionStart.h"
 #include "game/screens/vornHooks.h"
 #include "tests/platform_os/path_test_support.h"
@@ -31,6 +33,8 @@ protected:
         endSession();
         xNetSetGlobal(nullptr);
         ::unsetenv("VORN_NET");
+        // VornInit switched the log file on: later tests must not write it into their folders.
+        xDebugReset();
     }
     void netIni(const std::string& text) { vorn::test::TempRoots::write(roots.roots.configDir / "NET.INI", text); }
 
@@ -47,12 +51,17 @@ TEST_F(Session, WithoutNetIniOrWithSoloThePlayIsSolo) {
     }
 }
 
-TEST_F(Session, NetworkPlayWithoutLaunchSettingsEndsTheStart) {
+TEST_F(Session, NetworkPlayWithoutLaunchSettingsAsksForTheStartScreenAndBadOnesEndTheStart) {
     netIni("NET\r\nAnna\r\nBert\r\n");
-    EXPECT_EQ(VornInit(), 0);
+    requestNetStartScreen(false);
+    EXPECT_EQ(VornInit(), 1);
+    EXPECT_TRUE(netStartScreenRequested());
     EXPECT_EQ(xNetPlayerCount(), 1);
+    EXPECT_EQ(tavik::gameDispatcher().port(), nullptr);
+    requestNetStartScreen(false);
     ::setenv("VORN_NET", "role=sideways", 1);
     EXPECT_NE(startSession(), 0);
+    EXPECT_FALSE(netStartScreenRequested());
 }
 
 TEST_F(Session, LaunchSettingsJoinAHostAndTheDispatcherSendsThroughTheSession) {

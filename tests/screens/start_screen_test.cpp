@@ -8,8 +8,9 @@
 #include "engine/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/fileBytes.h"
+#include "game/model/saveFiles.h"
 #include "game/model/scenarioFiles.h"
-#include "game/screens/mapScreenStub.h"
+#include "game/screens/mapScreen.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/newGameSetup.h"
 #include "game/screens/settingsSummary.h"
@@ -18,6 +19,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace screentest {
 namespace {
@@ -37,7 +41,7 @@ protected:
     void SetUp() override {
         makeData();
         boot();
-        mapScreenRequests() = MapScreenRequests{};
+        mapScreenState() = MapScreenState{};
         openStartScreen();
         ASSERT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenStart));
     }
@@ -263,6 +267,28 @@ TEST_F(StartScreen, LampsShowTheOptionsAndTheGameSwitches) {
     EXPECT_EQ(tavik::screens::optionsRecord().counterChoice[2], 1);
 }
 
+TEST_F(StartScreen, AChosenCounterDisplayLightsOnlyItsLampOnScreen) {
+    // What the screen shows of a lamp, read from the framebuffer.
+    auto shown = [this](int32_t id) {
+        const xcElement* e = xScreenStack->xFindElement(id);
+        std::string pixels;
+        if (e == nullptr) return pixels;
+        for (int32_t y = e->xTop(); y < e->xTop() + e->xHeight(); ++y)
+            for (int32_t x = e->xLeft(); x < e->xLeft() + e->xWidth(); ++x)
+                pixels += static_cast<char>(platform.nullPresenter().pixelAt(x, y));
+        return pixels;
+    };
+    const std::string lit = shown(counterFirst);
+    const std::string dark = shown(counterFirst + 1);
+    ASSERT_FALSE(lit.empty());
+    ASSERT_NE(lit, dark);
+    for (int32_t chosen : {counterFirst + 2, counterFirst + 1, counterFirst}) {
+        click(chosen);
+        for (int32_t k = counterFirst; k <= counterFirst + 2; ++k)
+            EXPECT_EQ(shown(k), k == chosen ? lit : dark) << "lamp " << k << " after choosing " << chosen;
+    }
+}
+
 TEST_F(StartScreen, VersionsOfOneDotZeroPlayTogether) {
     struct Case {
         int version;
@@ -326,10 +352,10 @@ TEST_F(StartScreen, StartingTurnsTheControllerChoiceIntoComputerHelp) {
         state().axis.controller = c.controller;
         state().axis.fogLevel = 1;
         state().axis.supplyBonus = state().axis.replacementBonus = state().axis.combatBonus = c.chosenBonus;
-        const int before = mapScreenRequests().count;
+        const int before = mapScreenState().openCount;
         click(start);
-        EXPECT_EQ(mapScreenRequests().count, before + 1) << log();
-        EXPECT_EQ(mapScreenRequests().lastStartKind, startKindNew);
+        EXPECT_EQ(mapScreenState().openCount, before + 1) << log();
+        EXPECT_EQ(mapScreenState().lastOpenKind, startKindNew);
         EXPECT_FALSE(startScreenIsOpen());
         EXPECT_EQ(state().axis.controller, c.controllerAfter);
         EXPECT_EQ(computerHelpLevels().level[1], c.help);
@@ -341,19 +367,53 @@ TEST_F(StartScreen, StartingTurnsTheControllerChoiceIntoComputerHelp) {
         EXPECT_EQ(state().allied.controller, controllerHuman);
         EXPECT_STREQ(state().scenarioName, "campaign");
     }
-    EXPECT_NE(log().find("openMapScreen: start kind 0"), std::string::npos);
+    EXPECT_NE(log().find("doMapScreen: start kind 0"), std::string::npos);
 }
 
 TEST_F(StartScreen, AScenarioThatCannotBeReadKeepsThePlayerOnTheStartScreen) {
     pick("north.scn");
     fs::remove(roots.roots.dataDir / "armydata" / "north.con");
     click(start);
-    EXPECT_EQ(mapScreenRequests().count, 0);
+    EXPECT_EQ(mapScreenState().openCount, 0);
     ASSERT_TRUE(messageBoxOpen());
     EXPECT_EQ(label(1), "Scenario Error");
     xScreenStack->xClosePopup();
     EXPECT_TRUE(startScreenIsOpen());
     EXPECT_EQ(startScreenState().selectedScenario, entryOf("north.scn"));
+}
+
+// Data errors reach the player: an unknown unit id in the scenario shows the "Error" box and
+// the game still starts without that unit.
+TEST_F(StartScreen, AScenarioWithAnUnknownUnitShowsTheErrorBoxAndStillStarts) {
+    const fs::path scn = roots.roots.dataDir / "armydata" / "north.scn";
+    std::vector<char> bytes;
+    {
+        std::ifstream in(scn, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The first deployment record follows the 132-byte header and the four view bounds.
+    constexpr size_t firstDeployId = sizeof(scenarioHeader) + 8;
+    ASSERT_GT(bytes.size(), firstDeployId + 2);
+    bytes[firstDeployId] = static_cast<char>(0x39);       // 12345
+    bytes[firstDeployId + 1] = static_cast<char>(0x30);
+    std::ofstream(scn, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    pick("north.scn");
+    click(start);
+    const auto& boxes = platform.nullMessageBoxes().shown();
+    ASSERT_EQ(boxes.size(), 1u) << log();
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].text, "Cannot find scenario unit id 12345");
+    EXPECT_NE(log().find("warning: Cannot find scenario unit id 12345"), std::string::npos);
+    EXPECT_EQ(mapScreenState().openCount, 1) << "a warning does not stop the game";
+}
+
+// A message the dispatcher refuses is logged with its reason, and changes nothing.
+TEST_F(StartScreen, ARefusedMessageIsLoggedWithItsReason) {
+    const int16_t before = state().timeLimit;
+    gameDispatcher().postWord(gmTimeLimit, 40);
+    EXPECT_EQ(state().timeLimit, before);
+    EXPECT_NE(log().find("refused game message 34 from player 0: time limit out of range"), std::string::npos) << log();
 }
 
 TEST_F(StartScreen, AnEmptyArmyDataFolderGivesAnEmptyListAndNoStart) {
@@ -364,7 +424,7 @@ TEST_F(StartScreen, AnEmptyArmyDataFolderGivesAnEmptyListAndNoStart) {
     EXPECT_EQ(startScreenState().selectedScenario, -1);
     EXPECT_EQ(state(start), 2);
     click(start);
-    EXPECT_EQ(mapScreenRequests().count, 0);
+    EXPECT_EQ(mapScreenState().openCount, 0);
 }
 
 TEST_F(StartScreen, ScenarioFilesThatCannotBeListedOrReadWhole) {
@@ -469,6 +529,8 @@ TEST_F(StartScreen, AFileOfAnotherVersionIsLoadedOnlyWhenThePlayerAgrees) {
         std::memcpy(bytes.data(), "A saved game", 12);
         const int16_t version[3] = {major, minor, patch};
         std::memcpy(bytes.data() + 82, version, sizeof version);
+        // The scenario the game was saved in: its army data is read before the load.
+        std::memcpy(bytes.data() + sizeof(saveFileHeader) + offsetof(gameState, scenarioName), "bastogne", 8);
         char name[32];
         std::snprintf(name, sizeof name, ".\\save\\game%02d.sav", slot);
         ASSERT_TRUE(gameFileStore().write(name, bytes));
@@ -493,20 +555,20 @@ TEST_F(StartScreen, AFileOfAnotherVersionIsLoadedOnlyWhenThePlayerAgrees) {
     EXPECT_EQ(startScreenState().loadRequested, 0);
     answer(tavik::screens::kMsgBoxNegative);
     EXPECT_TRUE(startScreenIsOpen());
-    EXPECT_EQ(mapScreenRequests().count, 0);
+    EXPECT_EQ(mapScreenState().openCount, 0);
     EXPECT_EQ(startScreenState().versionAccepted, 0);
 
     requestLoad(3);
     ASSERT_TRUE(messageBoxOpen());
     answer(tavik::screens::kMsgBoxPositive);
-    EXPECT_EQ(mapScreenRequests().count, 1);
-    EXPECT_EQ(mapScreenRequests().lastStartKind, startKindSave);
+    EXPECT_EQ(mapScreenState().openCount, 1);
+    EXPECT_EQ(mapScreenState().lastOpenKind, startKindSave);
     EXPECT_FALSE(startScreenIsOpen());
 
     openStartScreen();
     requestLoad(4); // 1.0.5 plays with 1.0.0: no question
     EXPECT_FALSE(messageBoxOpen());
-    EXPECT_EQ(mapScreenRequests().count, 2);
+    EXPECT_EQ(mapScreenState().openCount, 2);
 
     openStartScreen();
     requestLoad(9); // no such file: said so, nothing loaded
@@ -514,7 +576,7 @@ TEST_F(StartScreen, AFileOfAnotherVersionIsLoadedOnlyWhenThePlayerAgrees) {
     EXPECT_EQ(label(1), "Load Game");
     answer(tavik::screens::kMsgBoxPositive);
     EXPECT_TRUE(startScreenIsOpen());
-    EXPECT_EQ(mapScreenRequests().count, 2);
+    EXPECT_EQ(mapScreenState().openCount, 2);
 }
 
 TEST_F(StartScreen, TheSettingsSummaryShowsTheSetUp) {

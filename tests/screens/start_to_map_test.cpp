@@ -4,7 +4,7 @@
 #include "gameDataFixture.h"
 
 #include "game/model/GameModel.h"
-#include "game/screens/mapScreenStub.h"
+#include "game/screens/mapScreen.h"
 #include "game/screens/newGameSetup.h"
 #include "game/screens/startScreen.h"
 
@@ -26,7 +26,7 @@ protected:
 
 TEST_F(StartToMap, ANewGameAgainstTheComputerWithHelpTwo) {
     makeData();
-    tavik::mapScreenRequests() = tavik::MapScreenRequests{};
+    tavik::mapScreenState() = tavik::MapScreenState{};
     const uint64_t t = clock.nowMs64() + 30000; // the loading screen takes 22.5 s without input
     clickAt(t, tavik::startListX + 20, tavik::startListY + 5);               // row 0
     for (int k = 0; k < 3; ++k) clickAt(t + 1000 + 1000 * k, 199 + 16, 239 + 17); // Axis: computer, help 1, help 2
@@ -39,9 +39,9 @@ TEST_F(StartToMap, ANewGameAgainstTheComputerWithHelpTwo) {
     EXPECT_NE(text.find("start screen: 3 scenarios listed"), std::string::npos) << text;
     for (const char* name : {"campaign.scn", "north.scn", "bastogne.scn"})
         EXPECT_NE(text.find(std::string(" ") + name + "\n"), std::string::npos) << name;
-    EXPECT_LT(text.find("openStartScreen"), text.find("openMapScreen: start kind 0"));
-    EXPECT_EQ(tavik::mapScreenRequests().count, 1);
-    EXPECT_EQ(tavik::mapScreenRequests().lastStartKind, 0);
+    EXPECT_LT(text.find("openStartScreen"), text.find("doMapScreen: start kind 0"));
+    EXPECT_EQ(tavik::mapScreenState().openCount, 1);
+    EXPECT_EQ(tavik::mapScreenState().lastOpenKind, 0);
 
     // The set-up the game starts with, as the log shows it and as the state holds it.
     const tavik::gameState& s = tavik::gameModel().state;

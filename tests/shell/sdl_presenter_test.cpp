@@ -53,5 +53,59 @@ TEST(SdlPresenter, ShowsThePaletteColoursOfTheScreenScaled) {
     EXPECT_EQ(at(scale, scale), 0x0A141Eu);
 }
 
+TEST(SdlPresenter, AScreenLargerThanTheDesktopIsShownWholeAndSmaller) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1); // a 1024 x 768 desktop
+    for (const bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "windowed" : "fullscreen");
+        vorn::os::VirtualClock clock;
+        std::string error;
+        SdlOptions options;
+        options.windowed = windowed;
+        auto sdl = SdlPlatform::create(options, clock, error);
+        ASSERT_NE(sdl, nullptr) << error;
+        Presenter& screen = sdl->presenter();
+        ASSERT_TRUE(screen.open(2048, 1536)) << screen.lastError();
+        const PaletteColour colours[2] = {{10, 20, 30}, {200, 100, 50}};
+        screen.setPalette(0, 2, colours);
+        // The top-left corner in one colour, the rest in the other.
+        for (int32_t y = 0; y < 256; ++y)
+            for (int32_t x = 0; x < 256; ++x) screen.pixels()[y * 2048 + x] = 1;
+        screen.markDirty(Rect{0, 0, 2048, 1536});
+        screen.present();
+
+        std::vector<uint32_t> shown;
+        int32_t width = 0, height = 0;
+        ASSERT_TRUE(sdl->readShown(shown, width, height));
+        EXPECT_LE(width, 1024);
+        EXPECT_LE(height, 768);
+        ASSERT_GT(width, 512);
+        auto at = [&](int32_t x, int32_t y) { return shown[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] & 0xFFFFFFu; };
+        EXPECT_EQ(at(10, 10), 0xC86432u);                   // the corner is on the window
+        EXPECT_EQ(at(width - 10, height - 10), 0x0A141Eu);  // and so is the far one
+        EXPECT_EQ(at(width / 2, height / 2), 0x0A141Eu);
+    }
+}
+
+TEST(SdlWindowSize, FullscreenTakesTheDesktopAndAWindowFitsIt) {
+    struct Case {
+        int32_t width, height;
+        bool windowed, knowDesktop;
+        WindowSize expected;
+    };
+    const Case cases[] = {
+        {640, 480, false, true, {1920, 1080}},  // fullscreen: the desktop, even without a window manager
+        {640, 480, true, true, {1280, 960}},    // twice, when it fits
+        {800, 600, true, true, {800, 600}},     // once
+        {3840, 2160, true, true, {1920, 1080}}, // larger than the desktop: shrunk to fit
+        {2000, 2000, true, true, {1080, 1080}}, // keeping its shape
+        {640, 480, true, false, {640, 480}},    // no desktop known
+    };
+    for (const Case& c : cases) {
+        const WindowSize size = windowSizeFor(c.width, c.height, c.windowed, c.knowDesktop, 1920, 1080);
+        EXPECT_EQ(size.width, c.expected.width) << c.width << "x" << c.height << " windowed " << c.windowed;
+        EXPECT_EQ(size.height, c.expected.height) << c.width << "x" << c.height << " windowed " << c.windowed;
+    }
+}
+
 } // namespace
 #endif

@@ -40,6 +40,12 @@ TEST_F(ShellTest, AnEventHandlerAskingToQuitEndsTheLoop) {
 
 TEST_F(ShellTest, HeadlessRunTicksSleepsBetweenTicksAndRunsVornEndOnClose) {
     game.main = &VornMain; // opens the engine, so timer 1 becomes the engine tick
+    // The loop's own passes are counted: the introduction's waits, which pump every 10 ms to
+    // keep its music streaming, are not part of them.
+    ::setenv("TAVIK_NO_INTRO", "1", 1);
+    struct Unset {
+        ~Unset() { ::unsetenv("TAVIK_NO_INTRO"); }
+    } unset;
     roots.useBuiltData();
     parts = xcEngineParts::program(nullptr, nullptr);
     options.quitAfterMs = 1000;
@@ -94,6 +100,54 @@ TEST(TavikProgram, HeadlessRunWithFailedStepSevenShowsItsBoxAndFails) {
     const auto lines = tavik::shell::readInitErrorLines(13);
     ASSERT_GE(lines.size(), 9u);
     EXPECT_NE(output.find("message box [Message...] Message... - " + lines[8]), std::string::npos) << output;
+}
+
+// Runs the program with `environment` in front, its standard error kept; answers the exit
+// status (-1 when it did not exit normally).
+int runProgram(const std::string& environment, std::string& errors) {
+    const fs::path log = fs::temp_directory_path() / ("tavik-program-" + std::to_string(::getpid()) + ".err");
+    const std::string command = "env -u TAVIK_DATA_DIR " + environment + " '" + TAVIK_PROGRAM + "' 2> '" + log.string() + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    errors.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(TavikProgram, WithoutADisplayItSaysSoAndFailsUnlessAskedToRunHeadless) {
+    TempRoots roots;
+    std::string errors;
+    const std::string common = "-u TAVIK_HEADLESS -u DISPLAY -u WAYLAND_DISPLAY ";
+    // SDL cannot start a video driver that does not exist; left to choose, it finds only its
+    // drivers that show nothing, as on a machine without a display.
+    for (const std::string& noDisplay : {common + "SDL_VIDEODRIVER=no-such-driver TAVIK_QUIT_AFTER_MS=300",
+                                         common + "-u SDL_VIDEODRIVER TAVIK_QUIT_AFTER_MS=300"}) {
+        EXPECT_NE(runProgram(noDisplay, errors), 0) << noDisplay;
+        EXPECT_NE(errors.find("no display was found"), std::string::npos) << noDisplay << ": " << errors;
+        EXPECT_NE(errors.find("TAVIK_HEADLESS=1"), std::string::npos) << errors;
+        EXPECT_EQ(runProgram(noDisplay + " TAVIK_HEADLESS=1", errors), 0) << errors;
+    }
+}
+
+TEST(TavikProgram, ANetworkGameThatCannotStartSaysWhyAndFails) {
+    TempRoots roots;
+    roots.writeConfig("NET.INI", "NETWORK\r\nAnna\r\nBert\r\n");
+    const std::string noFolder = (fs::temp_directory_path() / ("tavik-no-such-folder-" + std::to_string(::getpid()))).string();
+    struct Case {
+        const char* what;
+        std::string launch;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"settings that make no sense", "role=sideways", "network launch settings"},
+        {"a host nobody listens on", "role=join;address=127.0.0.1;port=1;wait=300", "could not be started"},
+        {"a port file that cannot be written", "role=host;port=0;portfile=" + noFolder + "/port", "could not be started"},
+    };
+    for (const Case& c : cases) {
+        std::string errors;
+        EXPECT_NE(runProgram("TAVIK_HEADLESS=1 TAVIK_QUIT_AFTER_MS=3000 VORN_NET='" + c.launch + "'", errors), 0) << c.what;
+        EXPECT_NE(errors.find(c.said), std::string::npos) << c.what << ": " << errors;
+    }
 }
 
 TEST(TavikProgram, HeadlessRunEndsCleanlyAfterItsTime) {

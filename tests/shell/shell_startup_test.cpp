@@ -121,6 +121,31 @@ TEST_F(ShellTest, FailedOpenStepSevenShowsLineNineAndQuits) {
     EXPECT_EQ(code, tavik::shell::kStartupFailureExitCode);
 }
 
+// The real VornMain over a data folder that holds nothing of the game.
+class NoGameData : public ShellTest {
+protected:
+    void expectTheBoxSaysWhereTheProgramLooked() {
+        parts = xcEngineParts::program(nullptr, nullptr);
+        game.main = &VornMain;
+        const std::string dataDir = vorn::os::currentPathResolver()->roots().dataDir.string();
+        start();
+        const auto& shown = platform.nullMessageBoxes().shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].text.find("game data were not found"), std::string::npos) << shown[0].text;
+        EXPECT_NE(shown[0].text.find(dataDir), std::string::npos) << shown[0].text;
+        int32_t code = 0;
+        EXPECT_TRUE(quitPosted(&code));
+        EXPECT_EQ(code, tavik::shell::kStartupFailureExitCode);
+    }
+};
+
+TEST_F(NoGameData, AnEmptyDataFolder) { expectTheBoxSaysWhereTheProgramLooked(); }
+
+TEST_F(NoGameData, AMissingDataFolder) {
+    roots.setDataDir(fs::temp_directory_path() / ("tavik-no-such-folder-" + std::to_string(::getpid())));
+    expectTheBoxSaysWhereTheProgramLooked();
+}
+
 TEST_F(ShellTest, FailureWhileInactiveShowsTheShortBox) {
     FakeGame::mainAnswer = 7;
     start(false);
@@ -149,7 +174,8 @@ TEST_F(ShellTest, RefusedInitEndsBeforeAnyWindow) {
     start(false);
     EXPECT_EQ(app().view(), nullptr);
     EXPECT_FALSE(platform.presenter().isOpen());
-    EXPECT_EQ(app().Run(), 0);
+    // A game that could not start (a network game not set up) is a failed start.
+    EXPECT_EQ(app().Run(), tavik::shell::kStartupFailureExitCode);
     app().ExitInstance();
     EXPECT_EQ(FakeGame::endCalls, 1);
 }

@@ -2,11 +2,15 @@
 //
 //   tavik-armyc compile [--strict] <source folder> <output folder>
 //   tavik-armyc check <folder> [scenario ...]
+//   tavik-armyc histories <source folder> <game folder>
+//   tavik-armyc equipment <equipment folder> <oob.json> <game folder>
 //
 // compile writes the map, the order of battle and every scenario whose sources are sound,
 // then checks each written scenario through the game's loader; a scenario that fails the
 // check is removed again, so the data set holds only playable scenarios. Errors are printed;
-// with --strict any error makes the exit status 1. check answers 1 on any inconsistency.
+// with --strict any error makes the exit status 1. check answers 1 on any inconsistency. histories checks the army and division
+// histories of <source folder>/info and writes them into <game folder>/info; it answers 1 on any error. equipment does the same
+// for the equipment reference's texts, into <game folder>/EQUIPMENT.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +18,8 @@
 #include <vector>
 
 #include "tools/armydata/lib/armyCompiler.h"
+#include "tools/armydata/lib/equipmentTexts.h"
+#include "tools/armydata/lib/formationHistories.h"
 
 namespace {
 
@@ -33,7 +39,9 @@ std::vector<std::string> scenariosIn(tavik::armydata::FolderFileStore& store) {
 
 int usage() {
     std::fprintf(stderr, "usage: tavik-armyc compile [--strict] <source folder> <output folder>\n"
-                         "       tavik-armyc check <folder> [scenario ...]\n");
+                         "       tavik-armyc check <folder> [scenario ...]\n"
+                         "       tavik-armyc histories <source folder> <game folder>\n"
+                         "       tavik-armyc equipment <equipment folder> <oob.json> <game folder>\n");
     return 2;
 }
 
@@ -71,6 +79,24 @@ int main(int argc, char** argv) {
             }
         }
         return strict && failed ? 1 : 0;
+    }
+    if (command == "histories") {
+        if (argc != 4) return usage();
+        tavik::armydata::FolderFileStore out{fs::path(argv[3])};
+        Diagnostics compiled;
+        const std::vector<std::string> written = tavik::armydata::compileFormationHistories(argv[2], out, compiled);
+        print(compiled);
+        std::printf("%zu histories\n", written.size());
+        return compiled.ok() ? 0 : 1;
+    }
+    if (command == "equipment") {
+        if (argc != 5) return usage();
+        tavik::armydata::FolderFileStore out{fs::path(argv[4])};
+        Diagnostics compiled;
+        const std::vector<std::string> written = tavik::armydata::compileEquipmentTexts(argv[2], argv[3], out, compiled);
+        print(compiled);
+        std::printf("%zu equipment texts\n", written.size());
+        return compiled.ok() ? 0 : 1;
     }
     if (command == "check") {
         tavik::armydata::FolderFileStore in{fs::path(argv[2])};

@@ -1,6 +1,6 @@
 // tavik-art: draws the data set's bitmaps and writes them as the engine's 8-bit BMP files.
 //   tavik-art --palette data/palette/tavik.txt --out <gamedata> [--terrain terrain.txt] [--png <folder>]
-//             [--stamp <file>]
+//             [--stamp <file>] [--equipment <folder>]
 // Every picture is drawn from code (no outside art), so the same sources give the same bytes.
 #include <cairo.h>
 
@@ -35,14 +35,17 @@ const Picture kPictures[] = {
     {"ART/LOADING.BMP", 640, 480, drawLoadingBackdrop},
     {"ART/EMBLEMS.BMP", 112, 144, drawForceEmblems},
     {"ART/BUTTONS.BMP", 640, 192, drawButtonSheet},
+    {"ART/VIEWER.BMP", 480, 400, drawTextViewer},
     {"ART/MSGBOX.BMP", 300, 150, drawMessageBox},
     {"ART/SUMMARY.BMP", 386, 250, drawSummaryBackdrop},
     {"ART/PLAINHEX.BMP", 640, 480, drawPlainTiles},
     {"ART/ICONS.BMP", 640, 224, drawIconSheet},
     {"ART/ROADS.BMP", 496, 264, drawRoadSheet},
     {"ART/PARTS.BMP", 640, 400, drawPartsSheet},
-    {"ART/SIDEPNL.BMP", 640, 330, drawSidePanelSheet},
-    {"ART/PANEL.BMP", 640, 240, drawPanelParts},
+    {"ART/SIDEPNL.BMP", 640, 330, [](Canvas& c) { drawSidePanelSheet(c); drawSpecialPanelCells(c); }},
+    {"ART/PANEL.BMP", 640, 264, [](Canvas& c) { drawPanelParts(c); drawGreifSlotCells(c); }},
+    {"ART/MAPBTNS.BMP", 640, 240, drawMapButtonSheet},
+    {"ART/MINIMAP.BMP", 380, 112, drawMinimapSheet},
     {"ART/MARKERS.BMP", 180, 160, drawMarkerSheet},
     {"ART/CARD.BMP", 272, 190, drawCardSheet},
     {"ART/MISC.BMP", 128, 64, drawMiscSheet},
@@ -72,6 +75,11 @@ const Picture kPictures[] = {
     {"popups/b-gen1.BMP", 529, 397, [](Canvas& c) { drawPortraitSheet(c, 0); }},
     {"popups/b-gen2.BMP", 529, 397, [](Canvas& c) { drawPortraitSheet(c, 1); }},
     {"popups/b-gen3.BMP", 529, 397, [](Canvas& c) { drawPortraitSheet(c, 2); }},
+    {"popups/b-gen4.BMP", 529, 397, [](Canvas& c) { drawPortraitSheet(c, 3); }},
+    {"popups/b-gen5.BMP", 529, 397, [](Canvas& c) { drawPortraitSheet(c, 4); }},
+    {"popups/b-gen6.BMP", 529, 397, [](Canvas& c) { drawPortraitSheet(c, 5); }},
+    {"popups/b-gen7.BMP", 529, 397, [](Canvas& c) { drawPortraitSheet(c, 6); }},
+    {"popups/b-gen8.BMP", 529, 397, [](Canvas& c) { drawPortraitSheet(c, 7); }},
     {"ART/OVERVIEW.BMP", 264, 200, drawOverviewMarkers},
     {"ART/OVERMAP.BMP", 640, 480, drawOverviewMap},
     {"ART/COMBAT.BMP", 500, 380, drawCombatPanel},
@@ -82,6 +90,14 @@ const Picture kPictures[] = {
     {"ART/SCHEDULE.BMP", 644, 400, drawScheduleSheet},
     {"ART/ENDEMBL.BMP", 570, 475, drawEndEmblems},
     {"ART/SLIDERS.BMP", 270, 150, drawSliders},
+    {"ART/SCHEDBK.BMP", 560, 345, drawScheduleBackdrop},
+    {"ART/EQUIPBK.BMP", 560, 400, drawEquipmentBackdrop},
+    {"ART/NETSTART.BMP", 640, 480, drawNetStartBackdrop},
+    {"ART/ASSAULT.BMP", 640, 480, drawAssaultBackdrop},
+    {"ART/TXTENTRY.BMP", 320, 150, drawTextEntryBackdrop},
+    {"ART/MSGLOG.BMP", 420, 342, drawMessageLogBackdrop},
+    {"ART/TESTBACK.BMP", 640, 480, drawTestBackdrop},
+    {"ART/TESTBTN.BMP", 40, 100, drawTestButtonSheet},
 };
 
 std::string tilesPath(int sheet) {
@@ -115,20 +131,21 @@ bool writeOut(const fs::path& target, const std::vector<uint8_t>& bytes) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: tavik-art --palette PALETTE.txt --out GAMEDATA [--terrain TERRAIN.txt] [--png FOLDER] [--stamp FILE]\n");
+    std::fprintf(stderr, "usage: tavik-art --palette PALETTE.txt --out GAMEDATA [--terrain TERRAIN.txt] [--png FOLDER] [--stamp FILE] [--equipment FOLDER]\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string paletteSource, out, png, stamp, terrainFile;
+    std::string paletteSource, out, png, stamp, terrainFile, equipmentFolder;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--palette") == 0 && i + 1 < argc) paletteSource = argv[++i];
         else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
         else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) png = argv[++i];
         else if (std::strcmp(argv[i], "--stamp") == 0 && i + 1 < argc) stamp = argv[++i];
         else if (std::strcmp(argv[i], "--terrain") == 0 && i + 1 < argc) terrainFile = argv[++i];
+        else if (std::strcmp(argv[i], "--equipment") == 0 && i + 1 < argc) equipmentFolder = argv[++i];
         else return usage();
     }
     if (paletteSource.empty() || out.empty()) return usage();
@@ -187,6 +204,28 @@ int main(int argc, char** argv) {
 
     for (const auto& p : kPictures)
         if (!emit(p.path, p.width, p.height, p.draw)) return 1;
+    // The equipment reference: one picture per text of the folder, <cat><row>_<nation>_<name>.txt,
+    // as EQUIPMENT/<Name>.BMP (the army compiler refuses the names the game cannot read).
+    if (!equipmentFolder.empty()) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(equipmentFolder, ec)) {
+            const std::string file = entry.path().filename().string();
+            if (entry.path().extension() != ".txt" || file.size() < 13 || file[5] != '_' || file[7] != '_') continue;
+            static const char* const categories[] = {"arm", "mch", "art", "air"};
+            int category = -1;
+            for (int k = 0; k < 4; ++k)
+                if (file.compare(0, 3, categories[k]) == 0) category = k;
+            std::string name = file.substr(8, file.size() - 12);
+            if (category < 0 || name.empty() || name.size() > 31 || name.find('.') != std::string::npos) continue;
+            if (name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+            const char nation = file[6];
+            if (!emit("EQUIPMENT/" + name + ".BMP", 240, 80, [&](Canvas& c) { drawEquipmentPicture(c, category, nation, name); })) return 1;
+        }
+        if (ec) {
+            std::fprintf(stderr, "%s: cannot list the folder\n", equipmentFolder.c_str());
+            return 1;
+        }
+    }
     for (int sheet = 0; sheet < 11; ++sheet)
         if (!emit(tilesPath(sheet), 640, 480, [sheet](Canvas& c) { drawDetailTiles(c, sheet); })) return 1;
 

@@ -24,6 +24,8 @@ void drawSummaryBackdrop(Canvas& c);  // 8
 void drawButtonSheet(Canvas& c);      // 6
 void drawForceEmblems(Canvas& c);     // 5
 void drawMapBackdrop(Canvas& c);      // 2
+void drawMapButtonSheet(Canvas& c);   // 37
+void drawMinimapSheet(Canvas& c);     // 58
 void drawPlainTiles(Canvas& c);       // 9
 void drawDetailTiles(Canvas& c, int sheet); // 18-28
 void drawIconSheet(Canvas& c);        // 11
@@ -34,6 +36,9 @@ void drawSidePanelSheet(Canvas& c);   // 15
 void drawPanelParts(Canvas& c);       // 17
 void drawMarkerSheet(Canvas& c);      // 29
 void drawCardSheet(Canvas& c);        // 31
+// The special-phase panel's cells: on the side-panel sheet (15) and on the panel sheet (17).
+void drawSpecialPanelCells(Canvas& c);
+void drawGreifSlotCells(Canvas& c);
 void drawCardBackground(Canvas& c, int variant); // views\popup0, popup1 (30)
 void drawMiscSheet(Canvas& c);        // 32
 void drawUnitTypeSheet(Canvas& c);    // 51
@@ -48,7 +53,18 @@ void drawFlags(Canvas& c);            // 54
 void drawScheduleSheet(Canvas& c);    // 57
 void drawEndEmblems(Canvas& c);       // 119
 void drawSliders(Canvas& c);          // 125
+void drawTextViewer(Canvas& c);       // 123, the text viewer's backdrop and buttons
+void drawScheduleBackdrop(Canvas& c); // 171, the schedule pop-up
+void drawEquipmentBackdrop(Canvas& c); // 172, the equipment reference
 void drawPortraitSheet(Canvas& c, int sheet); // popups\b-gen1.. (52)
+// An equipment entry's picture, 240 x 80: category 0 armour, 1 mechanised, 2 artillery, 3 aircraft.
+void drawEquipmentPicture(Canvas& c, int category, char nation, const std::string& name);
+void drawTestBackdrop(Canvas& c);     // 901, the developer test screen
+void drawNetStartBackdrop(Canvas& c); // 130, the network start screen
+void drawAssaultBackdrop(Canvas& c);  // 145, the assault screen
+void drawTextEntryBackdrop(Canvas& c); // 160, the text entry
+void drawMessageLogBackdrop(Canvas& c); // 161, the message log
+void drawTestButtonSheet(Canvas& c);  // 900
 // A picture the game assigns to a bitmap by file name (order of battle, bridge results).
 void drawViewPicture(Canvas& c, const char* title, const char* subtitle, int force);
 

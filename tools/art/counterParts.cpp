@@ -226,10 +226,12 @@ void drawPartsSheet(Canvas& c) {
     // Supply-unit bars 11 x 3 at y 273: full supply (356, 367), not in full supply (378, 389), neutral (400).
     const uint8_t bars[5] = {pal::cube(0, 5, 0), pal::cube(0, 5, 0), pal::red, pal::red, pal::midGrey};
     for (int k = 0; k < 5; ++k) c.fillRect(356 + 11 * k, 273, 11, 3, bars[k]);
-    // Supply-state bars 22 x 7 at (256 + 22 n, 278).
-    for (int n = 0; n < 4; ++n) {
+    // Stack pictures 22 x 7 at (256 + 22 n, 278) for the hex's stack codes 3-9 (n = code - 3):
+    // a bar that shortens and reddens as the code rises.
+    for (int n = 0; n < 7; ++n) {
         c.fillRect(256 + 22 * n, 278, 22, 7, pal::black);
-        c.fillRect(257 + 22 * n, 279, 20 - 5 * n, 5, n == 0 ? pal::highlight : n == 1 ? pal::cube(5, 3, 0) : pal::red);
+        const uint8_t colour = n == 0 ? pal::highlight : n < 3 ? pal::cube(5, 3, 0) : n < 5 ? pal::red : pal::darkRed;
+        c.fillRect(257 + 22 * n, 279, 20 - 3 * n, 5, colour);
     }
     // Movement-cost backgrounds 19 x 18 at (288 / 307 / 326, 294): normal, negative, during a move.
     const uint8_t costs[3] = {pal::cube(0, 2, 0), pal::darkRed, pal::darkGrey};

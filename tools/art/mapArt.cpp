@@ -318,8 +318,9 @@ void drawIconSheet(Canvas& c) {
         }
     }
     // The small map of the whole area at (494, 96), two pixels a hex: hex (col, row) at
-    // (492 + 2 col, 94 + 2 row), one lower in even columns, as the minimap reads it.
-    c.fillRect(494, 96, 120, 97, pal::cube(4, 4, 3));
+    // (492 + 2 col, 94 + 2 row), one lower in even columns, as the minimap reads it; 122 x 99,
+    // so that column 61 and row 49 fit (it reaches into icon row 6, which holds no icons).
+    c.fillRect(494, 96, 122, 99, pal::cube(4, 4, 3));
     const auto& rows = terrainGrid();
     static const std::string letters = ".wfcWFT";
     const uint8_t colours[7] = {pal::cube(4, 4, 3), pal::cube(3, 3, 2), pal::cube(2, 3, 2), pal::cube(4, 4, 2),
@@ -332,7 +333,7 @@ void drawIconSheet(Canvas& c) {
             const int px = 492 + 2 * col, py = 94 + 2 * row + (col % 2 == 0 ? 1 : 0);
             for (int j = 0; j < 2; ++j)
                 for (int i = 0; i < 2; ++i)
-                    if (px + i < 614 && py + j < 193) c.set(px + i, py + j, colours[t]);
+                    if (px + i < 616 && py + j < 195) c.set(px + i, py + j, colours[t]);
         }
 }
 
@@ -372,6 +373,9 @@ void drawSidePanelSheet(Canvas& c) {
     for (int k = 0; k < 3; ++k) {
         well(c, 480, 200 + 33 * k, 159, 34, faces[k]);
     }
+    // The turn clock's strip 76 x 19 at (0, 20): the clock writes on a copy at (0, 0), black
+    // for the wall clock and white for the time left.
+    well(c, 0, 20, 76, 19, pal::midGrey);
     for (int s = 0; s < 4; ++s) {
         const int y = 188 + 33 * s;
         c.fillRect(320, y, 159, 34, kKey);
@@ -693,15 +697,12 @@ void drawTurnPicture(Canvas& c, int force) {
     const int w = c.width(), h = c.height();
     winterScene(c, w, h, force, false);
     // Caption strip.
+    // Caption strip: the turn screen writes "<force> Turn <n>" on it (its label 1).
     const int strip = 30;
     c.fillRect(0, h - strip, w, strip, force == 3 ? pal::fieldGrey : force == 2 ? pal::khaki : pal::olive);
     c.hLine(0, h - strip, w, pal::black);
     forceEmblem(c, 6, h - strip + 3, 24, 24, force);
-    cairo_t* cr = c.layer();
-    c.source(cr, pal::paper);
-    const char* name = force == 3 ? "AXIS TURN" : force == 2 ? "BRITISH TURN" : "U.S. TURN";
-    drawText(cr, w / 2.0 + 12, h - strip + 6, name, TextStyle{"DejaVu Serif Bold", 15, Align::Centre, 3});
-    c.fold();
+    forceEmblem(c, w - 30, h - strip + 3, 24, 24, force);
     c.frameRect(0, 0, w, h, pal::black);
 }
 
@@ -722,6 +723,10 @@ void drawEndPicture(Canvas& c, int code) {
     c.source(cr, pal::paper);
     drawText(cr, 320, 72, "THE ARDENNES  \xC2\xB7  DECEMBER 1944 - JANUARY 1945", TextStyle{"DejaVu Serif Bold", 12, Align::Centre, 2});
     c.fold();
+    // The end screen lays its closing text on a paper panel at the left (the emblem of a
+    // victory stands right of it, at 342,98) and its buttons on a plate along the foot.
+    well(c, 24, 92, 308, 320, pal::paper);
+    plate(c, 0, 422, c.width(), c.height() - 422);
     c.frameRect(0, 0, c.width(), c.height(), pal::black);
 }
 
@@ -731,23 +736,29 @@ void drawMapBackdrop(Canvas& c) {
     c.bevel(0, 0, 640, 21, pal::cube(3, 4, 2), pal::black, 1);
     c.hLine(0, 21, 640, pal::black);
     for (int x : {294, 351}) well(c, x, 0, 19, 19, pal::black);
-    // The map view (3, 22, 458 x 368) in a black well.
-    well(c, 1, 20, 462, 372, pal::black);
-    // Right-hand panel: force strip and minimap (479, 62 and 513, 62), turn and weather, status
-    // box (478, 233), the special-phase panel below.
-    plate(c, 465, 23, 174, 368);
+    // The map view (3, 22, 458 x 368) with its scroll bars right (462, 22, 12 x 368) and below
+    // (3, 391, 458 x 12), in one black well.
+    well(c, 1, 20, 476, 386, pal::black);
+    // Right-hand panel: force strip and minimap (479, 62 and 513, 62); the special-phase panel
+    // (title 514, 167; slots from y 183 to 214); the status box (478, 233); turn and weather;
+    // the allotment rows. The area 477,165 162x240 is what the panel gives back.
+    plate(c, 476, 23, 164, 383);
     well(c, 477, 60, 162, 105, pal::black);
-    well(c, 471, 172, 164, 54, pal::cube(1, 1, 0));
+    well(c, 477, 165, 162, 52, pal::cube(1, 1, 0));
     well(c, 476, 231, 163, 38, pal::black);
-    well(c, 471, 276, 164, 110, pal::cube(1, 1, 0));
+    well(c, 477, 272, 162, 36, pal::cube(1, 1, 0));
+    well(c, 477, 310, 162, 70, pal::cube(1, 1, 0));
     {
         cairo_t* cr = c.layer();
         c.source(cr, pal::khaki);
-        drawText(cr, 552, 27, "ARDENNES 1944", TextStyle{"DejaVu Sans Bold", 10, Align::Centre, 2});
+        drawText(cr, 557, 27, "ARDENNES 1944", TextStyle{"DejaVu Sans Bold", 10, Align::Centre, 2});
         c.fold();
     }
-    // Stack panel along the bottom.
-    plate(c, 1, 395, 638, 84);
+    // Stack panel along the bottom: the three unit slots and the summary (85 x 70 at 3, 91,
+    // 179 and 390; y 407), the bridge pictures between them, the order buttons at the right.
+    plate(c, 1, 405, 638, 75);
+    for (int x : {3, 91, 179, 390}) well(c, x, 407, 85, 70, pal::cube(1, 1, 0));
+    well(c, 477, 407, 162, 72, pal::cube(1, 1, 0));
 }
 
 } // namespace tavik::art

@@ -3,7 +3,10 @@
 //
 //   tavik-mediagen wav OUT.WAV RECIPE SECONDS [RATE BITS CHANNELS]
 //       RECIPE: tone:HZ (a decaying tone), noise (a decaying burst), wind (slowly swelling
-//       filtered noise), march:BPM (a drum-and-fife march, for music tracks)
+//       filtered noise), march:BPM (a drum-and-fife march, for music tracks),
+//       tune:BPM:ROOT_HZ:STEP,STEP,... (a melody in semitones above the root, one step a beat,
+//       over a bass on the root and a drum; "-" rests; it repeats to fill the time, so the
+//       music tracks loop cleanly), sweep:FROM_HZ:TO_HZ (a gliding tone, for signals)
 //   tavik-mediagen midi OUT.MID BPM NOTE...
 //       NOTE: a MIDI key number, optionally /BEATS (e.g. 67/2); 0 is a rest
 //   tavik-mediagen flc OUT.FLC WIDTH HEIGHT FRAMES SPEED_MS [PALETTE.txt]
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +82,43 @@ double sampleOf(const std::string& recipe, double t, double seconds, double& sta
         const double hz = notes[beatNo % 8];
         const double fife = 0.3 * std::sin(2 * kPi * hz * t) * std::min(1.0, inBeat * 40.0) * std::exp(-2.0 * inBeat);
         return drum + fife;
+    }
+    if (recipe.rfind("tune:", 0) == 0) {
+        std::istringstream fields(recipe.substr(5));
+        std::string bpmText, rootText, stepsText;
+        std::getline(fields, bpmText, ':');
+        std::getline(fields, rootText, ':');
+        std::getline(fields, stepsText);
+        std::vector<int> steps; // INT32_MIN is a rest
+        std::istringstream list(stepsText);
+        for (std::string step; std::getline(list, step, ',');)
+            steps.push_back(step == "-" ? INT32_MIN : std::atoi(step.c_str()));
+        if (steps.empty()) return 0.0;
+        const double beat = 60.0 / std::max(1.0, std::atof(bpmText.c_str()));
+        const double root = std::max(20.0, std::atof(rootText.c_str()));
+        const double inBeat = std::fmod(t, beat);
+        const auto beatNo = static_cast<size_t>(t / beat);
+        const int step = steps[beatNo % steps.size()];
+        const double drum = noise() * std::exp(-25.0 * inBeat) * (beatNo % 4 == 0 ? 0.35 : 0.15);
+        const double bass = 0.25 * std::sin(2 * kPi * root / 2 * t) * std::exp(-3.0 * inBeat);
+        double lead = 0.0;
+        if (step != INT32_MIN) {
+            const double hz = root * std::pow(2.0, step / 12.0);
+            lead = 0.35 * (std::sin(2 * kPi * hz * t) + 0.3 * std::sin(4 * kPi * hz * t)) *
+                   std::min(1.0, inBeat * 40.0) * std::exp(-1.5 * inBeat);
+        }
+        return drum + bass + lead;
+    }
+    if (recipe.rfind("sweep:", 0) == 0) {
+        std::istringstream fields(recipe.substr(6));
+        std::string fromText, toText;
+        std::getline(fields, fromText, ':');
+        std::getline(fields, toText);
+        const double from = std::atof(fromText.c_str());
+        const double to = std::atof(toText.c_str());
+        // The phase of a linear glide: the integral of the frequency.
+        const double phase = 2 * kPi * (from * t + (to - from) * t * t / (2 * seconds));
+        return 0.6 * std::sin(phase) * std::min(1.0, t * 50.0) * std::min(1.0, (seconds - t) * 20.0);
     }
     return 0.0;
 }

@@ -26,4 +26,23 @@ private:
 // The one instance the wizard uses.
 const FormTemplateResources& BuiltInFormTemplates();
 
+// Where a placeholder's value may go, in its template's units: from its anchor across to right and
+// down to bottom, clear of the texts and artwork around it.
+struct FieldBox {
+    int right = 0;
+    int bottom = 0;
+};
+std::optional<FieldBox> FormFieldBox(std::string_view key);
+
+// A numbered placeholder family ("~LREGISTERADDRESS1" to "~LREGISTERADDRESS6"). When the form holds
+// more values than the template has slots, the first slot lays them all out as one block down to
+// blockBottom, and the other slots print nothing.
+struct FieldFamily {
+    std::string_view prefix;
+    int slots = 0;
+    int blockBottom = 0;
+};
+// The family a key belongs to (its prefix followed by a slot number), or none.
+std::optional<FieldFamily> FormFieldFamily(std::string_view key, int* slot = nullptr);
+
 } // namespace pelreg::wmf

@@ -95,7 +95,7 @@ TEST_F(ByMailTest, ConfirmedPrintShowsTheNoticeAndEndsMailAndMenu) {
     EXPECT_TRUE(script.Finished());
     EXPECT_TRUE(noticeText);
     EXPECT_EQ(noticeParent, 5001u);
-    EXPECT_EQ(OpenCloseNotes(), (Pairs{{1, 5000}, {1, 5001}, {1, 5033}, {2, 5033}, {2, 5001}, {2, 5000}}));
+    EXPECT_EQ(OpenCloseNotes(), (Pairs{{1, 5000}, {1, 5001}, {1, 30722}, {2, 30722}, {1, 5033}, {2, 5033}, {2, 5001}, {2, 5000}}));
     EXPECT_EQ(Owner("CustomerInformation", "FirstName"), "Ada");
     EXPECT_EQ(Owner("CustomerInformation", "Phone"), "123 555-6789");
     const std::string text = PdfText(dir_ + "/form.pdf");

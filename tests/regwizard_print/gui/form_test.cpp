@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -413,6 +414,117 @@ TEST_F(FormPdf, FoldLinesAreWhereTheArithmeticSays) {
         EXPECT_LT(darkShare(y + 4), 0.3) << y;
     }
     cairo_surface_destroy(image);
+}
+
+// The longest entries the dialog and the country library allow: a 251-character e-mail address, a
+// 60-character country and a mail address of twelve lines. Every character stays inside the
+// printable area of the page and inside its own third, and none is lost.
+TEST_F(FormPdf, LongEntriesWrapOrShrinkAndStayOnThePage) {
+    MailOwner owner = SampleOwner();
+    owner.email = std::string(239, 'q') + "@example.org";
+    ASSERT_EQ(owner.email.size(), 251u);
+    owner.countryName = "United Provinces of the Northern Marches and the Eastern Isl";
+    ASSERT_EQ(owner.countryName.size(), 60u);
+    FormExtras extras = SampleExtras();
+    extras.registerAddress.clear();
+    for (int line = 1; line <= 12; ++line)
+        extras.registerAddress.push_back("Registration line" + std::to_string(line) + " Harbourmaster Building");
+    ASSERT_TRUE(Print(owner, extras));
+
+    const auto words = PdfWords(pdf);
+    ASSERT_FALSE(words.empty());
+    const double margin = 75 * 72.0 / 300;
+    const double fold1 = (75 + (1100 - 75 - 18)) * 72.0 / 300;
+    const double fold2 = (75 + (2200 - 75 + 18)) * 72.0 / 300;
+    std::string bottom;
+    std::string middle;
+    for (const Word& w : words) {
+        EXPECT_GE(w.xMin, margin - 1) << w.text;
+        EXPECT_LE(w.xMax, 612 - margin + 1) << w.text;
+        EXPECT_GE(w.yMin, margin - 1) << w.text;
+        EXPECT_LE(w.yMax, 792 - margin + 1) << w.text;
+        if (w.yMin > fold2)
+            bottom += w.text;
+        else if (w.yMin > fold1)
+            middle += w.text + " ";
+    }
+    // The e-mail address, wrapped over lines of the bottom third, whole and without an ellipsis.
+    EXPECT_NE(bottom.find(owner.email), std::string::npos) << bottom;
+    EXPECT_EQ(bottom.find(kEllipsis), std::string::npos);
+    std::string countryWords = owner.countryName;
+    countryWords.erase(std::remove(countryWords.begin(), countryWords.end(), ' '), countryWords.end());
+    EXPECT_NE(bottom.find(countryWords), std::string::npos) << bottom;
+    EXPECT_NE(middle.find(owner.countryName), std::string::npos) << middle;
+    for (int line = 1; line <= 12; ++line) {
+        const std::string text = "Registration line" + std::to_string(line) + " Harbourmaster Building";
+        EXPECT_NE(middle.find(text), std::string::npos) << text << " in " << middle;
+    }
+
+    // On the rendered page nothing is drawn in the strip the printer cannot reach.
+    const std::string png = TempPath("long_form");
+    ASSERT_EQ(std::system(("pdftoppm -r 72 -gray -png -singlefile '" + pdf + "' '" + png + "'").c_str()), 0);
+    cairo_surface_t* image = cairo_image_surface_create_from_png((png + ".png").c_str());
+    std::remove((png + ".png").c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    const int width = cairo_image_surface_get_width(image);
+    const int height = cairo_image_surface_get_height(image);
+    const int strip = static_cast<int>(margin) - 1;
+    int inked = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image));
+        for (int x = 0; x < width; ++x)
+            if ((x < strip || x >= width - strip || y < strip || y >= height - strip) && (row[x] & 0xFF) < 200)
+                ++inked;
+    }
+    EXPECT_EQ(inked, 0);
+    cairo_surface_destroy(image);
+}
+
+TEST(FitText, WrapsThenShrinksThenCutsWithAnEllipsis) {
+    Surface s;
+    gdi::Font font;
+    font.face = "Courier New";
+    font.height = 20;
+    s.dc.SelectFont(font);
+    const int charWidth = s.dc.GetTextExtent("MMMMMMMMMM").x / 10;
+    const int lineHeight = s.dc.GetTextExtent("Ag").y;
+    // Ten characters a line, room for two lines.
+    const int width = charWidth * 10 + 1;
+    const int height = lineHeight * 2 + 1;
+    struct Case {
+        std::vector<std::string> paragraphs;
+        std::vector<std::string> lines;
+        bool smaller;
+    } cases[] = {
+        {{"short"}, {"short"}, false},
+        {{"wraps at a blank"}, {"wraps at a", "blank"}, false},
+        {{"abcdefghijklmnop"}, {"abcdefghij", "klmnop"}, false},
+        // Three lines in the room of two: smaller type, nothing cut.
+        {{"one", "two", "three"}, {"one", "two", "three"}, true},
+    };
+    for (const Case& c : cases) {
+        const FittedText fitted = FitText(s.dc, c.paragraphs, width, height);
+        EXPECT_EQ(fitted.lines, c.lines) << c.paragraphs[0];
+        if (c.smaller) {
+            EXPECT_LT(fitted.scale, 0.99) << c.paragraphs[0];
+            EXPECT_GT(fitted.scale, kSmallestTextScale - 0.01) << c.paragraphs[0];
+        } else {
+            EXPECT_NEAR(fitted.scale, 1.0, 0.01) << c.paragraphs[0];
+        }
+        EXPECT_FALSE(fitted.cut) << c.paragraphs[0];
+    }
+    // Far too much even at the smallest size: what fits, then an ellipsis.
+    const FittedText cut = FitText(s.dc, {std::string(200, 'x')}, width, height);
+    EXPECT_TRUE(cut.cut);
+    EXPECT_NEAR(cut.scale, kSmallestTextScale, 0.01);
+    ASSERT_FALSE(cut.lines.empty());
+    EXPECT_EQ(cut.lines.back().substr(cut.lines.back().size() - 3), kEllipsis);
+    EXPECT_EQ(s.dc.CurrentFont().height, 20); // the font is put back
+    // A box with no room at all (a template from a file may place a field past its edge): one
+    // character and the ellipsis, found without laying out thousands of lines.
+    const FittedText none = FitText(s.dc, {std::string(5000, 'y'), "more"}, 0, 0);
+    ASSERT_EQ(none.lines.size(), 1u);
+    EXPECT_EQ(none.lines[0], std::string("y") + kEllipsis);
 }
 
 TEST_F(FormPdf, AnUnreadableTemplateLeavesThePageBlank) {

@@ -43,7 +43,11 @@ public:
         log_.calls.push_back("EndPage");
         return pages_ == log_.failEndPage ? -1 : 1;
     }
-    void EndDoc() override { log_.calls.push_back("EndDoc"); }
+    bool EndDoc() override {
+        log_.calls.push_back("EndDoc");
+        return true;
+    }
+    void AbortDoc() override { log_.calls.push_back("AbortDoc"); }
     gdi::DeviceContext& Dc() override { return dc_; }
     PageGeometry Geometry() const override {
         PageGeometry g;

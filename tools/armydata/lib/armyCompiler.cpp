@@ -1,4 +1,5 @@
 #include "tools/armydata/lib/armyCompiler.h"
+#include "tools/armydata/lib/computerScript.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,6 +64,12 @@ std::optional<std::string> utf8ToCp1252(const std::string& utf8) {
 std::string hexText(int x, int y) { return "[" + std::to_string(x) + ", " + std::to_string(y) + "]"; }
 
 bool readText(const fs::path& path, std::string& out, Diagnostics& d) {
+    // Anything but a regular file (a FIFO would wait for a writer for ever) is no source.
+    std::error_code ec;
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+        d.error(path.string() + ": not a regular file");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         d.error(path.string() + ": cannot be read");
@@ -82,24 +89,98 @@ bool readJson(const fs::path& path, json& out, Diagnostics& d) {
         d.error(path.string() + ": not valid JSON");
         return false;
     }
+    // Every source names its parts by key: a list or a number at the top is a mistake.
+    if (!out.is_object()) {
+        d.error(path.string() + ": not a JSON object");
+        out = json::object();
+        return false;
+    }
     return true;
 }
 
 // Context of the value being read, for messages.
+// Every value is read through these, which check its JSON type and its range before it is
+// narrowed: a source of the wrong shape is reported with its file and place, never thrown.
 struct Reader {
     Diagnostics& d;
     std::string where;
 
+    // The member `key` of `j`; null when `j` is no object or lacks it.
+    static const json& member(const json& j, const char* key) {
+        static const json none;
+        if (!j.is_object()) return none;
+        const auto it = j.find(key);
+        return it == j.end() ? none : *it;
+    }
+    // An integer member for sorting and naming only (its errors are reported where it is
+    // read); 0 when it is none.
+    static long long peekInteger(const json& j, const char* key) {
+        const json& v = member(j, key);
+        if (v.is_number_unsigned()) return v.get<uint64_t>() > 0x7FFFFFFFu ? 0 : static_cast<long long>(v.get<uint64_t>());
+        return v.is_number_integer() ? v.get<long long>() : 0;
+    }
+
+    // The list `key` (empty when missing); anything else in its place is an error.
+    const json& list(const json& j, const char* key) {
+        static const json empty = json::array();
+        const json& v = member(j, key);
+        if (v.is_null()) return empty;
+        if (!v.is_array()) {
+            d.error(where + ": " + key + " is not a list");
+            return empty;
+        }
+        return v;
+    }
+    // The objects of the list `key`; an element of another kind is reported and left out.
+    std::vector<std::reference_wrapper<const json>> objects(const json& j, const char* key) {
+        std::vector<std::reference_wrapper<const json>> out;
+        const json& items = list(j, key);
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].is_object()) {
+                out.emplace_back(items[i]);
+            } else {
+                d.error(where + ": " + key + "[" + std::to_string(i) + "] is not an object");
+            }
+        }
+        return out;
+    }
+    const json& object(const json& j, const char* key) {
+        static const json empty = json::object();
+        const json& v = member(j, key);
+        if (v.is_null()) return empty;
+        if (!v.is_object()) {
+            d.error(where + ": " + key + " is not an object");
+            return empty;
+        }
+        return v;
+    }
+    std::string string(const json& j, const char* key, const std::string& fallback = std::string()) {
+        const json& v = member(j, key);
+        if (v.is_null()) return fallback;
+        if (!v.is_string()) {
+            d.error(where + ": " + key + " is not a text");
+            return fallback;
+        }
+        return v.get<std::string>();
+    }
+
     int integer(const json& j, const char* key, int lo, int hi, int fallback = 0, bool required = true) {
-        if (!j.is_object() || !j.contains(key)) {
+        const json& v = member(j, key);
+        if (v.is_null()) {
             if (required) d.error(where + ": missing " + key);
             return fallback;
         }
-        return integerOf(j.at(key), key, lo, hi, fallback);
+        return integerOf(v, key, lo, hi, fallback);
     }
     int integerOf(const json& v, const std::string& what, int lo, int hi, int fallback = 0) {
         if (!v.is_number_integer()) {
             d.error(where + ": " + what + " is not an integer");
+            return fallback;
+        }
+        // A large unsigned number must not wrap into the range on its way to a signed one.
+        if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi < 0 ? 0 : hi)) {
+            d.error(where + ": " + what + " " + std::to_string(v.get<uint64_t>()) + " outside " + std::to_string(lo) + "-" +
+                    std::to_string(hi));
             return fallback;
         }
         const long long n = v.get<long long>();
@@ -111,12 +192,13 @@ struct Reader {
     }
     // A hex [column, row] of the play area.
     bool hex(const json& v, const std::string& what, int& x, int& y) {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer()) {
+        if (!v.is_array() || v.size() != 2) {
             d.error(where + ": " + what + " is not a hex [column, row]");
             return false;
         }
-        x = v[0].get<int>();
-        y = v[1].get<int>();
+        x = integerOf(v[0], what + " column", 0, mapColumns - 1, -1);
+        y = integerOf(v[1], what + " row", 0, mapRows - 1, -1);
+        if (x < 0 || y < 0) return false;
         if (!inPlayArea(x, y)) {
             d.error(where + ": " + what + " " + hexText(x, y) + " outside the play area");
             return false;
@@ -126,11 +208,12 @@ struct Reader {
     // A UTF-8 text into a zero-terminated Windows-1252 field of `size` bytes.
     void text(const json& j, const char* key, char* field, size_t size, size_t maxLength = 0) {
         std::memset(field, 0, size);
-        if (!j.is_object() || !j.contains(key) || !j.at(key).is_string()) {
+        const json& v = member(j, key);
+        if (!v.is_string()) {
             d.error(where + ": missing text " + key);
             return;
         }
-        const auto converted = utf8ToCp1252(j.at(key).get<std::string>());
+        const auto converted = utf8ToCp1252(v.get<std::string>());
         if (!converted) {
             d.error(where + ": " + key + " does not fit Windows-1252");
             return;
@@ -206,15 +289,16 @@ void compileRivers(const fs::path& dir, GameModel& m, Diagnostics& d) {
     json j;
     if (!readJson(dir / "rivers.json", j, d)) return;
     Reader r{d, "rivers.json"};
-    for (const json& river : j.value("rivers", json::array())) {
-        r.where = "rivers.json: " + river.value("name", std::string("?"));
-        const std::string cls = river.value("class", std::string());
+    for (const json& river : r.objects(j, "rivers")) {
+        r.where = "rivers.json";
+        r.where = "rivers.json: " + r.string(river, "name", "?");
+        const std::string cls = r.string(river, "class");
         if (cls != "major" && cls != "minor") {
             d.error(r.where + ": class must be major or minor");
             continue;
         }
         const unsigned feature = cls == "major" ? hexsideMajorRiver : hexsideRiver;
-        for (const json& side : river.value("hexsides", json::array())) {
+        for (const json& side : r.list(river, "hexsides")) {
             if (!side.is_array() || side.size() != 3) {
                 d.error(r.where + ": hexside is not [column, row, direction]");
                 continue;
@@ -241,15 +325,16 @@ void compileRoads(const fs::path& dir, GameModel& m, Diagnostics& d) {
     json j;
     if (!readJson(dir / "roads.json", j, d)) return;
     Reader r{d, "roads.json"};
-    for (const json& road : j.value("roads", json::array())) {
-        r.where = "roads.json: " + road.value("name", std::string("?"));
-        const std::string cls = road.value("class", std::string());
+    for (const json& road : r.objects(j, "roads")) {
+        r.where = "roads.json";
+        r.where = "roads.json: " + r.string(road, "name", "?");
+        const std::string cls = r.string(road, "class");
         if (cls != "main" && cls != "minor") {
             d.error(r.where + ": class must be main or minor");
             continue;
         }
         const unsigned roadClass = cls == "main" ? 1 : 2;
-        const json hexes = road.value("hexes", json::array());
+        const json& hexes = r.list(road, "hexes");
         int px = -1;
         int py = -1;
         for (const json& h : hexes) {
@@ -281,8 +366,9 @@ void compilePlaces(const fs::path& dir, MapAndOrderOfBattle& set, Diagnostics& d
     json j;
     if (!readJson(dir / "places.json", j, d)) return;
     Reader r{d, "places.json"};
-    for (const json& p : j.value("places", json::array())) {
-        r.where = "places.json: " + p.value("name", std::string("?"));
+    for (const json& p : r.objects(j, "places")) {
+        r.where = "places.json";
+        r.where = "places.json: " + r.string(p, "name", "?");
         const int index = r.integer(p, "index", 1, cityCount - 1, -1);
         if (index < 0) continue;
         cityRecord& c = set.model->cities[index];
@@ -292,16 +378,16 @@ void compilePlaces(const fs::path& dir, MapAndOrderOfBattle& set, Diagnostics& d
         }
         int x = 0;
         int y = 0;
-        if (!r.hex(p.value("hex", json()), "hex", x, y)) continue;
+        if (!r.hex(Reader::member(p, "hex"), "hex", x, y)) continue;
         int lx = x;
         int ly = y;
-        if (p.contains("label") && !r.hex(p.at("label"), "label", lx, ly)) continue;
+        if (p.contains("label") && !r.hex(Reader::member(p, "label"), "label", lx, ly)) continue;
         r.text(p, "name", c.name, sizeof(c.name));
         c.hexX = static_cast<int16_t>(x);
         c.hexY = static_cast<int16_t>(y);
         c.labelX = static_cast<int16_t>(lx);
         c.labelY = static_cast<int16_t>(ly);
-        set.placeHexes[p.value("name", std::string())] = {x, y};
+        set.placeHexes[r.string(p, "name")] = {x, y};
     }
 }
 
@@ -337,13 +423,14 @@ void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnos
     Reader r{d, "oob.json"};
 
     std::vector<json> units;
-    for (const json& u : j.value("units", json::array())) units.push_back(u);
-    std::sort(units.begin(), units.end(), [](const json& a, const json& b) { return a.value("id", 0) < b.value("id", 0); });
+    for (const json& u : r.objects(j, "units")) units.push_back(u);
+    std::sort(units.begin(), units.end(),
+              [](const json& a, const json& b) { return Reader::peekInteger(a, "id") < Reader::peekInteger(b, "id"); });
     if (units.size() > static_cast<size_t>(unitCount - 1)) d.error("oob.json: more than 399 units");
     int slot = 1;
     for (const json& u : units) {
         if (slot >= unitCount) break;
-        r.where = "oob.json: unit " + std::to_string(u.value("id", 0));
+        r.where = "oob.json: unit " + Reader::member(u, "id").dump();
         const int id = r.integer(u, "id", 1, 32767);
         if (set.unitSlotOfId.count(id) != 0) {
             d.error(r.where + ": id used twice");
@@ -356,9 +443,9 @@ void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnos
         rec.unitClass = static_cast<uint8_t>(r.integer(u, "unitClass", 0, classGarrisonMarker));
         rec.moveClass = static_cast<uint8_t>(r.integer(u, "moveClass", 0, 4));
         rec.symbol = static_cast<uint8_t>(r.integer(u, "symbol", 0, 15));
-        const json attack = u.value("attack", json::array());
-        const json defence = u.value("defence", json::array());
-        if (!attack.is_array() || !defence.is_array() || attack.size() != 3 || defence.size() != 3) {
+        const json& attack = r.list(u, "attack");
+        const json& defence = r.list(u, "defence");
+        if (attack.size() != 3 || defence.size() != 3) {
             d.error(r.where + ": attack and defence need three steps");
         } else {
             for (size_t s = 0; s < 3; ++s) {
@@ -367,8 +454,8 @@ void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnos
             }
         }
         rec.artilleryRange = static_cast<uint8_t>(r.integer(u, "range", 0, 255, 0, false));
-        const json allowance = u.value("allowance", json::array());
-        if (!allowance.is_array() || allowance.size() != 2) {
+        const json& allowance = r.list(u, "allowance");
+        if (allowance.size() != 2) {
             d.error(r.where + ": allowance needs two parts");
         } else {
             const int p1 = r.integerOf(allowance[0], "allowance", 0, 26);
@@ -378,8 +465,8 @@ void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnos
             rec.allowanceReserve = rec.reservePoints = static_cast<uint8_t>(p2);
         }
         r.integer(u, "steps", 1, 3, 1, false);
-        const int size = sizeNumber(u.value("size", std::string("none")));
-        const int colour = colourNumber(u.value("colour", std::string()));
+        const int size = sizeNumber(r.string(u, "size", "none"));
+        const int colour = colourNumber(r.string(u, "colour"));
         if (size < 0) d.error(r.where + ": unknown size mark");
         if (colour < 0) d.error(r.where + ": unknown colour");
         // Picture numbers of the counter art: size marks and colours in their listed order.
@@ -392,8 +479,9 @@ void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnos
         ++slot;
     }
 
-    for (const json& a : j.value("armies", json::array())) {
-        r.where = "oob.json: army " + std::to_string(a.value("key", 0));
+    r.where = "oob.json";
+    for (const json& a : r.objects(j, "armies")) {
+        r.where = "oob.json: army " + Reader::member(a, "key").dump();
         const int key = r.integer(a, "key", 2001, 2000 + armyCount, -1);
         if (key < 0) continue;
         armyRecord& rec = m.block.armies[key - 2001];
@@ -409,17 +497,19 @@ void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnos
         rec.iconY = static_cast<int16_t>(20 + 40 * ((key - 2001) / 10));
         int n = 0;
         for (const json& u : units) {
-            if (u.value("formation", 0) != key) continue;
+            const long long id = Reader::peekInteger(u, "id");
+            if (Reader::peekInteger(u, "formation") != key || set.unitSlotOfId.count(static_cast<int>(id)) == 0) continue;
             if (n >= 40) {
                 d.error(r.where + ": more than 40 units");
                 break;
             }
-            rec.members[n++] = static_cast<int16_t>(u.value("id", 0));
+            rec.members[n++] = static_cast<int16_t>(id);
         }
     }
 
-    for (const json& v : j.value("divisions", json::array())) {
-        r.where = "oob.json: division " + std::to_string(v.value("key", 0));
+    r.where = "oob.json";
+    for (const json& v : r.objects(j, "divisions")) {
+        r.where = "oob.json: division " + Reader::member(v, "key").dump();
         const int key = r.integer(v, "key", 1001, 1000 + divisionCount, -1);
         if (key < 0) continue;
         divisionRecord& rec = m.block.divisions[key - 1001];
@@ -435,8 +525,8 @@ void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnos
         rec.attackBonusOnMap = static_cast<uint8_t>(r.integer(v, "attackBonusOnMap", 0, 255, 0, false));
         rec.iconX = static_cast<int16_t>(20 + 30 * ((key - 1001) % 20));
         rec.iconY = static_cast<int16_t>(20 + 30 * ((key - 1001) / 20));
-        const json members = v.value("members", json::array());
-        if (!members.is_array() || members.size() > 4) {
+        const json& members = r.list(v, "members");
+        if (members.size() > 4) {
             d.error(r.where + ": at most four members");
             continue;
         }
@@ -458,11 +548,11 @@ std::vector<uint8_t> mapFileBytes(const GameModel& m) {
 
 // A hex given directly or through a place.
 bool hexOfItem(const json& item, const MapAndOrderOfBattle& set, Reader& r, int& x, int& y) {
-    if (item.is_object() && item.contains("hex")) return r.hex(item.at("hex"), "hex", x, y);
+    if (item.is_object() && item.contains("hex")) return r.hex(Reader::member(item, "hex"), "hex", x, y);
     if (item.is_object() && item.contains("place")) {
-        const auto it = set.placeHexes.find(item.at("place").get<std::string>());
+        const auto it = set.placeHexes.find(r.string(item, "place"));
         if (it == set.placeHexes.end()) {
-            r.d.error(r.where + ": unknown place " + item.at("place").dump());
+            r.d.error(r.where + ": unknown place " + Reader::member(item, "place").dump());
             return false;
         }
         x = it->second.first;
@@ -502,12 +592,37 @@ void compileBriefings(const fs::path& dir, const std::string& name, GameFileStor
     }
 }
 
-bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBattle& set, GameFileStore& out, Diagnostics& d,
-                     std::string& nameOut) {
+// The computer opponent's orders in their readable form (computerScript.h), after the raw records.
+template <typename Writer>
+void writeComputerScript(const json& s, const MapAndOrderOfBattle& set, int turns, const std::string& where, Writer& w, Diagnostics& d) {
+    ComputerScriptContext context;
+    context.model = set.model.get();
+    context.turns = turns;
+    context.cityOfPlace = [&set](const std::string& place) {
+        const auto it = set.placeHexes.find(place);
+        if (it == set.placeHexes.end()) return 0;
+        for (int c = 1; c < cityCount; ++c) {
+            const cityRecord& city = set.model->cities[c];
+            if (city.used() && city.hexX == it->second.first && city.hexY == it->second.second) return c;
+        }
+        return 0;
+    };
+    context.slotOfUnit = [&set](int id) {
+        const auto it = set.unitSlotOfId.find(id);
+        return it == set.unitSlotOfId.end() ? 0 : it->second;
+    };
+    std::vector<scenarioRecord> records;
+    compileComputerScript(Reader::member(s, "computer"), context, where, records, d);
+    for (const scenarioRecord& rec : records) w.writeRecord(rec);
+}
+
+bool compileScenario(const fs::path& dir, const std::string& file, const json& s, const MapAndOrderOfBattle& set,
+                     GameFileStore& out, Diagnostics& d, std::string& nameOut) {
     const size_t errorsBefore = d.errors.size();
-    Reader r{d, "scenario"};
-    const std::string name = s.value("name", std::string());
-    r.where = "scenario " + name;
+    Reader r{d, file};
+    const std::string name = r.string(s, "name");
+    const std::string scenarioWhere = file + ": scenario " + name;
+    r.where = scenarioWhere;
     if (name.empty() || name.size() > 8 ||
         !isSafeFileName(reinterpret_cast<const uint8_t*>(name.c_str()), static_cast<int>(name.size() + 1))) {
         d.error(r.where + ": name must be 1-8 letters, digits, '_' or '-'");
@@ -520,8 +635,8 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
     r.text(s, "axisText", h.axisText, sizeof(h.axisText), 22);
     const int turns = r.integer(s, "turns", 1, maxTurns, 1);
     h.turns = static_cast<int16_t>(turns);
-    const json start = s.value("start", json::array());
-    const json end = s.value("end", json::array());
+    const json& start = r.list(s, "start");
+    const json& end = r.list(s, "end");
     if (start.size() != 3 || end.size() != 3) {
         d.error(r.where + ": start and end are [day, month, year]");
     } else {
@@ -533,7 +648,7 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
         h.endYear = static_cast<int16_t>(r.integerOf(end[2], "end year", 1900, 2100));
     }
     w.writeRecord(h);
-    const json bounds = s.value("viewBounds", json::array());
+    const json& bounds = r.list(s, "viewBounds");
     if (bounds.size() != 4) {
         d.error(r.where + ": viewBounds needs four values");
         for (int i = 0; i < 4; ++i) w.writeWord(0);
@@ -543,24 +658,29 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
 
     // Forces active late count their countdowns from their first active turn.
     int firstActive[4] = {0, 0, 0, 0};
-    const json forceValues = s.value("forceValues", json::object());
-    if (forceValues.contains("firstActiveTurn")) {
+    const json& forceValues = r.object(s, "forceValues");
+    static const char* const forceValueNames[3] = {"truckBonus", "releaseTurn", "firstActiveTurn"};
+    for (const char* table : forceValueNames) r.object(forceValues, table);
+    {
+        const json& table = Reader::member(forceValues, "firstActiveTurn");
         for (int f = 1; f <= 3; ++f) {
-            firstActive[f] = forceValues["firstActiveTurn"].value(std::to_string(f), 0);
+            const json& v = Reader::member(table, std::to_string(f).c_str());
+            if (!v.is_null()) firstActive[f] = r.integerOf(v, "firstActiveTurn", 0, 255);
         }
     }
 
     std::set<int> deployed;
-    for (const json& dep : s.value("deploy", json::array())) {
+    for (const json& dep : r.objects(s, "deploy")) {
         deployRecord rec{};
+        r.where = scenarioWhere + ": deployment";
         const int id = r.integer(dep, "id", 1, 32767);
-        r.where = "scenario " + name + ": deployment of unit " + std::to_string(id);
+        r.where = scenarioWhere + ": deployment of unit " + std::to_string(id);
         if (!deployed.insert(id).second) d.error(r.where + ": deployed twice");
         const auto slot = set.unitSlotOfId.find(id);
         if (slot == set.unitSlotOfId.end()) d.error(r.where + ": no such unit");
         int x = 0;
         int y = 0;
-        r.hex(dep.value("hex", json()), "hex", x, y);
+        r.hex(Reader::member(dep, "hex"), "hex", x, y);
         const int arrival = r.integer(dep, "arrival", 0, turns, 0, false);
         const int force = slot == set.unitSlotOfId.end() ? 0 : static_cast<int>(set.model->unit(slot->second).force());
         int countdown = arrival;
@@ -570,7 +690,7 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
         rec.hexX = static_cast<uint8_t>(x);
         rec.hexY = static_cast<uint8_t>(y);
         rec.countdown = static_cast<uint8_t>(countdown);
-        const json allowance = dep.value("allowance", json::array());
+        const json& allowance = r.list(dep, "allowance");
         if (allowance.size() != 2) {
             d.error(r.where + ": allowance needs two parts");
         } else {
@@ -582,13 +702,15 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
         rec.startStep = static_cast<uint8_t>(r.integer(dep, "step", 1, 3, 1));
         w.writeRecord(rec);
     }
-    r.where = "scenario " + name;
+    r.where = scenarioWhere;
     w.writeRecord(deployRecord{});
 
     entryPoint entries[entryPointCount] = {};
     int n = 0;
-    for (const json& e : set.entryPoints.value("entryPoints", json::array())) {
-        r.where = "entrypoints.json: " + e.value("name", std::string("?"));
+    r.where = "entrypoints.json";
+    for (const json& e : r.objects(set.entryPoints, "entryPoints")) {
+        r.where = "entrypoints.json";
+        r.where = "entrypoints.json: " + r.string(e, "name", "?");
         if (n >= entryPointCount) {
             d.error("entrypoints.json: more than 30 entry points");
             break;
@@ -596,22 +718,22 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
         entryPoint& p = entries[n++];
         int x = 0;
         int y = 0;
-        if (r.hex(e.value("entryHex", json()), "entryHex", x, y)) {
+        if (r.hex(Reader::member(e, "entryHex"), "entryHex", x, y)) {
             p.entryX = static_cast<int16_t>(x);
             p.entryY = static_cast<int16_t>(y);
         }
-        if (r.hex(e.value("markedHex", json()), "markedHex", x, y)) {
+        if (r.hex(Reader::member(e, "markedHex"), "markedHex", x, y)) {
             p.markX = static_cast<int16_t>(x);
             p.markY = static_cast<int16_t>(y);
         }
         p.force = static_cast<uint8_t>(r.integer(e, "force", 1, 3));
     }
-    r.where = "scenario " + name;
+    r.where = scenarioWhere;
     w.writeRecord(entries);
 
     scheduleEntry schedule[scheduleCount] = {};
     n = 0;
-    for (const json& e : s.value("schedule", json::array())) {
+    for (const json& e : r.objects(s, "schedule")) {
         if (n >= scheduleCount) {
             d.error(r.where + ": more than 210 schedule entries");
             break;
@@ -629,7 +751,7 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
     w.writeRecord(schedule);
 
     std::vector<std::pair<int, int>> weather;
-    for (const json& e : s.value("weather", json::array())) {
+    for (const json& e : r.objects(s, "weather")) {
         weather.emplace_back(r.integer(e, "turn", 1, maxTurns), r.integer(e, "code", 1, 3, 1));
     }
     std::sort(weather.begin(), weather.end());
@@ -642,65 +764,65 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
     w.writeRecord(weatherTable);
 
     // Map and script records, in the order the format gives.
-    static const char* const forceValueNames[3] = {"truckBonus", "releaseTurn", "firstActiveTurn"};
     for (int k = 0; k < 3; ++k) {
-        if (!forceValues.contains(forceValueNames[k])) continue;
+        const json& table = Reader::member(forceValues, forceValueNames[k]);
         for (int f = 1; f <= 3; ++f) {
-            const json& table = forceValues[forceValueNames[k]];
-            if (!table.contains(std::to_string(f))) continue;
-            const int v = r.integerOf(table[std::to_string(f)], forceValueNames[k], 0, 255);
+            const json& value = Reader::member(table, std::to_string(f).c_str());
+            if (value.is_null()) continue;
+            const int v = r.integerOf(value, forceValueNames[k], 0, 255);
             w.writeRecord(makeRecord({f, 0, recordTruckBonus + k, v}));
         }
     }
     static const std::map<std::string, int> markTypes = {
         {"alliedStrong", recordAlliedStrong}, {"alliedWeak", recordAlliedWeak}, {"axisStrong", recordAxisStrong}, {"axisWeak", recordAxisWeak}};
-    for (const json& e : s.value("defendedMarks", json::array())) {
+    for (const json& e : r.list(s, "defendedMarks")) {
         int x = 0;
         int y = 0;
-        const auto type = markTypes.find(e.value("type", std::string()));
+        const auto type = markTypes.find(r.string(e, "type"));
         if (type == markTypes.end()) {
             d.error(r.where + ": unknown defended mark type");
             continue;
         }
         if (hexOfItem(e, set, r, x, y)) w.writeRecord(makeRecord({x, y, type->second}));
     }
-    for (const json& e : s.value("blownBridges", json::array())) {
+    for (const json& e : r.list(s, "blownBridges")) {
         int x = 0;
         int y = 0;
         const int direction = r.integer(e, "direction", 0, 5, -1);
         if (hexOfItem(e, set, r, x, y) && direction >= 0) w.writeRecord(makeRecord({x, y, recordBlownBridge, direction}));
     }
-    for (const json& e : s.value("resupplyMarkers", json::array())) {
+    for (const json& e : r.list(s, "resupplyMarkers")) {
         int x = 0;
         int y = 0;
         const int phase = r.integer(e, "phase", 1, 2, 1);
         if (hexOfItem(e, set, r, x, y)) w.writeRecord(makeRecord({x, y, phase == 1 ? recordResupply1 : recordResupply2}));
     }
-    for (const json& e : s.value("fortifiedLine", json::array())) {
+    for (const json& e : r.list(s, "fortifiedLine")) {
         int x = 0;
         int y = 0;
         if (hexOfItem(e, set, r, x, y)) w.writeRecord(makeRecord({x, y, recordFortifiedLine}));
     }
-    for (const json& e : s.value("greifPoints", json::array())) {
+    for (const json& e : r.list(s, "greifPoints")) {
         int x = 0;
         int y = 0;
         const int value = r.integer(e, "value", 1, 3, 1);
         if (hexOfItem(e, set, r, x, y)) w.writeRecord(makeRecord({x, y, recordGreifPoint, value}));
     }
     if (s.contains("heldBack")) {
-        const json& hb = s.at("heldBack");
-        const json divisions = hb.value("divisions", json::array());
+        const json& hb = r.object(s, "heldBack");
+        const json& divisions = r.list(hb, "divisions");
         if (divisions.size() > 5) d.error(r.where + ": more than five held-back divisions");
         scenarioRecord rec = makeRecord({forceAxis, 0, recordHeldBack, r.integer(hb, "armourBonus", 0, 6, 0, false),
                                          r.integer(hb, "infantryBonus", 0, 6, 0, false)});
         for (size_t i = 0; i < divisions.size() && i < 5; ++i) {
-            const int key = r.integerOf(divisions[i], "division", 1001, 1000 + divisionCount);
+            const int key = r.integerOf(divisions[i], "division", 1001, 1000 + divisionCount, 0);
+            if (key == 0) continue;
             if (set.model->block.divisions[key - 1001].key != key) d.error(r.where + ": held-back division " + std::to_string(key) + " does not exist");
             rec.r[5 + i] = static_cast<int16_t>(key);
         }
         w.writeRecord(rec);
     }
-    for (const json& e : s.value("script", json::array())) {
+    for (const json& e : r.list(s, "script")) {
         if (!e.is_array() || e.size() != 10) {
             d.error(r.where + ": a script record has ten words");
             continue;
@@ -711,18 +833,19 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
         if (rec.r[0] < forceUS || rec.r[0] > forceAxis) d.error(r.where + ": script record of force " + std::to_string(rec.r[0]));
         w.writeRecord(rec);
     }
+    writeComputerScript(s, set, turns, r.where, w, d);
     w.writeRecord(scenarioRecord{});
 
-    for (const json& v : s.value("victory", json::array())) {
+    for (const json& v : r.objects(s, "victory")) {
         victoryPointRecord rec{};
-        rec.word[0] = static_cast<int16_t>(r.integer(v, "index", 1, cityCount - 1));
+        rec.word[0] = static_cast<int16_t>(r.integer(v, "index", 1, cityCount - 1, 0));
         if (!set.model->cities[rec.word[0]].used()) d.error(r.where + ": victory record of unused city " + std::to_string(rec.word[0]));
         const char* sides[2] = {"axis", "allied"};
         for (int k = 0; k < 2; ++k) {
-            const json side = v.value(sides[k], json::object());
+            const json& side = r.object(v, sides[k]);
             const int base = k == 0 ? 1 : 11;
             rec.word[base] = static_cast<int16_t>(r.integer(side, "group", 0, 255, 0, false));
-            const json windows = side.value("windows", json::array());
+            const json& windows = r.list(side, "windows");
             if (windows.size() > 3) d.error(r.where + ": more than three scoring windows");
             for (size_t i = 0; i < windows.size() && i < 3; ++i) {
                 if (!windows[i].is_array() || windows[i].size() != 3) {
@@ -739,7 +862,7 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
     w.writeRecord(victoryPointRecord{});
 
     n = 0;
-    for (const json& e : s.value("withdrawals", json::array())) {
+    for (const json& e : r.objects(s, "withdrawals")) {
         if (++n > 20) {
             d.error(r.where + ": more than 20 withdrawals");
             break;
@@ -747,7 +870,7 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
         withdrawalRecord rec{};
         rec.force = static_cast<int16_t>(r.integer(e, "force", 1, 3, 1));
         rec.turn = static_cast<int16_t>(r.integer(e, "turn", 1, turns, 1));
-        const json ids = e.value("units", json::array());
+        const json& ids = r.list(e, "units");
         if (ids.size() > 6) d.error(r.where + ": more than six units in a withdrawal");
         for (size_t i = 0; i < ids.size() && i < 6; ++i) {
             const int id = r.integerOf(ids[i], "unit", 1, 32767);
@@ -758,11 +881,11 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
     }
     w.writeRecord(withdrawalRecord{});
 
-    const json classValues = s.value("classValues", json::object());
+    const json& classValues = r.object(s, "classValues");
     const char* classSides[2] = {"allied", "axis"};
     for (int k = 0; k < 2; ++k) {
         if (!classValues.contains(classSides[k])) continue;
-        const json& v = classValues[classSides[k]];
+        const json& v = r.object(classValues, classSides[k]);
         classValueRecord rec{};
         rec.side = static_cast<int16_t>(k + 1);
         rec.values[0] = static_cast<int16_t>(r.integer(v, "group3", 0, 100, 0, false));
@@ -776,7 +899,7 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
     // Owner of every hex.
     std::vector<std::string> rows;
     std::vector<uint8_t> control(static_cast<size_t>(controlFileSize), 0);
-    const std::string controlName = s.value("control", std::string());
+    const std::string controlName = r.string(s, "control");
     if (controlName.empty() || controlName.find('/') != std::string::npos || controlName.find('\\') != std::string::npos) {
         d.error(r.where + ": control must name a grid file beside the scenario");
     } else if (readGrid(dir / "scenarios" / controlName, rows, d)) {
@@ -803,15 +926,27 @@ bool compileScenario(const fs::path& dir, const json& s, const MapAndOrderOfBatt
     return true;
 }
 
+// Runs one step of the compiler. The readers check every type they take, so an exception of
+// the JSON library here is a reader's oversight: it still becomes an error of that file
+// rather than the end of the program.
+template <typename Step>
+void guarded(const std::string& file, Diagnostics& d, Step&& step) {
+    try {
+        step();
+    } catch (const json::exception& e) {
+        d.error(file + ": " + e.what());
+    }
+}
+
 } // namespace
 
 std::vector<std::string> compileArmyData(const fs::path& sourceDir, GameFileStore& out, Diagnostics& d) {
     MapAndOrderOfBattle set;
-    compileTerrain(sourceDir, *set.model, d);
-    compileRivers(sourceDir, *set.model, d);
-    compileRoads(sourceDir, *set.model, d);
-    compilePlaces(sourceDir, set, d);
-    compileOrderOfBattle(sourceDir, set, d);
+    guarded("terrain.txt", d, [&] { compileTerrain(sourceDir, *set.model, d); });
+    guarded("rivers.json", d, [&] { compileRivers(sourceDir, *set.model, d); });
+    guarded("roads.json", d, [&] { compileRoads(sourceDir, *set.model, d); });
+    guarded("places.json", d, [&] { compilePlaces(sourceDir, set, d); });
+    guarded("oob.json", d, [&] { compileOrderOfBattle(sourceDir, set, d); });
     readJson(sourceDir / "entrypoints.json", set.entryPoints, d);
     std::vector<std::string> written;
     if (!d.ok()) return written;
@@ -830,12 +965,19 @@ std::vector<std::string> compileArmyData(const fs::path& sourceDir, GameFileStor
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
+        // The front lines the control grids are painted from are helpers, not scenarios.
+        if (f.filename().string().rfind("front-", 0) == 0) continue;
+        const std::string file = "scenarios/" + f.filename().string();
         json s;
         if (!readJson(f, s, d)) continue;
-        // Front lines and other helpers of the grids are no scenarios.
-        if (!s.is_object() || !s.contains("deploy")) continue;
+        if (!s.contains("deploy")) {
+            d.error(file + ": no deploy list; every scenarios/*.json but the front-*.json helpers is a scenario");
+            continue;
+        }
         std::string name;
-        if (compileScenario(sourceDir, s, set, out, d, name)) written.push_back(name);
+        bool compiled = false;
+        guarded(file, d, [&] { compiled = compileScenario(sourceDir, file, s, set, out, d, name); });
+        if (compiled) written.push_back(name);
     }
     return written;
 }
@@ -945,6 +1087,7 @@ void checkArmyData(GameFileStore& files, const std::vector<std::string>& scenari
         }
         for (const std::string& w : report.warnings) d.error(tag + w);
         const GameModel& m = *model;
+        checkComputerScript(m, tag, d);
 
         for (int x = playMinX; x <= playMaxX; ++x) {
             for (int y = playMinY; y <= playMaxY; ++y) {
@@ -1068,6 +1211,8 @@ fs::path FolderFileStore::pathOf(const std::string& name) const {
 }
 
 GameFileStore::ReadResult FolderFileStore::read(const std::string& name, size_t maxBytes, std::vector<uint8_t>& out) {
+    std::error_code ec;
+    if (!fs::is_regular_file(pathOf(name), ec)) return ReadResult::missing;
     std::ifstream in(pathOf(name), std::ios::binary);
     if (!in) return ReadResult::missing;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

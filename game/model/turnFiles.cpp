@@ -1,0 +1,93 @@
+#include "game/model/turnFiles.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "game/model/chatLog.h"
+
+namespace tavik {
+
+namespace {
+
+bool nameCharacter(char c, bool networkGame) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 128) return false;
+    return std::isalnum(u) != 0 || (c == '_' && !networkGame);
+}
+
+// Lower case with the first letter in upper case.
+std::string firstUpper(std::string text) {
+    text = lowerAscii(text);
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+} // namespace
+
+std::string filterGameFileName(const std::string& text, bool networkGame) {
+    std::string name;
+    for (char c : text) {
+        if (c == '\0') break;
+        if (!nameCharacter(c, networkGame)) continue;
+        name += c;
+        if (name.size() == gameFileNameMax) break;
+    }
+    return name;
+}
+
+std::optional<std::string> checkedGameFileName(const gameState& state, bool networkGame) {
+    const size_t length = strnlen(state.gameFileName, sizeof state.gameFileName);
+    if (length == 0 || length >= sizeof state.gameFileName) return std::nullopt;
+    const std::string name(state.gameFileName, length);
+    if (filterGameFileName(name, networkGame) != name) return std::nullopt;
+    return name;
+}
+
+bool setGameFileName(gameState& state, const std::string& name, bool networkGame) {
+    if (name.empty() || name.size() > gameFileNameFieldMax || filterGameFileName(name, networkGame) != name) return false;
+    std::memset(state.gameFileName, 0, sizeof state.gameFileName);
+    std::memcpy(state.gameFileName, name.data(), name.size());
+    return true;
+}
+
+std::string emailTurnFileName(const gameState& state) {
+    const auto name = checkedGameFileName(state, false);
+    if (!name || state.turn < 0 || state.turn > 99) return {};
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "%s_t%02d", state.sideToMove == sideAxis ? "_ax" : "_al", static_cast<int>(state.turn));
+    return firstUpper(*name + tail);
+}
+
+std::string networkTurnDescription(const gameState& state) {
+    const auto name = checkedGameFileName(state, true);
+    if (!name || state.turn < 0 || state.turn > 99) return {};
+    char tail[24];
+    std::snprintf(tail, sizeof tail, "%s_turn%02d", state.sideToMove == sideAxis ? "_axis" : "_allied",
+                  static_cast<int>(state.turn));
+    return firstUpper(*name + tail);
+}
+
+bool finishEmailTurn(GameModel& model, GameFileStore& files, const ChatLog& log, const saveViewState& view,
+                     std::string* fileName) {
+    gameState& s = model.state;
+    const int16_t marker = s.emailMarker;
+    s.emailMarker = static_cast<int16_t>(100 + s.sideToMove);
+    const std::string name = emailTurnFileName(s);
+    if (fileName != nullptr) *fileName = name.empty() ? std::string() : name + ".eml";
+    const emailLog part = log.toFile();
+    if (name.empty() || !saveEmailTurn(model, files, name, view, &part)) {
+        s.emailMarker = marker;
+        return false;
+    }
+    return true;
+}
+
+bool saveNetworkTurn(GameModel& model, GameFileStore& files, const saveViewState& view, std::string* fileName) {
+    const auto name = checkedGameFileName(model.state, true);
+    if (fileName != nullptr) *fileName = name ? *name + ".net" : std::string();
+    if (!name) return false;
+    return saveToPath(model, files, ".\\network\\" + *name + ".net", networkTurnDescription(model.state), view);
+}
+
+} // namespace tavik

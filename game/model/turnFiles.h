@@ -1,0 +1,53 @@
+#pragma once
+// The game's name and the files it names: an e-mail turn file whenever the other side is to
+// move, and in network play one network file rewritten at every force turn. A game's name is
+// typed by a player, sent by the host or read from a file, and becomes part of a path, so it
+// is cleaned once (filterGameFileName) and checked again before every use (checkedGameFileName).
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "game/model/GameModel.h"
+#include "game/model/fileBytes.h"
+#include "game/model/saveFiles.h"
+
+namespace tavik {
+
+class ChatLog;
+
+inline constexpr size_t gameFileNameMax = 10;       // what the prompts ask for
+inline constexpr size_t gameFileNameFieldMax = 13;  // the state's field holds 13 and its end
+
+// The whole text reduced to letters and digits (and '_' outside network play), cut to ten.
+std::string filterGameFileName(const std::string& text, bool networkGame);
+
+// The stored name when it is one the filter would give back unchanged and not empty.
+std::optional<std::string> checkedGameFileName(const gameState& state, bool networkGame);
+// Stores a name the filter gave; false (nothing stored) for any other.
+bool setGameFileName(gameState& state, const std::string& name, bool networkGame);
+
+// "Bastogne_al_t01": the game's name, _ax when the Axis moves next else _al, _t and the
+// turn in two digits, in lower case but for the first letter. Empty for an unusable name.
+std::string emailTurnFileName(const gameState& state);
+// "Bastogne_allied_turn03": the network file's description.
+std::string networkTurnDescription(const gameState& state);
+
+// What the turn files ask of the screens. Empty hooks: the view is saved as zero and nobody
+// is told (headless play).
+struct TurnFileHooks {
+    std::function<saveViewState()> view;
+    // After an e-mail turn file was written (or not): its name with ".eml".
+    std::function<void(const std::string& fileName, bool written)> emailTurnWritten;
+    // After the network file was written (or not).
+    std::function<void(const std::string& fileName, bool written)> networkTurnWritten;
+};
+
+// The e-mail turn: the marker names the side to move from now on, and the game with its
+// message log goes to .\email\<name>.eml. On failure the marker is put back. Answers whether
+// the file was written completely; `fileName` gets the file's name.
+bool finishEmailTurn(GameModel& model, GameFileStore& files, const ChatLog& log, const saveViewState& view,
+                     std::string* fileName);
+// The network turn: .\network\<name>.net replaced whole.
+bool saveNetworkTurn(GameModel& model, GameFileStore& files, const saveViewState& view, std::string* fileName);
+
+} // namespace tavik

@@ -1,0 +1,26 @@
+#include "game/screens/hexPicture.h"
+
+#include "engine/xcBmap.h"
+#include "engine/xcBmapList.h"
+#include "engine/core/xErrors.h"
+#include "game/screens/engineSurface.h"
+#include "game/screens/mapSurfaces.h"
+
+namespace tavik {
+
+bool drawHexPicture(int32_t sheet, int32_t sx, int32_t sy, int32_t x, int32_t y) {
+    const PixelSurface src = engineBitmapSurface(sheet);
+    const PixelSurface scratch = engineBitmapSurface(hexPictureScratchBitmap);
+    if (!src.holds(sx, sy, hexPictureWidth, hexPictureHeight) ||
+        !scratch.holds(hexPictureScratchX, hexPictureScratchY, hexPictureWidth, hexPictureHeight))
+        return false;
+    // Outside the hex the box stays transparent.
+    fillRect(scratch, hexPictureScratchX, hexPictureScratchY, hexPictureWidth, hexPictureHeight, mapKeyColour);
+    copyHex(src, sx, sy, scratch, hexPictureScratchX, hexPictureScratchY, CopyMode::opaque);
+    if (x == 0 && y == 0) return true;
+    if (xcBmap* b = xFindBmap(hexPictureScratchBitmap))
+        b->xTransScr(hexPictureScratchX, hexPictureScratchY, hexPictureWidth, hexPictureHeight, x, y);
+    return true;
+}
+
+} // namespace tavik

@@ -1,0 +1,932 @@
+#include "game/screens/mapScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/xDebug.h"
+#include "engine/core/xErrors.h"
+#include "engine/xDrawScreen.h"
+#include "engine/xVornCalls.h"
+#include "engine/xcBmap.h"
+#include "engine/xcBmapList.h"
+#include "engine/xcButton.h"
+#include "engine/xcLabel.h"
+#include "engine/xcDirectDraw.h"
+#include "engine/xcEventRing.h"
+#include "engine/xcInput.h"
+#include "engine/xcPalette.h"
+#include "engine/xcScrollBar.h"
+#include "engine/xcScreen.h"
+#include "engine/xcTimer.h"
+#include "engine/xcVorn.h"
+#include "game/ai/programOpponent.h"
+#include "game/screens/engineSurface.h"
+#include "game/screens/computerTurnView.h"
+#include "game/model/bridges.h"
+#include "game/model/fileBytes.h"
+#include "game/model/gameSession.h"
+#include "game/model/saveFiles.h"
+#include "game/model/supply.h"
+#include "game/screens/assaultScreen.h"
+#include "game/screens/bridgeResult.h"
+#include "game/screens/cursors.h"
+#include "game/screens/equipmentScreen.h"
+#include "game/screens/endOfGame.h"
+#include "game/screens/gameMenu.h"
+#include "game/screens/loadChosenFile.h"
+#include "game/screens/mapOrders.h"
+#include "game/screens/messageBox.h"
+#include "game/screens/messageLog.h"
+#include "game/screens/musicService.h"
+#include "game/screens/optionsFile.h"
+#include "game/screens/optionsPopup.h"
+#include "game/screens/panelPicture.h"
+#include "game/screens/sidePanel.h"
+#include "game/screens/stackPanel.h"
+#include "game/screens/soundPopup.h"
+#include "game/screens/specialPanel.h"
+#include "game/screens/resourceIds.h"
+#include "game/screens/schedule.h"
+#include "game/screens/startScreen.h"
+#include "game/screens/turnClock.h"
+#include "game/screens/turnScreen.h"
+#include "platform/os/clock.h"
+
+namespace tavik {
+
+namespace {
+
+using namespace mapControl;
+
+// ---- the engine's bitmaps as the view's sheets ---------------------------------------------
+
+class EngineMapSheets final : public MapSheets {
+public:
+    PixelSurface surface(int32_t id) override { return engineBitmapSurface(id); }
+    const uint8_t* dimTable() override { return xPalette != nullptr ? xPalette->xRemapTable1() : nullptr; }
+    int32_t labelTextWidth(const char* name) override { return xTextWidth(name, ids::fontSmall); }
+    void drawLabelName(int city, const char* name) override {
+        xTextSetStyle(ids::fontSmall, 15, 0, 0, 1);
+        xTextDrawBmap(mapBitmap::labelSheet, (city % 3) * 180 + 2, (city / 3) * 12, name);
+    }
+    void drawCostText(const char* text) override {
+        xTextSetStyle(ids::fontSmall, 15, 0, 0, 2);
+        xTextDrawBmap(mapBitmap::parts, 266, 297, text);
+    }
+    void drawPanelNumber(int32_t x, int32_t y, const char* text) override {
+        xTextSetStyle(ids::fontSmall, 15, 0, 0, 2);
+        xTextDrawBmap(panelBitmap::parts, x, y, text);
+    }
+};
+
+EngineMapSheets& sheets() {
+    static EngineMapSheets s;
+    return s;
+}
+
+MapScreenState gState;
+GameSession* gHooked = nullptr;
+int gObserver = 0;
+
+GameModel& model() { return gameSession().model(); }
+
+constexpr int32_t kStepPacingMs = 16, kScrollBudgetMs = 300;
+constexpr int kTimerSlotSecond = 0, kTimerSlotFast = 1;
+
+// ---- the screen's own elements -------------------------------------------------------------
+
+// Map-screen code addresses the map screen's own elements, never those of a pop-up over it.
+xcElement* element(int32_t id) { return gState.open && xScreenStack != nullptr ? xScreenStack->xBase().xFindElement(id) : nullptr; }
+
+void setState(int32_t id, int32_t state) {
+    if (auto* c = dynamic_cast<xcControl*>(element(id))) c->xSetState(state);
+}
+
+void drawDirty() {
+    if (mapScreenIsTop()) xScreenStack->xDrawDirty();
+}
+
+template <typename Bar>
+Bar* bar(int32_t id) {
+    return dynamic_cast<Bar*>(element(id));
+}
+
+void presentNow() {
+    if (xcDirectDraw* display = xScreenDisplay()) xPresentScreen(display->xPresenter());
+}
+
+// ---- view, scroll bars and panels ----------------------------------------------------------
+
+void copyViewToScreen() {
+    if (!mapScreenIsTop()) {
+        gState.viewCopyPending = true;
+        return;
+    }
+    if (xcBmap* view = xFindBmap(mapBitmap::view))
+        view->xBlitScrAbs(viewBitmapVisibleX, viewBitmapVisibleY, mapViewWidth, mapViewHeight, mapViewScreenX, mapViewScreenY);
+    gState.viewCopyPending = false;
+}
+
+void updateMapScrollBars() {
+    MapView& v = mapScreenView();
+    const MapBounds& b = v.bounds();
+    if (auto* h = bar<xcScrollBar>(hScroll)) {
+        h->xSetRange(b.minCol, b.maxOriginCol(), std::max(1, (b.maxOriginCol() - b.minCol) / 10));
+        h->xSetValue(v.originCol());
+    }
+    if (auto* vbar = bar<xcScrollBar>(vScroll)) {
+        if (b.maxOriginRow() == b.minRow) {
+            vbar->xDisable();
+        } else {
+            vbar->xEnable();
+            vbar->xSetRange(b.minRow, b.maxOriginRow(), std::max(1, (b.maxOriginRow() - b.minRow) / 10));
+            vbar->xSetValue(v.originRow());
+        }
+    }
+    drawDirty();
+}
+
+void syncDisplayWithOptions() {
+    MapView& v = mapScreenView();
+    const screens::gameOptionsInUse& o = screens::optionsInUse();
+    v.display().grid = static_cast<int16_t>(o.gridOption != 0 ? 1 : 0);
+    v.display().labels = o.labelsOption != 0;
+    v.display().detailed = o.reducedGraphics == 0;
+    CounterChoice choice;
+    choice.showInsignia = o.counterChoice == 0;
+    choice.altSymbols = o.counterChoice == 2;
+    v.counters().setChoice(choice);
+}
+
+void reapplyMapView() {
+    MapView& v = mapScreenView();
+    v.setBounds(boundsFromState(model().state.viewBounds));
+    requestMapRedraw(mapRedrawAll);
+    updateMapScrollBars();
+}
+
+// The opening origin of a game: the view centred on the units of the force to move (the
+// middle of the scenario's rectangle when none stands on the map).
+void centreOnForceToMove() {
+    MapView& v = mapScreenView();
+    const GameModel& m = model();
+    v.setBounds(boundsFromState(m.state.viewBounds));
+    const MapBounds& b = v.bounds();
+    int64_t sumCol = 0, sumRow = 0, count = 0;
+    for (int slot = 0; slot < unitCount; ++slot) {
+        const unitRecord& u = m.unit(slot);
+        if (!onMapUnit(u) || static_cast<int>(u.force()) != m.state.forceToMove) continue;
+        sumCol += u.hexX;
+        sumRow += u.hexY;
+        ++count;
+    }
+    const int32_t col = count != 0 ? static_cast<int32_t>(sumCol / count) : (b.minCol + b.maxCol) / 2;
+    const int32_t row = count != 0 ? static_cast<int32_t>(sumRow / count) : (b.minRow + b.maxRow) / 2;
+    const HexCoord o = v.centringOrigin(col, row);
+    v.moveOrigin(o.col, o.row);
+}
+
+// The special-phase panel of the force to move and the states of its controls.
+void specialPhasePanelNow() {
+    SpecialPanel& panel = specialPanel();
+    setState(markerSlots, panel.mayAct() ? 0 : 2);
+    setState(footSteps, panel.row(actionInfantryReplacement).enabled ? 0 : 2);
+    setState(armourSteps, panel.row(actionArmourReplacement).enabled ? 0 : 2);
+    setState(supplyActions, panel.row(actionSupply).enabled ? 0 : 2);
+    drawSpecialPanel(panel);
+}
+
+// The computer's turns have themes of their own (in a game of two computer sides the first
+// one plays on); a person's phase after them brings a person's theme back.
+void playPhaseTheme(const GameModel& m) {
+    const int32_t playing = screens::rememberedCdMusic();
+    const bool humanTheme = playing >= screens::kFirstHumanTheme && playing < screens::kFirstHumanTheme + screens::kTurnThemeCount;
+    const bool computerTheme =
+        playing >= screens::kFirstComputerTheme && playing < screens::kFirstComputerTheme + screens::kTurnThemeCount;
+    if (m.rules.sequence.computerTurn) {
+        if (!(m.machine.bothComputer && computerTheme)) screens::playTurnTheme(false);
+    } else if (!humanTheme) {
+        screens::playTurnTheme(true);
+    }
+}
+
+void runCommand(int command) {
+    ++gState.commandsRun[command];
+    switch (command) {
+    case mapCommandBridgeResult: screens::openBridgeResult(); break;
+    case mapCommandNextTurn: gameSession().sequence().nextForceTurn(gState.resumeTurn); break;
+    case mapCommandPhaseStart: gameSession().sequence().startPhase(); break;
+    case mapCommandSidePanel: drawSidePanel(); break;
+    case mapCommandTurnStatus: drawTurnStatus(1); break;
+    case mapCommandWithdrawals: xDebugPrintf(0, "map screen: units were withdrawn\n"); break;
+    default: break;
+    }
+}
+
+// ---- the start kinds -----------------------------------------------------------------------
+
+// A load of kind 2-4 that fails: back to the start screen with the loader's message.
+void loadFailed(const char* what, const std::string& error) {
+    xDebugPrintf(0, "map screen: %s could not be loaded: %s\n", what, error.c_str());
+    if (xScreenStack != nullptr) {
+        xScreenStack->xCloseAllPopups();
+        xScreenStack->xCloseScreen();
+    }
+    openStartScreen();
+    std::string line = error.empty() ? std::string("It is damaged or missing.") : error;
+    if (line.size() > 40) line.resize(40);
+    showMsgBox(0, 1, "Load Game", "The game could not be loaded.", line.c_str(), "", nullptr);
+}
+
+// The quick save was written at the start of a computer turn: when a person has not taken that
+// side over, the computer plays the turn again from its start to its end, and the game goes on.
+void resumeInterruptedComputerTurn() {
+    GameSession& session = gameSession();
+    redrawMapView(mapRedrawAll);
+    pumpWindowMsgs();
+    const bool resumed = resumeComputerTurn(session.sequence(), programComputerOpponent());
+    EngineFileStore files;
+    noteComputerTurn(files, false);
+    xDebugPrintf(0, "map screen: %s\n", resumed ? "the interrupted computer turn was played to its end"
+                                                   : "the interrupted turn goes on with people playing");
+}
+
+// Answers false when the screen closed (a failed load).
+bool carryOutStartKind() {
+    GameModel& m = model();
+    // A new or loaded game starts with nothing selected and no pointer mode on.
+    gameSession().moves().clearSelection(false);
+    resetMapOrders();
+    SaveFileInfo info;
+    int result = saveLoaded;
+    const char* what = "";
+    switch (gState.startKind) {
+    case mapStartNew:
+        gameSession().sequence().initNewGameState();
+        centreOnForceToMove();
+        reapplyMapView();
+        // The turn screen comes up over the opening view: it is drawn now, not after the turn
+        // screen (the start kind's event handles nothing else).
+        redrawMapView(mapRedrawAll);
+        return true;
+    case mapStartQuickSave:
+        what = "the quick save";
+        result = quickLoadGame(m, gameFileStore(), info);
+        if (result == saveLoaded && m.state.allied.controller == controllerComputer &&
+            m.state.axis.controller == controllerComputer) {
+            // Both sides were the computer's: the player takes them over.
+            m.state.allied.controller = controllerHuman;
+            m.state.axis.controller = controllerHuman;
+        }
+        break;
+    case mapStartSave:
+    case mapStartEmail:
+    case mapStartNetwork:
+        what = gState.startKind == mapStartSave ? "the saved game"
+               : gState.startKind == mapStartEmail ? "the e-mail turn file" : "the network game";
+        gState.resumeTurn = 1;
+        result = loadChosenFile(gState.startKind, info);
+        break;
+    default: return true;
+    }
+    if (result != saveLoaded) {
+        std::string error = info.error;
+        if (error.empty()) error = result == saveNotFound ? "The file is missing." : "The file is damaged.";
+        loadFailed(what, error);
+        return false;
+    }
+    mapScreenView().counters().forgetAll();
+    mapScreenView().setBounds(boundsFromState(m.state.viewBounds));
+    requestRescrollAfterLoad(info.header.viewX, info.header.viewY, info.scenarioChanged);
+    queueMapCommand(mapCommandSidePanel);
+    if (gState.startKind == mapStartQuickSave) resumeInterruptedComputerTurn();
+    return true;
+}
+
+// ---- timers: they only ask; the next event does the work ------------------------------------
+
+// The turn clock draws into its strip at once: its seconds must not wait for an event.
+void onSecondTick() {
+    gState.secondTickDue = true;
+    screens::programTurnClock().second();
+}
+void onFastTick() { gState.fastTickDue = true; }
+
+void setTimers(bool on) {
+    if (xTimer == nullptr) return;
+    xTimer->xSetCallback(kTimerSlotSecond, on ? &onSecondTick : nullptr, 10);
+    xTimer->xSetCallback(kTimerSlotFast, on ? &onFastTick : nullptr, 1);
+}
+
+// ---- controls and keys ---------------------------------------------------------------------
+
+void enableInfoButtons() {
+    for (int32_t id : {borders, units, zones, supply, endTurn, dimActed, dimUnready}) setState(id, 0);
+}
+
+// The order and bridge buttons follow the selection, the pending undo and the view.
+void refreshOrderButtons() {
+    for (int32_t id = firstOrder; id <= lastOrder; ++id) setState(id, orderButtonState(id));
+    for (int32_t id : {blowBridge, buildBridge}) setState(id, bridgeButtonState(id));
+    drawDirty();
+}
+
+// The orders changed the selection's marks or the map: the view and the stack panel show it
+// before the next event.
+void afterOrder() {
+    refreshOrderButtons();
+    drawStackPanel();
+    redrawMapView(mapRedrawChanged);
+    drawDirty();
+}
+
+bool localPlayerMayAct() {
+    const GameModel& m = model();
+    return gameDispatcher().mayPlayerAct(m.machine.networkGame ? m.machine.localPlayer : 0) != 0;
+}
+
+void cycleBorders() {
+    MapDisplay& d = mapScreenView().display();
+    // Both off, both on, the minimap's dots only, both off.
+    if (!d.flags[5] && !d.flags[6]) d.flags[5] = d.flags[6] = true;
+    else if (d.flags[5] && d.flags[6]) d.flags[6] = false;
+    else d.flags[5] = d.flags[6] = false;
+    requestMinimapRefresh();
+    requestMapRedraw(mapRedrawAll);
+}
+
+void endForceTurnNow() {
+    GameModel& m = model();
+    if (m.state.viewingForce != m.state.forceToMove) return;
+    if (!localPlayerMayAct()) return;
+    if (m.order.selectionActive != 0) onOrderButton(9);
+    requestMapRedraw(mapRedrawAll);
+    const int16_t zero = 0;
+    gameDispatcher().post(gmEndTurn, &zero, sizeof zero);
+}
+
+void onMapControlClick(const xcEvent& event) {
+    switch (event.code) {
+    case borders: cycleBorders(); break;
+    case units: toggleShowUnits(); break;
+    case zones: toggleMapOption(7); break;
+    case supply: toggleMapOption(8); break;
+    case endTurn: endForceTurnNow(); break;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        onOrderButton(event.code);
+        if (xInput != nullptr) xInput->xReset();
+        afterOrder();
+        break;
+    case dimActed:
+    case dimUnready: {
+        MapDisplay& d = mapScreenView().display();
+        const int16_t mode = static_cast<int16_t>(event.code);
+        d.dimMode = d.dimMode == mode ? 0 : mode;
+        requestMapRedraw(mapRedrawAll);
+        break;
+    }
+    case minimise:
+        if (xVorn != nullptr) xVorn->xMinimise();
+        break;
+    case mapDetail: switchMapDetail(); break;
+    case gameMenu: openGameMenu(); break;
+    case messageLog: screens::openChatLog(); break;
+    case schedule: screens::openSchedule(); break;
+    case equipment: screens::openEquipment(); break;
+    default: xDebugPrintf(1, "map screen: control %d is not built yet\n", static_cast<int>(event.code)); break;
+    }
+}
+
+void applyOptionToggle(int16_t& option, int mapOption) {
+    option = option != 0 ? 0 : 1;
+    screens::saveStartScreenOptions(screens::optionsInUse().counterChoice);
+    toggleMapOption(mapOption);
+}
+
+void onMapKey(const xcEvent& event) {
+    const int32_t key = event.code;
+    if (key == screens::kKeyScreenshot) {
+        xSaveScreenshot();
+        return;
+    }
+    if (key == '1') return applyOptionToggle(screens::optionsInUse().gridOption, 1);
+    if (key == '2') return applyOptionToggle(screens::optionsInUse().labelsOption, 4);
+    if (key == '0') return recentreOnSelection();
+    if (key == 'o') return screens::openOptionsPopup();
+    if (key == 'm') return screens::openSoundPopup();
+    if (!localPlayerMayAct()) return;
+    switch (key) {
+    case 8:
+    case ' ':
+        if (groupOrUngroupStack(key == ' ')) afterOrder();
+        break;
+    case 'c': cycleBorders(); break;
+    case 'p': toggleMapOption(7); break;
+    case 's': toggleMapOption(8); break;
+    case 'u': toggleShowUnits(); break;
+    default: break;
+    }
+}
+
+void onMapDrag(const xcEvent& event) {
+    if ((event.flags & 1) != 0 && event.code != map) {
+        showControlHelp(&event);
+        return;
+    }
+    const bool press = event.kind == xk_EVENT_DRAG_START;
+    switch (event.code) {
+    case map:
+        if (onMapEvent(event.kind, event.x, event.y, event.flags)) afterOrder();
+        break;
+    case blowBridge:
+    case buildBridge:
+        if (press && onBridgeButton(event.code)) {
+            updateMapPointer(event.x, event.y, event.flags);
+            afterOrder();
+        }
+        break;
+    case unitPanel: {
+        if (!press) break;
+        const MapPointerModes& modes = mapOrdersState().modes;
+        const bool picking = modes.footPick || modes.armourPick || modes.supplyPick;
+        if (picking ? specialPanel().onPanelSlotPick(unitSlotHit(event.x)) : onUnitSlotClick(unitSlotHit(event.x))) afterOrder();
+        break;
+    }
+    case markerSlots:
+    case footSteps:
+    case armourSteps:
+    case supplyActions:
+        if (!press) break;
+        clearPointerModes(true, false);
+        if (specialPanel().onPanelPress(event.code, event.x, event.y, (event.flags & 2) != 0)) {
+            updateMapPointer(event.x, event.y, event.flags);
+            afterOrder();
+        }
+        break;
+    case unitSlots:
+        // The summary's small counters: one a slot.
+        if (press && onUnitSlotClick(summaryCounterHit(event.x, event.y))) afterOrder();
+        break;
+    case minimap:
+        // A press scrolls there; a drag moves the view with the pointer.
+        if (press || event.kind == xk_EVENT_DRAG) centreOnMinimapPoint(event.x, event.y, !press);
+        break;
+    default: break;
+    }
+}
+
+// The engineering result of a bridge order this machine gave: its pop-up at the next event.
+void showBridgeResult() {
+    const int result = takeBridgeResult();
+    if (result < bridgeBuilt || result > bridgeDestroyed) {
+        showMsgBox(0, 1, "Engineers", "Nothing could be done.", "", "", nullptr);
+        return;
+    }
+    screens::setBridgeResult(result);
+    queueMapCommand(mapCommandBridgeResult);
+}
+
+// ---- the observer --------------------------------------------------------------------------
+
+void onGameMessage(const gameMsg& msg, int, bool sentHere) {
+    if (!gState.open) return;
+    // Whatever the message changed, the changed hexes show it at the next event.
+    requestMapRedraw(mapRedrawChanged);
+    if (msg.type == gmMoveUndo) showPathAfterUndo();
+    if (msg.type == gmMoveOrder || msg.type == gmMoveUndo) markSelectedHex();
+    if (msg.type == gmMoveOrder && sentHere) afterOwnMove();
+    if (msg.type == gmMoveOrder || msg.type == gmMoveUndo) {
+        drawStackPanel();
+        if (msg.type == gmMoveOrder && sentHere) clearStackPanelSlots();
+    }
+    if (msg.type >= gmUnitAction && msg.type <= gmAirMarker) drawTurnStatus(1);
+    refreshSelectionDistances();
+    if ((msg.type == gmBridgeBuild || msg.type == gmBridgeBlow) && sentHere) showBridgeResult();
+    refreshOrderButtons();
+    if (msg.type == gmEndTurn) updateTurnIndicators(0);
+    if (msg.type == gmTurnScreenDone) {
+        const GameModel& m = model();
+        mapScreenView().display().watchingOpponent =
+            m.machine.networkGame && gameDispatcher().mayPlayerAct(m.machine.localPlayer) == 0;
+    }
+}
+
+} // namespace
+
+// ---- public --------------------------------------------------------------------------------
+
+MapScreenState& mapScreenState() { return gState; }
+
+MapSheets& mapScreenSheets() { return sheets(); }
+
+void drawSpecialPhasePanel() { specialPhasePanelNow(); }
+
+MapView& mapScreenView() {
+    static MapView view(sheets());
+    static const bool hooked = [] {
+        view.costMarkerValue = costMarkerValue;
+        view.selectionBlockedAt = selectionBlockedAt;
+        return true;
+    }();
+    (void)hooked;
+    return view;
+}
+
+bool mapScreenIsBase() {
+    return gState.open && xScreenStack != nullptr && xScreenStack->xBase().xStreamId() == ids::streamOfScreen(ids::screenMap);
+}
+
+void clearMapForTimeUp() {
+    if (!gState.open || xScreenStack == nullptr) return;
+    // An assault being prepared is given up on every machine, not only closed here.
+    cancelAssaultScreen();
+    xScreenStack->xCloseAllPopups();
+    if (model().order.selectionActive != 0) onOrderButton(9);
+    requestMapRedraw(mapRedrawAll);
+}
+
+bool mapScreenIsTop() {
+    return gState.open && xScreenStack != nullptr && xScreenStack->xDepth() == 0 &&
+           xScreenStack->xCurrentScreenId() == ids::streamOfScreen(ids::screenMap);
+}
+
+void installMapScreenHooks(GameSession& session) {
+    if (gHooked == &session) return;
+    if (gHooked != nullptr && gObserver != 0) gHooked->dispatcher().removeObserver(gObserver);
+    gHooked = &session;
+    TurnSequenceHooks& h = session.sequence().hooks();
+    h.queueMapCommand = [](int command) { queueMapCommand(command); };
+    h.showTurnScreen = showTurnScreen;
+    h.closeTurnScreen = closeTurnScreen;
+    h.turnScreenOpen = turnScreenIsOpen;
+    h.redrawTurnScreen = redrawTurnScreen;
+    h.endOfGame = [](bool alliedHuman, bool axisHuman) {
+        xDebugPrintf(0, "map screen: the game is over (Allied %s, Axis %s)\n", alliedHuman ? "person" : "computer",
+                     axisHuman ? "person" : "computer");
+        queueMapCommand(mapCommandSidePanel);
+        requestMapRedraw(mapRedrawAll);
+        screens::doGameEndAnimation(axisHuman, alliedHuman);
+    };
+    h.endOfForceTurnScreens = [](GameModel&) {
+        screens::stopTurnTimer();
+        if (xScreenStack != nullptr && gState.open) {
+            while (xScreenStack->xDepth() > 0 && !turnScreenIsOpen()) xScreenStack->xClosePopup();
+        }
+        clearPanelAreas();
+    };
+    h.phaseStartScreens = [](GameModel& m) {
+        resetMapOrders();
+        rebuildCountersForViewer(m, mapScreenView().counters(), sheets());
+        playPhaseTheme(m);
+        queueMapCommand(mapCommandSidePanel);
+        requestMapRedraw(mapRedrawAll);
+    };
+    h.log = [](const char* text) { xDebugPrintf(1, "turn sequence: %s\n", text); };
+    gObserver = session.dispatcher().addObserver(onGameMessage);
+    installAssaultScreenHooks(session);
+    // The program's special-phase panel follows the program's session from here on.
+    if (&session == &gameSession()) specialPanel();
+    // The turn clock handles messages 35 and 36 from the first map screen on.
+    if (&session == &gameSession()) screens::programTurnClock();
+}
+
+void doMapScreen(int16_t kind) {
+    ++gState.openCount;
+    gState.lastOpenKind = kind;
+    xDebugPrintf(0, "doMapScreen: start kind %d\n", static_cast<int>(kind));
+    installMapScreenHooks(gameSession());
+    // The computer plays its sides through the session's turn sequence from the first turn on.
+    installComputerScreenHooks(programComputerOpponent());
+    const GameModel& m = model();
+    if (kind == mapStartQuickSave) {
+        std::vector<uint8_t> probe;
+        if (m.machine.networkGame ||
+            gameFileStore().read(".\\save\\tolva.sav", 0, probe) == GameFileStore::ReadResult::missing)
+            kind = mapStartNew;
+    }
+    const MapScreenState fresh;
+    const int openCount = gState.openCount;
+    gState = fresh;
+    gState.openCount = openCount;
+    gState.lastOpenKind = kind;
+    if (kind == mapStartRefresh) {
+        gState.startJustRan = 1;
+        gState.resumeTurn = 1;
+        gState.refreshView = true;
+    }
+    gState.startKind = kind;
+    gState.startPending = 1;
+    gState.queueTurnOnOpen = kind != mapStartQuickSave ? 1 : 0;
+    if (xScreenStack == nullptr) return;
+    // A new screen starts with the display of a new screen; the options file says the rest.
+    mapScreenView().display() = MapDisplay{};
+    syncDisplayWithOptions();
+    mapScreenView().forget();
+    mapScreenView().counters().forgetAll();
+    const int16_t error = xScreenStack->xOpenScreen(ids::screenMap, &mapScreenOnEvent, &mapScreenOnOpen,
+                                                    &mapScreenOnPointer, &mapScreenOnCommand, nullptr);
+    if (error != 0) {
+        xDebugPrintf(0, "doMapScreen: the map screen did not open (%d)\n", static_cast<int>(error));
+        openStartScreen();
+        showMsgBox(0, 1, "Map Screen", "The map screen could not", "be opened.", "", nullptr);
+        return;
+    }
+    gState.open = true;
+    resetPanelPicture();
+    // initMapScreen
+    setTimers(true);
+    enableInfoButtons();
+    mapScreenView().setBounds(boundsFromState(m.state.viewBounds));
+    redrawMapView(mapRedrawAll);
+    updateMapScrollBars();
+    if (gState.queueTurnOnOpen != 0) queueMapCommand(mapCommandNextTurn);
+    pumpWindowMsgs();
+    xScreenStack->xRedrawCurrent();
+    drawDirty();
+}
+
+int16_t mapScreenOnEvent(const xcEvent* event) {
+    if (event == nullptr || !gState.open) return 0;
+    if (gState.startJustRan == 0) gState.resumeTurn = 0;
+    if (gState.startPending != 0) {
+        if (!carryOutStartKind()) return 0;
+        gState.startPending = 0;
+        gState.startJustRan = 1;
+        return 0;
+    }
+    gState.startJustRan = 0;
+    if (gState.refreshMinimap) {
+        gState.refreshMinimap = false;
+        showMinimap();
+    }
+    if (gState.pendingCommands != 0) {
+        // Every pending command runs, lowest first; 1, 2 and 7 end the event.
+        while (gState.pendingCommands != 0 && gState.open) {
+            int command = 1;
+            while ((gState.pendingCommands & (1u << command)) == 0) ++command;
+            gState.pendingCommands = static_cast<uint16_t>(gState.pendingCommands & ~(1u << command));
+            runCommand(command);
+            if (command == mapCommandBridgeResult || command == mapCommandNextTurn || command == mapCommandWithdrawals)
+                return 0;
+        }
+    } else {
+        updateTurnIndicators(0);
+    }
+    if (gState.secondTickDue) {
+        gState.secondTickDue = false;
+        updateTurnIndicators(0);
+    }
+    gState.fastTickDue = false;
+    if (gState.refreshSidePanel) {
+        gState.refreshSidePanel = false;
+        clearPanelAreas();
+        drawSidePanel();
+    }
+    gState.refreshSelectNext = false;  // the selection comes with the orders
+    if (gState.refreshView) {
+        gState.refreshView = false;
+        reapplyMapView();
+    }
+    if (gState.redrawLevel != 0) {
+        int16_t level = gState.redrawLevel;
+        gState.redrawLevel = 0;
+        if (level == mapRedrawRescrollSmooth || level == mapRedrawRescroll) {
+            if (level == mapRedrawRescrollSmooth) scrollMapViewTo(gState.rescrollX, gState.rescrollY);
+            else mapScreenView().moveOrigin(gState.rescrollX, gState.rescrollY);
+            level = mapRedrawAll;
+            updateMapScrollBars();
+        }
+        redrawMapView(level);
+    }
+    switch (event->kind) {
+    case xk_EVENT_CLICK: onMapControlClick(*event); break;
+    case xk_EVENT_DRAG:
+    case xk_EVENT_DRAG_START:
+    case xk_EVENT_DRAG_END:
+    case xk_EVENT_DRAG_HOLD: onMapDrag(*event); break;
+    case xk_EVENT_KEY: onMapKey(*event); break;
+    case xk_EVENT_SCROLL:
+        if (event->code == hScroll) {
+            if (auto* h = bar<xcScrollBar>(hScroll)) scrollMapViewTo(h->xValue(), -1);
+        } else if (event->code == vScroll) {
+            if (auto* v = bar<xcScrollBar>(vScroll)) scrollMapViewTo(-1, v->xValue());
+        }
+        drawDirty();
+        break;
+    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
+    default: break;
+    }
+    return 0;
+}
+
+void mapScreenOnOpen(xcElementList*) {
+    if (!gState.open) return;
+    const GameModel& m = model();
+    for (int32_t id : {map, minimap, gameMenu, status, alliedOb, axisOb, history, equipment, minimise, mapDetail})
+        setState(id, 0);
+    setState(messageLog, (m.machine.networkGame || m.state.emailMarker != 0) ? 0 : 2);
+    setState(schedule, m.state.turn > m.state.lastTurn ? 2 : 0);
+    // Controls whose work comes with later parts of the game stay disabled (their help says so).
+    for (int32_t id = firstOrder; id <= lastOrder; ++id) setState(id, 2);
+    refreshOrderButtons();
+    for (int32_t id : {status, alliedOb, axisOb, history}) setState(id, 2);
+    drawDirty();
+}
+
+void mapScreenOnPointer(int32_t x, int32_t y, int16_t modifiers) {
+    if (x == -1 || y == -1) return;
+    if (mapScreenIsTop()) updateMapPointer(x, y, modifiers);
+    else screens::setPointerForControls(x, y, modifiers);
+}
+
+void mapScreenOnCommand(int32_t phase) {
+    switch (phase) {
+    case xk_PHASE_LOADING: setCursorType(screens::kPointerBusy); break;
+    case xk_PHASE_LOADED:
+        setCursorType(screens::kPointerArrow);
+        screens::stopCdMusic();
+        screens::playTurnTheme(true);
+        break;
+    case xk_PHASE_UNLOADING:
+        // The timers must not call into a screen that is gone.
+        setTimers(false);
+        screens::stopTurnTimer();
+        gState.open = false;
+        break;
+    case xk_PHASE_UNCOVERED:
+        if (xScreenStack != nullptr && xScreenStack->xDepth() == 0) {
+            // What lay under the pop-up was put back as it was: the game may have changed
+            // since, so the view is brought up to date before it is shown.
+            mapScreenView().redraw(model(), false);
+            copyViewToScreen();
+            xScreenStack->xRedrawCurrent();
+            showPanels();
+            drawDirty();
+        }
+        break;
+    case xk_PHASE_REPAINT:
+        requestMapRedraw(mapRedrawAll);
+        queueMapCommand(mapCommandSidePanel);
+        mapScreenView().forget();
+        if (xScreenStack != nullptr) xScreenStack->xRedrawCurrent();
+        drawStackPanel();
+        showPanels();
+        gState.lampLog = gState.lampReinforcements = -1;
+        updateTurnIndicators(0);
+        drawDirty();
+        break;
+    default: break;
+    }
+}
+
+void requestMapRedraw(int16_t level) {
+    if (level == 0) return;
+    if (std::abs(level) >= std::abs(gState.redrawLevel)) gState.redrawLevel = level;
+}
+
+int queueMapCommand(int command) {
+    int before = 0;
+    for (int c = 1; c <= 7; ++c)
+        if ((gState.pendingCommands & (1u << c)) != 0) {
+            before = c;
+            break;
+        }
+    if (command == mapCommandRestart) {
+        gState.startPending = 1;
+        gState.startJustRan = 0;
+    } else if (command >= 1 && command <= 7) {
+        gState.pendingCommands = static_cast<uint16_t>(gState.pendingCommands | (1u << command));
+    }
+    return before;
+}
+
+void requestRescrollAfterLoad(int32_t col, int32_t row, bool otherScenario) {
+    gState.rescrollX = static_cast<int16_t>(col);
+    gState.rescrollY = static_cast<int16_t>(row);
+    requestMapRedraw(otherScenario ? mapRedrawRescroll : mapRedrawRescrollSmooth);
+}
+
+void setMapRefreshFlags(int flag) {
+    if (flag == 2) gState.refreshSelectNext = true;
+    else if (flag == 3) gState.refreshView = true;
+    else if (flag == 4) gState.refreshSidePanel = true;
+}
+
+void requestMinimapRefresh() { gState.refreshMinimap = true; }
+
+void switchMapDetail() {
+    setCursorType(screens::kPointerBusy);
+    MapDisplay& d = mapScreenView().display();
+    d.detailed = !d.detailed;
+    requestMapRedraw(mapRedrawAll);
+    setCursorType(screens::kPointerArrow);
+}
+
+void updateTurnIndicators(int reset) {
+    if (!mapScreenIsTop()) return;
+    const GameModel& m = model();
+    const bool messages = m.machine.networkGame || m.state.emailMarker != 0;
+    xcBmap* panel = xFindBmap(17);
+    if (panel == nullptr) return;
+    auto lamp = [panel](int16_t& remembered, int value, int32_t x, bool force) {
+        if (!force && remembered == value) return;
+        remembered = static_cast<int16_t>(value);
+        panel->xTransScrAbs(value != 0 ? 322 : 340, 181, 17, 17, x, 1);
+    };
+    if (reset != 0) {
+        lamp(gState.lampReinforcements, 0, 295, true);
+        if (messages) lamp(gState.lampLog, 0, 352, true);
+        gState.lampReinforcements = gState.lampLog = -1;
+        return;
+    }
+    lamp(gState.lampReinforcements, screens::countReinforcementsDue(false), 295, false);
+    if (messages) lamp(gState.lampLog, screens::hasUnreadChat() ? 1 : 0, 352, false);
+}
+
+void pumpWindowMsgs() {
+    static bool busy = false;
+    if (busy) return;
+    busy = true;
+    noteQueuedEscape();
+    if (xEventRing != nullptr) xEventRing->xClear();
+    presentNow();
+    busy = false;
+}
+
+void redrawMapView(int16_t level) {
+    MapView& v = mapScreenView();
+    v.setBounds(boundsFromState(model().state.viewBounds));
+    v.redraw(model(), level <= mapRedrawAll);
+    copyViewToScreen();
+    requestMinimapRefresh();
+}
+
+void scrollMapViewTo(int32_t col, int32_t row) {
+    MapView& v = mapScreenView();
+    const HexCoord target{col < 0 ? v.originCol() : col, row < 0 ? v.originRow() : row};
+    const std::vector<HexCoord> path = v.smoothScrollPath(target);
+    if (path.empty()) return;
+    vorn::os::Clock& clock = vorn::os::currentClock();
+    int32_t waited = 0;
+    for (const HexCoord& step : path) {
+        v.moveOrigin(step.col, step.row);
+        v.redraw(model(), false);
+        copyViewToScreen();
+        // Each step is shown; the whole scroll takes at most about 0.3 s.
+        presentNow();
+        if (waited + kStepPacingMs <= kScrollBudgetMs && &step != &path.back()) {
+            clock.sleepMs(kStepPacingMs);
+            waited += kStepPacingMs;
+        }
+    }
+    updateMapScrollBars();
+    requestMinimapRefresh();
+}
+
+void jumpMapViewTo(int32_t col, int32_t row) {
+    MapView& v = mapScreenView();
+    if (!v.moveOrigin(col, row)) return;
+    v.redraw(model(), false);
+    copyViewToScreen();
+    updateMapScrollBars();
+    requestMinimapRefresh();
+}
+
+void toggleMapOption(int n) {
+    MapDisplay& d = mapScreenView().display();
+    switch (n) {
+    case 1: d.grid = static_cast<int16_t>(d.grid != 0 ? 0 : 1); break;
+    case 2: d.roadOverlay = !d.roadOverlay; break;
+    case 3: d.hexsideOverlay = !d.hexsideOverlay; break;
+    case 4: d.labels = !d.labels; break;
+    case 5: case 6: case 7: case 8: case 9: d.flags[n] = !d.flags[n]; break;
+    case 10: d.detailed = !d.detailed; break;
+    case 11: d.option11 = true; break;
+    default: return;
+    }
+    if (n != 9) requestMapRedraw(mapRedrawAll);
+}
+
+void applyMapDisplayOptions(bool rebuildCounters) {
+    syncDisplayWithOptions();
+    if (rebuildCounters) mapScreenView().counters().forgetAll();
+    requestMapRedraw(mapRedrawAll);
+}
+
+void toggleShowUnits() {
+    MapDisplay& d = mapScreenView().display();
+    d.showUnits = !d.showUnits;
+    requestMapRedraw(mapRedrawAll);
+}
+
+} // namespace tavik

@@ -1,0 +1,75 @@
+#include "game/screens/networkNotices.h"
+
+#include "engine/core/xDebug.h"
+#include "engine/core/xcNet.h"
+#include "engine/xcScreen.h"
+#include "game/model/GameDispatcher.h"
+#include "game/model/gameMsg.h"
+#include "game/screens/messageBox.h"
+#include "game/screens/resourceIds.h"
+#include "game/screens/sessionStart.h"
+
+namespace tavik {
+void openStartScreen();
+} // namespace tavik
+
+namespace tavik::screens {
+
+namespace {
+
+NetworkNoticeState gNotices;
+
+// Before the start screen exists (network start, loading) nothing is open that could wait for
+// the other player, and the message box's pictures may not be loaded yet: the loading screen
+// simply ends in a solo start screen.
+bool gameScreensOpen() {
+    if (xScreenStack == nullptr || !xScreenStack->xIsBaseOpen()) return false;
+    const int32_t top = xScreenStack->xBase().xStreamId();
+    return top != ids::streamOfScreen(ids::screenNetStart) && top != ids::streamOfScreen(ids::screenLoading);
+}
+
+// Without the other player the session is of no more use: this machine plays alone from here.
+void leaveSession() {
+    endSession();
+    if (xcNet* net = xNetGlobal()) net->xBecomeSolo();
+}
+
+void backToStart() {
+    if (xScreenStack != nullptr) xScreenStack->xCloseAllPopups();
+    openStartScreen();
+}
+
+void quitBoxAnswered(int) { backToStart(); }
+
+} // namespace
+
+NetworkNoticeState& networkNoticeState() { return gNotices; }
+
+void installNetworkNotices(GameDispatcher& dispatcher) {
+    gNotices = NetworkNoticeState{};
+    dispatcher.setHandler(GameHandler::playerQuit, [](GameDispatcher&, const gameMsg& msg, int) {
+        if (payloadWord(msg, 0) == xNetLocalPlayer()) return;
+        xDebugPrintf(0, "the other player (%d) has quit the game\n", payloadWord(msg, 0));
+        gNotices.otherPlayerQuit = true;
+        leaveSession();
+        if (!gameScreensOpen()) return;
+        ++gNotices.gameOverShown;
+        showMsgBox(0, 1, "Network Game Over", "", "The other player has", "quit the game!", &quitBoxAnswered);
+    });
+}
+
+void onSessionNotice(const gameMsg& msg) {
+    if (msg.type != sessLost && msg.type != sessPlayerLeft) return;
+    xcNet* net = xNetGlobal();
+    // The network start screen watches its own session until the game starts.
+    if (net == nullptr || !net->startListReceived()) return;
+    xDebugPrintf(0, "the network session ended (%d)\n", static_cast<int>(msg.type));
+    leaveSession();
+    // After an orderly quit the box is already up and leads back to the start screen.
+    if (gNotices.otherPlayerQuit || !gameScreensOpen()) return;
+    ++gNotices.gameOverShown;
+    backToStart();
+    showMsgBox(0, 1, "Network Game Over", "", "The connection to the", "other player was lost.", nullptr);
+}
+
+} // namespace tavik::screens

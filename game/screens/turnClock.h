@@ -1,0 +1,75 @@
+#pragma once
+// The turn clock in the map screen's status corner: a countdown of the turn's time limit, or
+// else the wall clock. Message 35 starts the countdown (minutes := the time limit), message 36
+// shows what is left; once a second the machine that may act counts down, in a network game by
+// posting message 36 so that both machines show the same time. When the time is up that
+// machine ends the force turn (message 20). Message 20, from whatever source, stops it.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/model/gameMsg.h"
+
+namespace tavik {
+class GameDispatcher;
+} // namespace tavik
+
+namespace tavik::screens {
+
+// "%2d:%02d:%02d" on a 12-hour clock (hour 0 is 12) and "am" before noon, "pm" from noon on.
+struct WallClockText {
+    char time[16];
+    char suffix[4];
+};
+WallClockText wallClockText(int hour, int minute, int second);
+// "%d min %02d sec".
+std::string remainingTimeText(int32_t minutes, int32_t seconds);
+
+class TurnClock {
+public:
+    // Handles messages 35 and 36 of `dispatcher` and watches it for message 20.
+    explicit TurnClock(GameDispatcher& dispatcher);
+    ~TurnClock();
+    TurnClock(const TurnClock&) = delete;
+    TurnClock& operator=(const TurnClock&) = delete;
+
+    // Once a second (the map screen's slow timer).
+    void second();
+    // The countdown stops (end of a force turn, the map screen closing).
+    void stop() { counting_ = false; }
+
+    bool counting() const { return counting_; }
+    int32_t minutesLeft() const { return minutes_; }
+    int32_t secondsLeft() const { return seconds_; }
+
+    // How the clock is shown: the remaining time (colour 15) or the wall clock's time and its
+    // am/pm (colour 10). Empty: nothing is drawn.
+    std::function<void(const char* text, const char* suffix, int colour)> show;
+    // Whether the turn may end now (the map screen is the base screen and nothing else is
+    // being applied); answers false to try again at the next second.
+    std::function<bool()> mayEndTurn;
+    // The screens' part of ending the turn: pop-ups closed, the selection dropped, the map
+    // redrawn. Message 20 is posted after it.
+    std::function<void()> beforeTimeUp;
+    // The wall clock's hour, minute and second; false when the local time cannot be read.
+    std::function<bool(int& hour, int& minute, int& second)> localTime;
+
+private:
+    void onMessage(const gameMsg& msg);
+    void showRemaining(int32_t minutes, int32_t seconds);
+    void timeUp();
+
+    GameDispatcher& dispatcher_;
+    int observer_ = 0;
+    bool counting_ = false;
+    bool timeUpPending_ = false;
+    int32_t minutes_ = 0;
+    int32_t seconds_ = 0;
+};
+
+// The program's clock, on gameDispatcher(), drawn into the map screen's status strip.
+TurnClock& programTurnClock();
+// The countdown of the program's clock stops.
+void stopTurnTimer();
+
+} // namespace tavik::screens

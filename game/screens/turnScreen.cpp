@@ -1,0 +1,128 @@
+#include "game/screens/turnScreen.h"
+
+#include <cstdio>
+
+#include "engine/core/xDebug.h"
+#include "engine/core/xcNet.h"
+#include "engine/xVornCalls.h"
+#include "engine/xcBmap.h"
+#include "engine/xcScreen.h"
+#include "game/model/GameDispatcher.h"
+#include "game/screens/cursors.h"
+#include "game/screens/mapScreen.h"
+#include "game/screens/messageBox.h"
+#include "game/screens/resourceIds.h"
+
+namespace tavik {
+
+namespace {
+
+constexpr int32_t kCaptionLabel = 1;
+// Caption colours of a network game: a ready flag still missing, this player moves (or the
+// game is over), the other player moves.
+constexpr int32_t kColourWaiting = 18, kColourMayAct = 15, kColourWatching = 21;
+
+const char* forceName(int force) { return force == forceUS ? "U.S." : force == forceBritish ? "British" : "Axis"; }
+
+const char* pictureOf(int force) {
+    return force == forceUS ? "views\\aldturn" : force == forceBritish ? "views\\britturn" : "views\\axsturn";
+}
+
+int ownPlayer() {
+    const GameModel& model = gameModel();
+    return model.machine.networkGame ? model.machine.localPlayer : 0;
+}
+
+bool bothReady() {
+    const bool* ready = gameModel().rules.sequence.readyFlags;
+    return ready[0] && ready[1];
+}
+
+void pointer(int32_t, int32_t, int16_t) { setCursorType(screens::kPointerArrow); }
+
+void phase(int32_t p) {
+    if ((p == xk_PHASE_LOADED || p == xk_PHASE_UNCOVERED) && xScreenStack != nullptr) {
+        xScreenStack->xRedrawCurrent();
+        xScreenStack->xDrawDirty();
+    }
+}
+
+// The network handshake of the tick: the player who may not act says so first; the one who
+// may act answers once the other is ready.
+void readyHandshake() {
+    GameModel& model = gameModel();
+    if (!model.machine.networkGame) return;
+    const int own = model.machine.localPlayer & 1, other = own ^ 1;
+    const bool* ready = model.rules.sequence.readyFlags;
+    if (ready[own]) return;
+    const bool mayAct = gameDispatcher().mayPlayerAct(own) != 0;
+    if (!mayAct || ready[other]) {
+        gameDispatcher().postWord(gmPlayerReady, own);
+        xNetPollMsgs();
+    }
+}
+
+} // namespace
+
+void turnScreenCaption(int force, int turn, char* out, int outSize) {
+    std::snprintf(out, static_cast<size_t>(outSize), "%s Turn %d", forceName(force), turn);
+}
+
+bool turnScreenIsOpen() {
+    return xScreenStack != nullptr && xScreenStack->xCurrentScreenId() == ids::streamOfPopup(ids::popupTurnScreen);
+}
+
+void showTurnScreen(int force) {
+    if (xScreenStack == nullptr || turnScreenIsOpen()) return;
+    xBmapSetFile(ids::bitmapTurnPicture, pictureOf(force), 0);
+    pumpWindowMsgs();
+    const int16_t error = xScreenStack->xOpenPopup(ids::popupTurnScreen, &turnScreenEvent, &turnScreenPaint, &pointer,
+                                                   &phase, nullptr);
+    if (error != 0) {
+        // Without the pop-up nobody could start the phase: start it at once.
+        xDebugPrintf(0, "turn screen: pop-up did not open (%d); the phase starts\n", static_cast<int>(error));
+        gameDispatcher().postWord(gmTurnScreenDone, ownPlayer());
+    }
+}
+
+void closeTurnScreen() {
+    if (turnScreenIsOpen()) xScreenStack->xClosePopup();
+}
+
+void redrawTurnScreen() {
+    if (!turnScreenIsOpen()) return;
+    xScreenStack->xRedrawCurrent();
+    xScreenStack->xDrawDirty();
+}
+
+void turnScreenPaint(xcElementList*) {
+    if (!turnScreenIsOpen()) return;
+    const GameModel& model = gameModel();
+    char caption[40];
+    turnScreenCaption(model.state.forceToMove, model.state.turn, caption, sizeof caption);
+    if (xLabelSetText(kCaptionLabel, caption) != 0) xDebugPrintf(1, "turn screen: %s\n", caption);
+    if (model.machine.networkGame) {
+        const bool mayAct = gameDispatcher().mayPlayerAct(model.machine.localPlayer) != 0;
+        const int32_t colour = !bothReady() ? kColourWaiting
+                             : (mayAct || model.state.turn > model.state.lastTurn) ? kColourMayAct : kColourWatching;
+        xLabelSetColours(kCaptionLabel, colour, -1, -1);
+    }
+    xScreenStack->xDrawDirty();
+}
+
+int16_t turnScreenEvent(const xcEvent* event) {
+    if (event == nullptr) return 0;
+    switch (event->kind) {
+    case xk_EVENT_KEY:
+    case xk_EVENT_LBUTTON:
+    case xk_EVENT_RBUTTON:
+        if (event->kind == xk_EVENT_KEY && event->code == screens::kKeyScreenshot) xSaveScreenshot();
+        if (!gameModel().machine.networkGame || bothReady()) gameDispatcher().postWord(gmTurnScreenDone, ownPlayer());
+        break;
+    case xk_EVENT_TICK: readyHandshake(); break;
+    default: break;
+    }
+    return 0;
+}
+
+} // namespace tavik

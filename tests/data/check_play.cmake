@@ -1,0 +1,41 @@
+# Plays one scenario with tavik-runner and checks the report it gives as JSON: the game ended,
+# a history entry for every recorded phase, victory points paid, the scheduled withdrawals made.
+#   cmake -DRUNNER=<tavik-runner> -DARGS=<;-list of runner options> -DHISTORY=<n>
+#         -DWITHDRAWALS=<n> | -DWITHDRAWALS_AT_MOST=<n> [-DCOMPUTER_TURNS=<n>] -P check_play.cmake
+execute_process(COMMAND ${RUNNER} ${ARGS} --json RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "tavik-runner ${ARGS} ended with ${status}:\n${report}\n${errors}")
+endif()
+string(JSON result GET "${report}" result)
+string(JSON history GET "${report}" historyEntries)
+string(JSON withdrawals GET "${report}" withdrawals)
+string(JSON allied GET "${report}" cityPoints allied)
+string(JSON axis GET "${report}" cityPoints axis)
+string(JSON computerTurns GET "${report}" computerForceTurns)
+if(NOT result STREQUAL "game over")
+  message(FATAL_ERROR "the game did not end: ${report}")
+endif()
+if(NOT history EQUAL HISTORY)
+  message(FATAL_ERROR "${history} history entries, ${HISTORY} expected: ${report}")
+endif()
+# With combats some units due to withdraw, or all of them, are lost before their turn:
+# WITHDRAWALS_AT_MOST (the pass-only game checks the exact number).
+if(DEFINED WITHDRAWALS AND NOT withdrawals EQUAL WITHDRAWALS)
+  message(FATAL_ERROR "${withdrawals} units withdrawn, ${WITHDRAWALS} expected: ${report}")
+endif()
+if(DEFINED WITHDRAWALS_AT_MOST AND withdrawals GREATER WITHDRAWALS_AT_MOST)
+  message(FATAL_ERROR "${withdrawals} units withdrawn, at most ${WITHDRAWALS_AT_MOST} expected: ${report}")
+endif()
+math(EXPR cityPoints "${allied} + ${axis}")
+if(cityPoints LESS_EQUAL 0)
+  message(FATAL_ERROR "no city paid victory points: ${report}")
+endif()
+if(DEFINED COMPUTER_TURNS AND NOT computerTurns EQUAL COMPUTER_TURNS)
+  message(FATAL_ERROR "${computerTurns} computer force turns, ${COMPUTER_TURNS} expected: ${report}")
+endif()
+# Every order the computer gives is one the rules accept.
+string(JSON refused GET "${report}" refused)
+if(NOT refused EQUAL 0)
+  message(FATAL_ERROR "${refused} messages refused: ${report}")
+endif()
+message(STATUS "${report}")

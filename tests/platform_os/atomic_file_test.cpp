@@ -1,0 +1,141 @@
+#include "platform/os/atomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/os/files.h"
+#include "tests/platform_os/path_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vorn::test::TempRoots;
+
+// Runs `body` in a child process and answers what it returned (or -1 when it died another
+// way). Used where a case must change the process itself: its uid, its file-size limit, or
+// an exit between write and rename that stands for a crash.
+int inChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body() & 0xFF);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+class ReplaceFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = temp.base / "save";
+        target = folder / "game01.sav";
+        TempRoots::write(target, oldBytes);
+    }
+    void TearDown() override {
+        vorn::os::setFreeSpaceFunction(nullptr);
+        vorn::os::setBeforeReplaceRenameHook(nullptr);
+        ::chmod(folder.c_str(), 0755);
+    }
+    // Every name in the folder, to see what a replace left behind.
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& e : vorn::os::listDirectory(folder)) out.push_back(e.name);
+        return out;
+    }
+
+    TempRoots temp;
+    fs::path folder;
+    fs::path target;
+    const std::string oldBytes = std::string("the old game\0\1\2", 15);
+    const std::string newBytes = std::string(5000, 'N');
+};
+
+TEST_F(ReplaceFile, PutsTheWholeNewFileInPlaceAndNothingElse) {
+    EXPECT_EQ(vorn::os::replaceFile(target, newBytes.data(), newBytes.size()), 0);
+    EXPECT_EQ(TempRoots::read(target), newBytes);
+    EXPECT_EQ(names(), std::vector<std::string>{"game01.sav"});
+    // A new file, and an empty one, are written as well.
+    EXPECT_EQ(vorn::os::replaceFile(folder / "new.sav", "", 0), 0);
+    EXPECT_TRUE(fs::exists(folder / "new.sav"));
+    EXPECT_EQ(fs::file_size(folder / "new.sav"), 0u);
+}
+
+TEST_F(ReplaceFile, FailuresKeepTheOldFileByteForByte) {
+    struct Case {
+        const char* what;
+        std::function<int()> attempt;  // the replace's answer
+        int expected;
+    };
+    const Case cases[] = {
+        {"free space below the file's real size",
+         [&] {
+             // More than the old file and more than a small threshold, less than the new file.
+             vorn::os::setFreeSpaceFunction([&](const fs::path&) { return std::optional<uint64_t>(newBytes.size() - 1); });
+             const int result = vorn::os::replaceFile(target, newBytes.data(), newBytes.size());
+             vorn::os::setFreeSpaceFunction(nullptr);
+             return result;
+         },
+         ENOSPC},
+        {"the disc fills up during the write",
+         [&] {
+             return inChild([&] {
+                 // The file-size limit makes the kernel refuse the write part-way, as a full disc does.
+                 std::signal(SIGXFSZ, SIG_IGN);
+                 const rlimit limit{1000, 1000};
+                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 0;
+                 return vorn::os::replaceFile(target, newBytes.data(), newBytes.size());
+             });
+         },
+         EFBIG},
+        {"a read-only folder",
+         [&] {
+             ::chmod(temp.base.c_str(), 0755);
+             ::chmod(folder.c_str(), 0555);
+             return inChild([&] {
+                 // Root writes anywhere: the case runs as an unprivileged user then.
+                 if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 0;
+                 return vorn::os::replaceFile(target, newBytes.data(), newBytes.size());
+             });
+         },
+         EACCES},
+        {"the name is a folder",
+         [&] { return vorn::os::replaceFile(folder, newBytes.data(), newBytes.size()); },
+         EISDIR},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.attempt(), c.expected) << c.what;
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(TempRoots::read(target), oldBytes) << c.what;
+        EXPECT_EQ(names(), std::vector<std::string>{"game01.sav"}) << c.what << ": the temporary is removed";
+    }
+}
+
+TEST_F(ReplaceFile, ACrashBetweenWriteAndRenameLeavesTheOldFile) {
+    const int exitCode = inChild([&] {
+        vorn::os::setBeforeReplaceRenameHook([](const fs::path& temporary) {
+            // The new bytes are complete on the disc at this point; the process dies here.
+            ::_exit(fs::file_size(temporary) == 5000 ? 42 : 1);
+        });
+        vorn::os::replaceFile(target, newBytes.data(), newBytes.size());
+        return 0;
+    });
+    ASSERT_EQ(exitCode, 42);
+    EXPECT_EQ(TempRoots::read(target), oldBytes);
+    // What the crash left is a hidden file that no listing by extension picks up, and the
+    // next save goes through.
+    const auto left = names();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].rfind(".game01.sav.", 0), 0u) << left[0];
+    EXPECT_FALSE(vorn::os::wildcardMatch("*.sav", left[0]));
+    EXPECT_EQ(vorn::os::replaceFile(target, newBytes.data(), newBytes.size()), 0);
+    EXPECT_EQ(TempRoots::read(target), newBytes);
+}
+
+} // namespace

@@ -1,0 +1,264 @@
+// The network start screen over the running program: it opens before the loading screen when
+// the join callback asked for it, hosts on a port the system picks (and says which), takes a
+// guest that joins over 127.0.0.1, starts both into the loading screen, joins a host itself,
+// and answers failures with a reason and the choice again.
+#include "gameDataFixture.h"
+
+#include "engine/core/xcNet.h"
+#include "engine/xVornCalls.h"
+#include "engine/xcLabel.h"
+#include "engine/xcScreen.h"
+#include "game/model/GameDispatcher.h"
+#include "game/model/gameMsg.h"
+#include "game/screens/messageBox.h"
+#include "game/screens/netStartScreen.h"
+#include "game/screens/networkNotices.h"
+#include "game/screens/startScreen.h"
+#include "game/screens/sessionStart.h"
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+namespace screentest {
+namespace {
+
+using namespace tavik::ids;
+using namespace tavik::netStartControl;
+using tavik::screens::NetStartPhase;
+using tavik::screens::netStartState;
+
+xcEvent event(int32_t kind, int32_t code) {
+    xcEvent e;
+    e.xSet(kind, code, 0, 0, 0, 0, 0);
+    return e;
+}
+
+class NetStartScreen : public GameDataTest {
+protected:
+    void SetUp() override {
+        ::unsetenv("VORN_NET");
+        ::unsetenv("VORN_NET_LAUNCH");
+        makeData();
+        vorn::test::TempRoots::write(roots.roots.configDir / "NET.INI", "NET\r\nPC000042\r\nAnna\r\n");
+        // The program's own start: NET.INI asks for network play, no launch settings, and the
+        // session layer's join callback asks for the screen.
+        tavik::screens::requestNetStartScreen(false);
+        hooks.init = [] { return testVornInit() == 1 && tavik::screens::startSession() == 0 ? 1 : 0; };
+        boot();
+        ASSERT_TRUE(tavik::screens::netStartScreenRequested() || onScreen());
+        ASSERT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenNetStart));
+        net = xNetGlobal();
+        ASSERT_NE(net, nullptr);
+    }
+    void TearDown() override {
+        tavik::screens::requestNetStartScreen(false);
+        tavik::screens::endSession();
+        GameDataTest::TearDown();
+    }
+    void click(int32_t id) {
+        const xcEvent e = event(xk_EVENT_CLICK, id);
+        tavik::screens::netStartEvent(&e);
+    }
+    void tick() {
+        const xcEvent e = event(xk_EVENT_TICK, 0);
+        tavik::screens::netStartEvent(&e);
+    }
+    std::string label(int32_t id) {
+        auto* l = dynamic_cast<xcTextLabel*>(xScreenStack->xFindElement(id));
+        return l != nullptr ? l->xText() : "<none>";
+    }
+    bool onScreen() { return xScreenStack->xCurrentScreenId() == streamOfScreen(screenNetStart); }
+    bool listHas(const std::string& line) {
+        for (const std::string& l : netStartState().lines)
+            if (l == line) return true;
+        return false;
+    }
+    // Ticks the screen and polls the other end until `done` or five seconds have passed.
+    template <class Done>
+    bool tickUntil(xcNet& other, Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (onScreen()) tick();
+            other.xWaitForActivity(2);
+            if (other.xJoining()) other.xPollJoin();
+            else other.xReceive();
+        }
+        return true;
+    }
+    std::string netIni() {
+        std::ifstream in(roots.roots.configDir / "NET.INI", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    xcNet* net = nullptr;
+};
+
+TEST_F(NetStartScreen, HostsOnAFreePortTakesTheGuestAndStartsBoth) {
+    char name[80] = {};
+    xEntryGetText(nameEntry, name);
+    EXPECT_EQ(std::string(name), "Anna");
+    xEntrySetText(portEntry, "0");
+    click(hostButton);
+    ASSERT_EQ(netStartState().phase, NetStartPhase::Hosting);
+    const uint16_t port = net->xListenPort();
+    ASSERT_NE(port, 0);
+    EXPECT_NE(label(portLabel).find(std::to_string(port)), std::string::npos) << label(portLabel);
+    EXPECT_TRUE(listHas("   Anna has joined"));
+
+    xcNet guest;
+    guest.xInit("", [](const gameMsg&, int) {}, nullptr);
+    ASSERT_EQ(guest.xBeginJoin("127.0.0.1", port, "Bert"), 0);
+    ASSERT_TRUE(tickUntil(guest, [&] { return listHas("   Bert has joined"); }));
+    click(startButton);
+    EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenLoading));
+    EXPECT_TRUE(netStartState().network);
+    EXPECT_EQ(xNetPlayerCount(), 2);
+    EXPECT_EQ(xNetLocalPlayer(), 0);
+    EXPECT_NE(tavik::gameDispatcher().port(), nullptr);
+    ASSERT_TRUE(tickUntil(guest, [&] { return guest.startListReceived(); }));
+    EXPECT_EQ(guest.xOwnPlayer(), 1);
+    // NET.INI keeps its three lines; the address and port follow.
+    EXPECT_EQ(netIni(), "NET\r\nPC000042\r\nAnna\r\n\r\n0\r\n");
+}
+
+TEST_F(NetStartScreen, JoinsAHostByAddressAndPortAndClosesWhenTheStartListArrives) {
+    xcNet host;
+    host.xInit("", [](const gameMsg&, int) {}, nullptr);
+    ASSERT_EQ(host.xHostSession("127.0.0.1", 0, "Cara"), 0);
+    xEntrySetText(addressEntry, "127.0.0.1");
+    xEntrySetText(portEntry, std::to_string(host.xListenPort()).c_str());
+    click(joinButton);
+    ASSERT_TRUE(tickUntil(host, [&] { return netStartState().phase == NetStartPhase::Joined; }));
+    EXPECT_TRUE(listHas("You have joined the game"));
+    EXPECT_TRUE(listHas("   Waiting for others..."));
+    EXPECT_FALSE(netStartState().phase == NetStartPhase::Finished);
+    ASSERT_EQ(host.xPlayerCount(), 2);
+    ASSERT_EQ(host.xStartSession(), 0);
+    ASSERT_TRUE(tickUntil(host, [&] { return !onScreen(); }));
+    EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenLoading));
+    EXPECT_EQ(xNetLocalPlayer(), 1);
+    EXPECT_EQ(xNetPlayerCount(), 2);
+}
+
+TEST_F(NetStartScreen, FailuresAndCancelGiveTheChoiceAgain) {
+    // Nothing listens on the port: the reason, and the choice again.
+    uint16_t closedPort = 0;
+    {
+        vorn::TcpSocket probe = vorn::TcpSocket::listen("127.0.0.1", 0, nullptr);
+        closedPort = probe.localPort();
+    }
+    xEntrySetText(addressEntry, ("127.0.0.1:" + std::to_string(closedPort)).c_str());
+    click(joinButton);
+    xcNet idle;
+    ASSERT_TRUE(tickUntil(idle, [&] { return netStartState().phase == NetStartPhase::Choice; }));
+    EXPECT_NE(netStartState().status.find("Cannot join"), std::string::npos) << netStartState().status;
+    EXPECT_TRUE(onScreen());
+
+    // An empty address is refused before anything is tried.
+    xEntrySetText(addressEntry, "");
+    click(joinButton);
+    EXPECT_EQ(netStartState().phase, NetStartPhase::Choice);
+    EXPECT_FALSE(netStartState().status.empty());
+
+    // Start answers only on the host; Cancel closes the session and offers the choice.
+    click(startButton);
+    EXPECT_TRUE(onScreen());
+    xEntrySetText(portEntry, "0");
+    click(hostButton);
+    ASSERT_EQ(netStartState().phase, NetStartPhase::Hosting);
+    click(cancelButton);
+    EXPECT_EQ(netStartState().phase, NetStartPhase::Choice);
+    EXPECT_FALSE(net->inSession());
+    EXPECT_TRUE(netStartState().lines.empty());
+
+    // Solo: the game goes on alone.
+    click(soloButton);
+    EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenLoading));
+    EXPECT_TRUE(net->isSolo());
+    EXPECT_EQ(xNetPlayerCount(), 1);
+}
+
+TEST_F(NetStartScreen, AnUnwritableNetIniWarnsAndTheGameGoesOn) {
+    fs::remove(roots.roots.configDir / "NET.INI");
+    fs::create_directory(roots.roots.configDir / "NET.INI"); // a folder cannot be written as a file
+    click(soloButton);
+    EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenLoading));
+    EXPECT_FALSE(quitPosted());
+    EXPECT_NE(log().find("NET.INI could not be written"), std::string::npos);
+}
+
+// A game hosted by this program with a guest of the test's own, at the start screen.
+class OtherPlayerLeaves : public NetStartScreen {
+protected:
+    void SetUp() override {
+        NetStartScreen::SetUp();
+        xEntrySetText(portEntry, "0");
+        click(hostButton);
+        guest.xInit("", [this](const gameMsg& msg, int) { guestGot.push_back(msg.type); }, nullptr);
+        ASSERT_EQ(guest.xBeginJoin("127.0.0.1", net->xListenPort(), "Bert"), 0);
+        ASSERT_TRUE(tickUntil(guest, [&] { return listHas("   Bert has joined"); }));
+        click(startButton);
+        ASSERT_TRUE(tickUntil(guest, [&] { return guest.startListReceived(); }));
+        tavik::openStartScreen();
+        ASSERT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenStart));
+        ASSERT_EQ(tavik::startScreenState().networkGame, 1);
+    }
+    bool messageBoxOpen() { return xScreenStack->xCurrentScreenId() == streamOfPopup(popupMessageBox); }
+    // Polls as the program's idle work does, at most `polls` times.
+    void poll(int polls) {
+        for (int i = 0; i < polls; ++i) {
+            net->xWaitForActivity(20);
+            xNetPollMsgs();
+        }
+    }
+
+    xcNet guest;
+    std::vector<int16_t> guestGot;
+};
+
+TEST_F(OtherPlayerLeaves, ALostConnectionShowsNetworkGameOverAndASoloStartScreen) {
+    guest.xCloseSession(0); // as a killed process: no word, the stream ends
+    poll(1);
+    ASSERT_TRUE(messageBoxOpen());
+    EXPECT_EQ(label(1), "Network Game Over");
+    EXPECT_EQ(tavik::screens::networkNoticeState().gameOverShown, 1);
+    EXPECT_EQ(xNetPlayerCount(), 1);
+    EXPECT_EQ(tavik::gameDispatcher().port(), nullptr);
+    const xcEvent ok = event(xk_EVENT_CLICK, tavik::screens::kMsgBoxPositive);
+    xScreenStack->xDispatchEvent(ok);
+    EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenStart));
+    EXPECT_EQ(tavik::startScreenState().networkGame, 0);
+    poll(3);
+    EXPECT_EQ(tavik::screens::networkNoticeState().gameOverShown, 1);
+}
+
+TEST_F(OtherPlayerLeaves, AnOrderlyQuitIsToldOnceAndLeadsBackToTheStartScreen) {
+    const int16_t guestPlayer = 1;
+    ASSERT_EQ(guest.xPost(tavik::gmPlayerQuit, &guestPlayer, sizeof guestPlayer), 0);
+    guest.xCloseSession(200);
+    poll(3);
+    ASSERT_TRUE(messageBoxOpen());
+    EXPECT_EQ(label(3), "The other player has");
+    EXPECT_EQ(label(4), "quit the game!");
+    EXPECT_EQ(tavik::screens::networkNoticeState().gameOverShown, 1);
+    EXPECT_EQ(xNetPlayerCount(), 1);
+    const xcEvent ok = event(xk_EVENT_CLICK, tavik::screens::kMsgBoxPositive);
+    xScreenStack->xDispatchEvent(ok);
+    EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenStart));
+    EXPECT_EQ(tavik::startScreenState().networkGame, 0);
+}
+
+TEST_F(OtherPlayerLeaves, OurOwnQuitNumberShowsNothing) {
+    gameMsg own{};
+    own.type = tavik::gmPlayerQuit;
+    own.sender = 0;
+    own.payload[0] = 0;
+    tavik::dispatchGameMsg(own, 2);
+    EXPECT_FALSE(messageBoxOpen());
+    EXPECT_EQ(xNetPlayerCount(), 2);
+}
+
+} // namespace
+} // namespace screentest
