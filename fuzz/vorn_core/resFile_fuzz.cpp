@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint8_t entry[64];
         const int32_t size32 = xResEntrySize(type);
         for (int32_t i = -1; i < 40 && i <= header.count; ++i) res.xReadEntry(type, 0, i, entry, size32);
-        res.xReadEntry(type, 0, header.count - 1, entry, header.entrySize > 0 && header.entrySize <= 64 ? header.entrySize : 1);
+        // The count is the file's own word: any value, the most negative included.
+        const int32_t last = header.count > 0 ? header.count - 1 : -1;
+        res.xReadEntry(type, 0, last, entry, header.entrySize > 0 && header.entrySize <= 64 ? header.entrySize : 1);
     }
     for (int32_t id = -1; id <= 8; ++id) {
         xcResStream stream;

@@ -80,6 +80,12 @@ inline constexpr int32_t bitmapAssaultWork = 146;     // the assault screen's vi
 inline constexpr int32_t bitmapReportCounters = 170;
 inline constexpr int32_t bitmapScheduleBackdrop = 171;
 inline constexpr int32_t bitmapEquipmentBackdrop = 172;
+inline constexpr int32_t bitmapStatusBackdrop = 173;
+inline constexpr int32_t bitmapStatusWork = 174;      // the status report's small map and columns
+inline constexpr int32_t bitmapOrderOfBattleBackdrop = 175;
+inline constexpr int32_t bitmapOrderOfBattleWork = 176;
+inline constexpr int32_t bitmapHistoryBackdrop = 177;
+inline constexpr int32_t bitmapHistoryWork = 178;     // the turn history's overview as shown
 
 // Image cuts (entries of section 4).
 inline constexpr int32_t cutLoadingProgressFirst = 300; // the 15 progress pictures, 300-314
@@ -193,6 +199,12 @@ inline constexpr ResourceIdName kResourceIdTable[] = {
     {IdKind::Bitmap, "bitmapReportCounters", bitmapReportCounters, false},
     {IdKind::Bitmap, "bitmapScheduleBackdrop", bitmapScheduleBackdrop, false},
     {IdKind::Bitmap, "bitmapEquipmentBackdrop", bitmapEquipmentBackdrop, false},
+    {IdKind::Bitmap, "bitmapStatusBackdrop", bitmapStatusBackdrop, false},
+    {IdKind::Bitmap, "bitmapStatusWork", bitmapStatusWork, false},
+    {IdKind::Bitmap, "bitmapOrderOfBattleBackdrop", bitmapOrderOfBattleBackdrop, false},
+    {IdKind::Bitmap, "bitmapOrderOfBattleWork", bitmapOrderOfBattleWork, false},
+    {IdKind::Bitmap, "bitmapHistoryBackdrop", bitmapHistoryBackdrop, false},
+    {IdKind::Bitmap, "bitmapHistoryWork", bitmapHistoryWork, false},
 
     {IdKind::Cut, "cutLoadingProgressFirst", cutLoadingProgressFirst, false},
 
