@@ -850,6 +850,7 @@ void updateTurnIndicators(int reset) {
         return;
     }
     lamp(gState.lampReinforcements, screens::countReinforcementsDue(false), 295, false);
+    screens::updateScheduleButton();
     if (messages) lamp(gState.lampLog, screens::hasUnreadChat() ? 1 : 0, 352, false);
 }
 

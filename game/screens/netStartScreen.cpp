@@ -318,10 +318,8 @@ bool writeNetStartFile(const NetStartFile& file) {
     const int n = std::snprintf(text, sizeof text, "NET\r\n%s\r\n%s\r\n%s\r\n%u\r\n", file.netId.c_str(),
                                 file.name.c_str(), file.address.c_str(), static_cast<unsigned>(file.port));
     if (n <= 0 || n >= static_cast<int>(sizeof text)) return false;
-    xcFile out(kNetStartFileName, xk_FILE_CREATE);
-    if (out.xOpen() != 1) return false;
-    const bool written = out.xWrite(text, n) == n;
-    return out.xClose() == 1 && written;
+    // Through the atomic replace: a full disc leaves the last NET.INI whole, never half of one.
+    return xFileReplace(kNetStartFileName, text, static_cast<uint32_t>(n)) == 1;
 }
 
 int16_t netStartEvent(const xcEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/xDebug.h"
 #include "engine/xDraw.h"
@@ -9,6 +10,7 @@
 #include "engine/xVornCalls.h"
 #include "engine/xcBmap.h"
 #include "engine/xcBmapList.h"
+#include "engine/xcButton.h"
 #include "engine/xcControl.h"
 #include "engine/xcScreen.h"
 #include "game/model/GameDispatcher.h"
@@ -24,6 +26,10 @@ namespace {
 
 using namespace scheduleControl;
 using namespace scheduleLayout;
+
+// The map screen's schedule button and its two leaves on the button sheet.
+constexpr int32_t kMapScheduleButton = 34;
+constexpr int32_t kScheduleButtonDecemberX = 228, kScheduleButtonJanuaryX = 304;
 
 ScheduleView gView;
 
@@ -297,6 +303,26 @@ int countReinforcementsDue(bool refresh) {
     if (!refresh && gLamp.force == m.state.forceToMove && gLamp.turn == m.state.turn) return gLamp.count;
     gLamp = LampCache{m.state.forceToMove, m.state.turn, reinforcementsArrived(m, mayAct)};
     return gLamp.count;
+}
+
+bool calendarInJanuary(const ScenarioStart& start, int turn) {
+    return start.month != 12 || calendarDayAfter(start, dayOfTurn(turn)).month != 12;
+}
+
+void updateScheduleButton() {
+    static int shownTurn = -1;
+    static char shownScenario[sizeof(gameState::scenarioName)] = {};
+    if (xScreenStack == nullptr) return;
+    auto* button = dynamic_cast<xcBitmapButton*>(xScreenStack->xBase().xFindElement(kMapScheduleButton));
+    if (button == nullptr) return;
+    const GameModel& m = model();
+    if (shownTurn == m.state.turn && std::memcmp(shownScenario, m.state.scenarioName, sizeof shownScenario) == 0) return;
+    shownTurn = m.state.turn;
+    std::memcpy(shownScenario, m.state.scenarioName, sizeof shownScenario);
+    ScenarioStart start;
+    const bool january = readScenarioStart(gameFileStore(), m.state.scenarioName, sizeof m.state.scenarioName, start) &&
+                         calendarInJanuary(start, m.state.turn);
+    button->xSetSource(january ? kScheduleButtonJanuaryX : kScheduleButtonDecemberX, 0);
 }
 
 int16_t scheduleEvent(const xcEvent* event) {

@@ -58,6 +58,13 @@ void showScheduleCategory(int category);
 // for the force and turn unless `refresh` asks to count again.
 int countReinforcementsDue(bool refresh);
 
+// Whether the calendar of `turn` has reached January (a start month other than December, or
+// the days of play have passed the 31st).
+bool calendarInJanuary(const ScenarioStart& start, int turn);
+// The map screen's schedule button shows the December leaf, and the January leaf once the
+// calendar has turned. Reads the scenario's header only when the turn changes.
+void updateScheduleButton();
+
 // The text of a category's value in a cell ("-" when there is none); the weather and supply
 // are pictures and give "".
 std::string scheduleCellText(const ScheduleCell& cell, int category, bool axisView);

@@ -6,7 +6,9 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
+#include "engine/xcButton.h"
 #include "engine/xcControl.h"
 #include "engine/xcLabel.h"
 #include "engine/xcScreen.h"
@@ -57,6 +59,9 @@ TEST(ScheduleCalendar, AStartOn30DecemberRunsIntoJanuary1945AndTheWeekWrapsFrom3
         EXPECT_EQ(turnDateText(start, c.turn), c.dateLine) << "turn " << c.turn;
         for (int col = 0; col < 3; ++col) EXPECT_EQ(weekColumnText(start, c.turn, col), c.firstColumns[col]) << "turn " << c.turn;
     }
+    for (const auto& [turn, january] : {std::pair{4, false}, std::pair{5, true}, std::pair{45, true}})
+        EXPECT_EQ(calendarInJanuary(start, turn), january) << "turn " << turn;
+    EXPECT_TRUE(calendarInJanuary(ScenarioStart{2, 1, 1945}, 1));
     // The scenarios of the data set begin on Saturday 16 December.
     EXPECT_EQ(turnDateText(ScenarioStart{16, 12, 1944}, 1), "AM Saturday, 16th December 1944");
     EXPECT_EQ(weekColumnText(ScenarioStart{16, 12, 1944}, 31, 6), "Sat 6th");
@@ -265,6 +270,26 @@ TEST_F(ScheduleFromTheMap, TheButtonOpensTheWeekFromTheScenariosFirstDay) {
     EXPECT_EQ(scheduleView().force, gameModel().state.viewingForce);
     event(xk_EVENT_CLICK, scheduleControl::close);
     EXPECT_TRUE(mapScreenIsTop());
+}
+
+TEST_F(ScheduleFromTheMap, TheButtonTurnsToTheJanuaryLeafWhenTheCalendarDoes) {
+    doMapScreen(mapStartNew);
+    event();
+    event();
+    ASSERT_TRUE(turnScreenIsOpen());
+    event(xk_EVENT_KEY, ' ');
+    event();
+    ASSERT_TRUE(mapScreenIsTop());
+    auto* button = dynamic_cast<xcBitmapButton*>(xScreenStack->xBase().xFindElement(mapControl::schedule));
+    ASSERT_NE(button, nullptr);
+    updateTurnIndicators(0);
+    const int32_t december = button->xSourceX();
+    // Bastogne starts on 16 December: turn 31 is the 31st, turn 33 the 1st of January.
+    for (const auto& [turn, january] : {std::pair{31, false}, std::pair{33, true}, std::pair{2, false}}) {
+        gameModel().state.turn = static_cast<int16_t>(turn);
+        updateTurnIndicators(0);
+        EXPECT_EQ(button->xSourceX() != december, january) << "turn " << turn;
+    }
 }
 
 } // namespace

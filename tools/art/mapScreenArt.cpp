@@ -4,12 +4,14 @@
 
 namespace tavik::art {
 
-// Tool-bar buttons 18 x 18 at (19 i, 0), four state rows; End Turn 64 x 18 at (0, 72); order
+// Tool-bar buttons 18 x 18 at (19 i, 0), four state rows (16: the schedule in January); End Turn 64 x 18 at (0, 72); order
 // buttons 52 x 21 at (70 + 57 (k mod 5), 72 + 84 (k div 5)). The labels say what the buttons do
 // in two or three letters; the help text of each says it in full.
 void drawMapButtonSheet(Canvas& c) {
     static const char* toolbar[] = {"BD", "UN", "ZN", "SP", "AC", "RD", "DT", "MN", "ST", "AO", "XO", "HI", "SC", "EQ", "LG", "_"};
     for (int i = 0; i < 16; ++i) buttonRows(c, 19 * i, 0, 18, 18, toolbar[i], "DejaVu Sans Bold", 7.5);
+    // The schedule's January leaf (the December one is "SC"), shown once the calendar turns.
+    buttonRows(c, 19 * 16, 0, 18, 18, "JA", "DejaVu Sans Bold", 7.5);
     buttonRows(c, 0, 72, 64, 18, "END TURN", "DejaVu Sans Bold", 8);
     static const char* orders[] = {"RANGE", "CENTRE", "NEXT", "MOVE", "CLEAR", "UNDO", "DESEL", "HOLD", "DONE"};
     for (int k = 0; k < 9; ++k) buttonRows(c, 70 + 57 * (k % 5), 72 + 84 * (k / 5), 52, 21, orders[k], "DejaVu Sans Bold", 8);
