@@ -22,8 +22,17 @@ std::function<void(const fs::path&)> beforeRenameHook;
 fs::path temporaryName(const fs::path& path, int attempt) {
     static std::atomic<unsigned> counter{0};
     const unsigned n = counter.fetch_add(1, std::memory_order_relaxed);
-    return path.parent_path() / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                                 std::to_string(n) + "-" + std::to_string(attempt) + ".tmp");
+    // Appended piece by piece: gcc 12 at -O3 misreads `"." + string` as an overlapping copy.
+    std::string name = ".";
+    name += path.filename().string();
+    name += '.';
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(n);
+    name += '-';
+    name += std::to_string(attempt);
+    name += ".tmp";
+    return path.parent_path() / name;
 }
 
 int writeAll(int fd, const void* data, size_t size) {
