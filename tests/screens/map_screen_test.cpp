@@ -133,7 +133,8 @@ TEST_F(MapScreen, StartShowsTheTurnScreenThenTheAxisPhaseAndItsViews) {
 TEST_F(MapScreen, APassOnlyHotSeatGameRunsToItsEnd) {
     startBastogne();
     // Every click is either the turn screen's (the phase starts) or End Turn's (the turn
-    // passes); the smallest scenario has 14 turns of at most three forces.
+    // passes); Race for Bastogne, the scenario the map tests start, has 14 turns of at most
+    // three forces.
     for (int k = 0; k < 2 * 3 * 14 + 4; ++k) clickAt(next(600), 140 + 32, 2 + 9);
     EXPECT_EQ(runFor(next(2000)), 0);
     const tavik::gameState& s = tavik::gameModel().state;
