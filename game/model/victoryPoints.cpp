@@ -98,6 +98,14 @@ int unitLossGroup(const unitRecord& unit) {
     return 4;
 }
 
+int unitLossSteps(const unitRecord& u) { return u.highestStep <= 2 ? u.highestStep + 1 : 1; }
+
+int lossValueOfGroup(const victoryBlock& v, int side, int group) { return valueOfGroup(v.classValues[sideIndex(side)], group); }
+
+int unitLossPoints(const victoryBlock& v, const unitRecord& unit) {
+    return unitLossSteps(unit) * lossValueOfGroup(v, unit.side(), unitLossGroup(unit));
+}
+
 void computeVictoryTotals(GameModel& model) { computeVictoryTotalsInto(model, model.victory); }
 
 VictoryProjection projectVictoryTotals(const GameModel& model) {
@@ -121,12 +129,10 @@ void computeVictoryTotalsInto(const GameModel& model, victoryBlock& v) {
         const int side = u.side();
         if (side != sideAllied && side != sideAxis) continue;
         const int group = unitLossGroup(u);
-        const int steps = u.highestStep <= 2 ? u.highestStep + 1 : 1;
         sideTally& t = v.tallyOf(side);
         ++t.word[tallyUnitsLost + group - 1];
-        t.word[tallyStepsLost + group - 1] = static_cast<int16_t>(t.word[tallyStepsLost + group - 1] + steps);
-        t.word[tallyLossPoints + group - 1] =
-            static_cast<int16_t>(t.word[tallyLossPoints + group - 1] + steps * valueOfGroup(v.classValues[sideIndex(side)], group));
+        t.word[tallyStepsLost + group - 1] = static_cast<int16_t>(t.word[tallyStepsLost + group - 1] + unitLossSteps(u));
+        t.word[tallyLossPoints + group - 1] = static_cast<int16_t>(t.word[tallyLossPoints + group - 1] + unitLossPoints(v, u));
     }
     for (int side : {static_cast<int>(sideAllied), static_cast<int>(sideAxis)}) {
         sideTally& t = v.tallyOf(side);

@@ -44,6 +44,12 @@ VictoryProjection projectVictoryTotals(const GameModel& model);
 
 // Unit group of the loss values: 3 motorised, 1 and 2 by movement class, 4 the rest.
 int unitLossGroup(const unitRecord& unit);
+// The steps a lost unit counts: its highest step + 1.
+int unitLossSteps(const unitRecord& unit);
+// The points per lost step of a group (1-4) in the class entry of `side`.
+int lossValueOfGroup(const victoryBlock& v, int side, int group);
+// What losing the unit gives the enemy: its steps (highest step + 1) at its group's value.
+int unitLossPoints(const victoryBlock& v, const unitRecord& unit);
 
 // ---- turn history ---------------------------------------------------------------------------
 

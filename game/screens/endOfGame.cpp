@@ -22,6 +22,7 @@
 #include "game/screens/messageBox.h"
 #include "game/screens/resourceIds.h"
 #include "game/screens/startScreen.h"
+#include "game/screens/statusReport.h"
 #include "game/screens/turnClock.h"
 
 namespace tavik::screens {
@@ -68,9 +69,6 @@ void loadClosingText() {
     if (gEnd.pages == 0) xDebugPrintf(0, "end screen: %s could not be shown\n", name);
     else page->xShowPage(0);
 }
-
-// The status report opens here once it exists.
-void openStatusReport() { xDebugPrintf(0, "end screen: the status report is not built yet\n"); }
 
 void goOnPlaying() {
     if (networkGame()) return;

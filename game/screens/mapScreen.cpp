@@ -50,6 +50,7 @@
 #include "game/screens/resourceIds.h"
 #include "game/screens/schedule.h"
 #include "game/screens/startScreen.h"
+#include "game/screens/statusReport.h"
 #include "game/screens/turnClock.h"
 #include "game/screens/turnScreen.h"
 #include "platform/os/clock.h"
@@ -403,6 +404,7 @@ void onMapControlClick(const xcEvent& event) {
     case messageLog: screens::openChatLog(); break;
     case schedule: screens::openSchedule(); break;
     case equipment: screens::openEquipment(); break;
+    case status: screens::openStatusReport(); break;
     default: xDebugPrintf(1, "map screen: control %d is not built yet\n", static_cast<int>(event.code)); break;
     }
 }
@@ -739,7 +741,7 @@ void mapScreenOnOpen(xcElementList*) {
     // Controls whose work comes with later parts of the game stay disabled (their help says so).
     for (int32_t id = firstOrder; id <= lastOrder; ++id) setState(id, 2);
     refreshOrderButtons();
-    for (int32_t id : {status, alliedOb, axisOb, history}) setState(id, 2);
+    for (int32_t id : {alliedOb, axisOb, history}) setState(id, 2);
     drawDirty();
 }
 

@@ -240,7 +240,7 @@ namespace {
 TEST_F(MapController, ControlsNotBuiltYetAreDisabledAndSaySo) {
     openNewGame();
     startPhase();
-    for (int32_t id : {mapControl::status, mapControl::axisOb}) {
+    for (int32_t id : {mapControl::alliedOb, mapControl::axisOb}) {
         auto* control = dynamic_cast<xcControl*>(xScreenStack->xBase().xFindElement(id));
         ASSERT_NE(control, nullptr) << id;
         EXPECT_EQ(control->xGetState(), 2) << id;

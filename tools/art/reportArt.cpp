@@ -58,4 +58,29 @@ void drawEquipmentBackdrop(Canvas& c) {
     well(c, 295, 102, 244, 258, pal::paper);
 }
 
+void drawStatusBackdrop(Canvas& c) {
+    plate(c, 0, 0, c.width(), c.height());
+    // The view area the report fills with its places or units view.
+    well(c, 10, 2, 346, 394, pal::cube(1, 1, 0));
+    c.fillRect(12, 4, 342, 390, pal::cube(1, 1, 0));
+    // Each side: a title over its two view buttons, then its points in three rows.
+    const char* sides[2] = {"ALLIED", "AXIS"};
+    const char* rows[3] = {"Places held", "Enemy losses", "Total"};
+    for (int k = 0; k < 2; ++k) {
+        const int top = 116 * k;
+        caption(c, 457, top + 10, sides[k], 13, Align::Centre);
+        well(c, 366, top + 56, 182, 58, pal::paper);
+        for (int r = 0; r < 3; ++r) {
+            const int y = top + 60 + 18 * r;
+            if (r == 2) c.hLine(370, y - 2, 174, pal::darkPaper);
+            cairo_t* cr = c.layer();
+            c.source(cr, pal::ink);
+            drawText(cr, 372, y, rows[r], TextStyle{"DejaVu Sans", 10, Align::Left, 0.5});
+            c.fold();
+        }
+    }
+    caption(c, 457, 238, "BROWSE", 11, Align::Centre);
+    well(c, 458, 362, 88, 28, pal::cube(1, 1, 0));
+}
+
 } // namespace tavik::art

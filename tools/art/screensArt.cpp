@@ -108,6 +108,27 @@ void drawStatusSheet(Canvas& c) {
     c.fillRect(486, 0, 4, 4, pal::friendlyBlue);
     c.fillRect(490, 0, 4, 4, pal::hostileRed);
     c.fillRect(494, 0, 4, 4, pal::highlight);
+    // Arrows 15 x 25 on the key colour at (0, 0) pointing up and (15, 0) pointing down.
+    c.fillRect(0, 0, 30, 25, kKey);
+    for (int k = 0; k < 2; ++k) {
+        const bool up = k == 0;
+        const double x = 15 * k + 7.5, tip = up ? 1 : 24, base = up ? 9 : 16, tail = up ? 24 : 1;
+        cairo_t* cr = c.layer();
+        cairo_move_to(cr, x, tip);
+        cairo_line_to(cr, x - 6.5, base);
+        cairo_line_to(cr, x - 2, base);
+        cairo_line_to(cr, x - 2, tail);
+        cairo_line_to(cr, x + 2, tail);
+        cairo_line_to(cr, x + 2, base);
+        cairo_line_to(cr, x + 6.5, base);
+        cairo_close_path(cr);
+        c.source(cr, pal::highlight);
+        cairo_fill_preserve(cr);
+        c.source(cr, pal::black);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        c.fold();
+    }
 }
 
 void drawFormationFrames(Canvas& c) {
