@@ -39,7 +39,7 @@ constexpr int32_t kHeadingX = 312, kHeadingY = 336, kCellX = 383, kCellY = 120;
 constexpr int32_t kHolderAlliedX = 387, kHolderAxisX = 453, kHolderY = 10, kHolderWidth = 33, kHolderHeight = 101;
 constexpr int32_t kMarkAlliedX = 486, kMarkAxisX = 490, kMarkSelectedX = 494, kMarkSize = 4;
 constexpr int32_t kArrowUpX = 0, kArrowDownX = 15, kArrowWidth = 15, kArrowHeight = 25;
-constexpr uint8_t kInk = 16, kWhite = 15, kHighlight = 20, kPlate = 12, kLossRed = 17, kSupplyFace = 27;
+constexpr uint8_t kInk = 16, kPaper = 26, kWhite = 15, kHighlight = 20, kPlate = 12, kLossRed = 17, kSupplyFace = 27;
 
 int sideSlot(int side) { return side == sideAxis ? 1 : 0; }
 int otherSide(int side) { return side == sideAxis ? sideAllied : sideAxis; }
@@ -164,7 +164,7 @@ void drawUnitsView() {
         if (columnIsBlank(c)) continue;
         const int32_t x = columnX + columnStep * c;
         if (parts != nullptr) parts->xBlitScr(kHeadingX, kHeadingY, cellWidth, headingHeight, x, headingY);
-        xTextSetStyle(ids::fontSmall, kInk, 0, 0, 0);
+        xTextSetStyle(ids::fontSmall, kPaper, 0, 0, 0);
         xTextDrawCentred(x + cellWidth / 2, headingY, columnHeading(c, otherSide(gState.side)));
         const auto& cells = gState.columns.cells[c];
         // Rows before the scroll position are skipped; the next twelve fill the column from the
@@ -177,7 +177,7 @@ void drawUnitsView() {
         }
         if (cells.empty()) continue;
         char text[16];
-        xTextSetStyle(ids::fontSmall, kInk, 0, 0, 0);
+        xTextSetStyle(ids::fontSmall, kPaper, 0, 0, 0);
         std::snprintf(text, sizeof text, "%d", static_cast<int>(cells.size()));
         drawRightAligned(x + 24, totalsY, text);
         std::snprintf(text, sizeof text, "%d VP", gState.columns.total[c]);
@@ -201,7 +201,7 @@ void keepSelectionInList() {
 
 void drawPlaceList() {
     xBevelBoxScr(listX - 2, listTopY - 2, listWidth + 4, listRows * listRowHeight + 4, 10, 22);
-    xFillRectScr(listX, listTopY, listWidth, listRows * listRowHeight, 26);
+    xFillRectScr(listX, listTopY, listWidth, listRows * listRowHeight, kPaper);
     xcBmap* flags = xFindBmap(kFlagBitmap);
     for (int r = 0; r < listRows; ++r) {
         const size_t i = static_cast<size_t>(gState.listTop + r);
