@@ -626,6 +626,8 @@ void doMapScreen(int16_t kind) {
         gState.resumeTurn = 1;
         gState.refreshView = true;
     }
+    // Another game (new, loaded or resumed): the reports forget what they showed of the last.
+    if (kind != mapStartRefresh) screens::resetStatusReport();
     gState.startKind = kind;
     gState.startPending = 1;
     gState.queueTurnOnOpen = kind != mapStartQuickSave ? 1 : 0;

@@ -360,6 +360,20 @@ TEST_F(StatusReportPopup, APlaceShowsItsWindowsAndAListPressOutsideTheRowsChange
     EXPECT_EQ(s.place, s.places[4]);
 }
 
+TEST_F(StatusReportPopup, AnotherGameForgetsWhatTheReportShowedAndTheRefreshAfterTheEndKeepsIt) {
+    openStatusReport();
+    ASSERT_TRUE(statusReportIsOpen());
+    const StatusReportState& s = statusReportState();
+    click(statusControl::down);
+    const int picked = s.place;
+    ASSERT_NE(picked, -1);
+    click(statusControl::close);
+    doMapScreen(mapStartRefresh);
+    EXPECT_EQ(s.place, picked);
+    doMapScreen(mapStartNew);
+    EXPECT_EQ(s.place, -1);
+}
+
 TEST_F(StatusReportPopup, TheEndScreensStatusButtonOpensTheReportAndItClosesBackToIt) {
     openEndScreen();
     ASSERT_TRUE(endScreenIsOpen());
