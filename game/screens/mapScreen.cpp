@@ -52,6 +52,7 @@
 #include "game/screens/startScreen.h"
 #include "game/screens/statusReport.h"
 #include "game/screens/turnClock.h"
+#include "game/screens/turnHistory.h"
 #include "game/screens/turnScreen.h"
 #include "platform/os/clock.h"
 
@@ -405,6 +406,7 @@ void onMapControlClick(const xcEvent& event) {
     case schedule: screens::openSchedule(); break;
     case equipment: screens::openEquipment(); break;
     case status: screens::openStatusReport(); break;
+    case history: screens::openTurnHistory(); break;
     default: xDebugPrintf(1, "map screen: control %d is not built yet\n", static_cast<int>(event.code)); break;
     }
 }

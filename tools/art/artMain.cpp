@@ -93,6 +93,7 @@ const Picture kPictures[] = {
     {"ART/SCHEDBK.BMP", 560, 345, drawScheduleBackdrop},
     {"ART/EQUIPBK.BMP", 560, 400, drawEquipmentBackdrop},
     {"ART/STATBK.BMP", 560, 400, drawStatusBackdrop},
+    {"ART/HISTBK.BMP", 640, 480, drawHistoryBackdrop},
     {"ART/NETSTART.BMP", 640, 480, drawNetStartBackdrop},
     {"ART/ASSAULT.BMP", 640, 480, drawAssaultBackdrop},
     {"ART/TXTENTRY.BMP", 320, 150, drawTextEntryBackdrop},

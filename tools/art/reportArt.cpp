@@ -83,4 +83,23 @@ void drawStatusBackdrop(Canvas& c) {
     well(c, 458, 362, 88, 28, pal::cube(1, 1, 0));
 }
 
+void drawHistoryBackdrop(Canvas& c) {
+    plate(c, 0, 0, c.width(), c.height());
+    // The overview's well (the overview map goes in at 8,8) and the legend strip below it; the
+    // game draws a marker of each kind at 14 + 82 k, 444 beside its caption.
+    well(c, 6, 6, 500, 414, pal::cube(1, 1, 0));
+    well(c, 6, 424, 500, 50, pal::cube(1, 1, 0));
+    const char* legend[6] = {"Allied unit", "Axis unit", "Seen partly", "Defended", "Border", "Combat"};
+    for (int k = 0; k < 6; ++k) caption(c, 14 + 82 * k + 11, 442, legend[k], 9);
+    // The emblem of the force, the title, the turn shown and both sides' points.
+    well(c, 510, 5, 39, 47, pal::cube(1, 1, 0));
+    caption(c, 594, 12, "TURN", 13, Align::Centre);
+    caption(c, 594, 30, "HISTORY", 13, Align::Centre);
+    well(c, 514, 58, 120, 22, pal::paper);
+    caption(c, 574, 132, "ALLIED POINTS", 10, Align::Centre);
+    well(c, 514, 148, 120, 22, pal::paper);
+    caption(c, 574, 182, "AXIS POINTS", 10, Align::Centre);
+    well(c, 514, 198, 120, 22, pal::paper);
+}
+
 } // namespace tavik::art
