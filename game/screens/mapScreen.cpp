@@ -745,7 +745,7 @@ void mapScreenOnOpen(xcElementList*) {
     // Controls whose work comes with later parts of the game stay disabled (their help says so).
     for (int32_t id = firstOrder; id <= lastOrder; ++id) setState(id, 2);
     refreshOrderButtons();
-    for (int32_t id : {alliedOb, axisOb, history}) setState(id, 2);
+    for (int32_t id : {alliedOb, axisOb}) setState(id, 2);
     drawDirty();
 }
 

@@ -88,8 +88,9 @@ void updateControls() {
     setControl(next, act && gView.turnShown < last);
     setControl(replay, act && last > 1);
     setControl(combats, act && !overviewCombatSites(model()).empty());
+    // The bar stays on during a replay, where it shows the turn replayed.
     if (xcScrollBar* bar = turnScrollBar()) {
-        if (last > 1 && !gView.replaying) bar->xEnable();
+        if (last > 1) bar->xEnable();
         else bar->xDisable();
     }
 }

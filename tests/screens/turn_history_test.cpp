@@ -68,6 +68,9 @@ protected:
     }
     bool historyOpen() const { return xScreenStack->xCurrentScreenId() == ids::streamOfPopup(ids::popupTurnHistory); }
     void openFromTheMap() {
+        auto* button = dynamic_cast<xcControl*>(xScreenStack->xBase().xFindElement(mapControl::history));
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->xGetState(), 2) << "the map's history button takes presses";
         event(xk_EVENT_CLICK, mapControl::history);
         ASSERT_TRUE(historyOpen()) << log();
     }
