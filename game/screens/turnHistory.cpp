@@ -248,6 +248,8 @@ bool animateCombatMarks() {
     xcBmap* sheet = loadedBitmap(overviewSheet::bitmap);
     bool stopped = false;
     for (const OverviewSite& site : overviewCombatSites(model())) {
+        // The pop-up may have been closed during a wait (the turn clock closes pop-ups).
+        if (!isTop()) return true;
         // The burst stands a hex up and left of the site, its 24 x 24 kept to put back.
         const OverviewPoint p = overviewPlaceOf(site.col, site.row);
         const int32_t bx = p.x - 8, by = p.y - 8;
@@ -258,6 +260,7 @@ bool animateCombatMarks() {
         }
         ++gView.sitesAnimated;
         stopped = waitOrStop(kSiteWait);
+        if (!isTop()) return true;
         if (burst)
             sheet->xBlitScr(overviewSheet::saveX, overviewSheet::saveY, overviewSheet::burstSize, overviewSheet::burstSize, bx, by);
         painter().combatMark(site.col, site.row);
@@ -281,6 +284,10 @@ bool replayTurns() {
     for (int t = 1; t <= last && !stopped; ++t) {
         for (int n : {1, 0}) {
             if (!over && n == 0) break;
+            if (!isTop()) {
+                stopped = true;
+                break;
+            }
             setHistoryView(m, over ? n : -1, t);
             if (!historyHasUnits(m)) continue;
             drawTurnTexts(t);

@@ -206,6 +206,23 @@ TEST_F(TurnHistory, AKeyOrACloseRequestEndsTheReplayAtOnce) {
     }
 }
 
+TEST_F(TurnHistory, APopUpClosedUnderARunningReplayEndsIt) {
+    ASSERT_NO_FATAL_FAILURE(playTo(4));
+    openFromTheMap();
+    // As the turn clock does when time is up: the pop-ups close on a tick during a wait.
+    static int ticks = 0;
+    ticks = 0;
+    xTimer->xSetCallback(3, [] {
+        if (++ticks == 5) xScreenStack->xCloseAllPopups();
+    }, 1);
+    EXPECT_TRUE(replayTurns());
+    xTimer->xSetCallback(3, nullptr, 0);
+    EXPECT_TRUE(mapScreenIsTop());
+    EXPECT_LE(turnHistoryView().replayTurnsShown, 1);
+    EXPECT_FALSE(turnHistoryView().open);
+    EXPECT_TRUE(historyIsCurrent(gameModel()));
+}
+
 TEST_F(TurnHistory, HexesOfALoadedFileBeyondTheOverviewDrawNothing) {
     ASSERT_NO_FATAL_FAILURE(playTo(3));
     // A file whose first turn names hexes of the grid that the overview does not show: a
