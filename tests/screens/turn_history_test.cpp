@@ -1,4 +1,6 @@
-// The turn history over a hot-seat game of the data set played through the program's one
+// The overview's markers on the fixture game: the lowest unit of a hex as the viewer sees it,
+// only what changed drawn again, borders only with their flag and for the present turn. And
+// the turn history over a hot-seat game of the data set played through the program's one
 // composition: the scroll bar and the replay are off on the first turn, the points shown are
 // the game's own for every turn, the markers stand on the overview, a key or a close request
 // ends a replay at once, and history words of a loaded file that name hexes beyond the
@@ -7,7 +9,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/xcBmap.h"
 #include "engine/xcBmapList.h"
@@ -16,6 +21,7 @@
 #include "engine/xcScrollBar.h"
 #include "engine/xcTimer.h"
 #include "game/model/GameModel.h"
+#include "game/model/fixtureModel.h"
 #include "game/model/gameSession.h"
 #include "game/model/saveFiles.h"
 #include "game/model/stateHash.h"
@@ -32,6 +38,108 @@ using namespace tavik;
 using namespace tavik::screens;
 using vorn::platform::MessageKind;
 using vorn::platform::WindowMessage;
+
+// The markers' painter, writing down what it is asked to draw, hex by hex.
+struct RecordingPainter final : OverviewPainter {
+    std::vector<std::string> ops;
+    void add(const char* what, int col, int row, int a = -1, int b = -1) {
+        std::string op = std::string(what) + " " + std::to_string(col) + "," + std::to_string(row);
+        if (a >= 0) op += " " + std::to_string(a);
+        if (b >= 0) op += " " + std::to_string(b);
+        ops.push_back(op);
+    }
+    void unit(int col, int row, int picture, int force) override { add("unit", col, row, picture, force); }
+    void defended(int col, int row, int owner) override { add("defended", col, row, owner); }
+    void border(int col, int row, int side) override { add("border", col, row, side); }
+    void combatMark(int col, int row) override { add("mark", col, row); }
+    void restore(int col, int row) override { add("restore", col, row); }
+    std::vector<std::string> take() { return std::exchange(ops, {}); }
+    size_t count(const std::string& prefix) const {
+        size_t n = 0;
+        for (const std::string& op : ops) n += op.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+};
+
+using Ops = std::vector<std::string>;
+
+// The fixture game seen by the Axis at its first turn, recorded: the U.S. units 2 and 3 share
+// 5,5, unit 1 is seen partly, the British unit not at all, the Axis hex 8,5 is defended.
+std::unique_ptr<GameModel> markerGame() {
+    auto m = std::make_unique<GameModel>();
+    buildFixtureModel(*m);
+    m->unit(1).unitClass = classInfantry;
+    m->unit(2).unitClass = classMotorised;
+    m->unit(3).unitClass = classArmour;
+    for (int slot = 5; slot <= 8; ++slot) m->unit(slot).unitClass = classInfantry;
+    m->unit(1).setHiddenLevel(2);
+    m->unit(4).setHiddenLevel(3);
+    m->cell(8, 5).flags |= cellAxisWeakDefended;
+    resetHistoryAtStart(*m);
+    recordHistoryTurn(*m);
+    setHistoryView(*m, -1, -1);
+    return m;
+}
+
+TEST(OverviewMarkers, TheLowestUnitOfAHexShowsAsSeenAndOnlyWhatChangedIsDrawnAgain) {
+    auto m = markerGame();
+    OverviewStamps stamps;
+    ASSERT_TRUE(stamps.allocate());
+    RecordingPainter p;
+    drawOverviewMarkers(*m, stamps, p, true, false);
+    EXPECT_EQ(p.take(), (Ops{"unit 3,3 16 1", "unit 5,5 4 1", "unit 8,5 9 3", "unit 9,2 9 3", "unit 10,8 9 3",
+                             "defended 8,5 2"}));
+    EXPECT_EQ(stamps.at(5, 5), 4);
+    EXPECT_EQ(stamps.at(8, 5), overviewStamp::defended);
+
+    // Nothing changed: only the defended hex with its unit under it is drawn again, from the
+    // backdrop up.
+    drawOverviewMarkers(*m, stamps, p, true, false);
+    EXPECT_EQ(p.take(), (Ops{"restore 8,5", "unit 8,5 9 3", "defended 8,5 2"}));
+
+    // Unit 2 is now seen only partly and unit 6 moved: the old pictures are put back first.
+    m->unit(2).setHiddenLevel(2);
+    m->unit(6).hexY = 3;
+    drawOverviewMarkers(*m, stamps, p, true, false);
+    EXPECT_EQ(p.take(), (Ops{"restore 5,5", "unit 5,5 16 1", "restore 8,5", "unit 8,5 9 3", "unit 9,3 9 3", "defended 8,5 2", "restore 9,2"}));
+    EXPECT_EQ(stamps.at(9, 2), 0);
+
+    // After the last turn every unit shows its own picture, the hidden ones too.
+    m->state.turn = static_cast<int16_t>(m->state.lastTurn + 1);
+    drawOverviewMarkers(*m, stamps, p, true, false);
+    EXPECT_EQ(p.take(), (Ops{"restore 3,3", "unit 3,3 9 1", "restore 5,5", "unit 5,5 4 1", "unit 2,8 9 2", "restore 8,5",
+                             "unit 8,5 9 3", "defended 8,5 2"}));
+
+    // Without stamps nothing is drawn.
+    stamps.release();
+    drawOverviewMarkers(*m, stamps, p, true, false);
+    EXPECT_TRUE(p.take().empty());
+}
+
+TEST(OverviewMarkers, BordersShowOnlyWithTheirFlagAndOnlyForThePresentTurn) {
+    struct Case {
+        bool flag, present;
+        bool borders;
+    };
+    for (const Case& c : {Case{false, true, false}, Case{true, true, true}, Case{true, false, false}}) {
+        auto m = markerGame();
+        if (!c.present) {
+            m->state.turn = 2;
+            recordHistoryTurn(*m);
+            setHistoryView(*m, -1, 1);
+        }
+        OverviewStamps stamps;
+        ASSERT_TRUE(stamps.allocate());
+        RecordingPainter p;
+        drawOverviewMarkers(*m, stamps, p, c.present, c.flag);
+        EXPECT_EQ(p.count("border"), c.borders ? 2u * fixtureRows : 0u) << c.flag << c.present;
+        if (c.borders) {
+            EXPECT_EQ(std::count(p.ops.begin(), p.ops.end(), "border 6,1 1"), 1);
+            EXPECT_EQ(std::count(p.ops.begin(), p.ops.end(), "border 7,1 2"), 1);
+        }
+        EXPECT_EQ(p.count("unit"), 5u) << "the recorded turn 1 shows the same units";
+    }
+}
 
 class TurnHistory : public GameDataTest {
 protected:
