@@ -314,6 +314,10 @@ static_assert(sizeof(armyRecord) == 190);
 static_assert(offsetof(armyRecord, key) == 2 && offsetof(armyRecord, iconX) == 6 && offsetof(armyRecord, reserved10) == 10);
 static_assert(offsetof(armyRecord, shortName) == 30 && offsetof(armyRecord, longName) == 60 && offsetof(armyRecord, members) == 110);
 
+// The order-of-battle picture in which the icon positions of armies and divisions lie: 24 x 24
+// icons, each within a 30 x 30 frame, below a title strip 26 pixels high.
+inline constexpr int orderOfBattleWidth = 584, orderOfBattleHeight = 226, orderOfBattleTitleHeight = 26;
+
 // ---- cityRecord, entryPoint ----------------------------------------------------------------
 
 enum cityFlag : uint16_t { citySupplies = 0x0001, cityHeldByAllies = 0x0004 };

@@ -15,21 +15,6 @@ constexpr int kLabelCount = 407;      // designation labels 1..406
 constexpr int kSymbolCount = 32;      // symbols 0..15 and the alternatives 16..31
 constexpr int kSizeMarkCount = 5;     // size marks 0..4
 
-void background(const PixelSurface& parts, int p, const PixelSurface& dst, int32_t x, int32_t y) {
-    if (p < 0 || p >= kBackgroundCount) return;
-    copyRect(parts, 256 + (p % 10) * 25, 128 + (p / 10) * 25, 24, 24, dst, x, y, CopyMode::keyed);
-}
-
-void insignia(const PixelSurface& parts, int k, const PixelSurface& dst, int32_t x, int32_t y) {
-    if (k <= 0 || k >= kInsigniaCount) return;
-    copyRect(parts, (k % 15) * 17, 260 + (k / 15) * 16, 16, 15, dst, x, y, CopyMode::keyed);
-}
-
-void designation(const PixelSurface& parts, int n, const PixelSurface& dst, int32_t x, int32_t y) {
-    if (n <= 0 || n >= kLabelCount) return;
-    copyRect(parts, (n % 11) * 23, (n / 11) * 7, 22, 7, dst, x, y, CopyMode::keyed);
-}
-
 int divisionInsignia(const GameModel& model, int unit) {
     int division = 0;
     rosterUnitIndices(model, unit, &division, nullptr);
@@ -40,6 +25,26 @@ int divisionInsignia(const GameModel& model, int unit) {
 bool entrenched(const unitRecord& u) { return u.hasFlag(unitEntrenched); }
 
 } // namespace
+
+void drawCounterBackground(const PixelSurface& parts, int p, const PixelSurface& dst, int32_t x, int32_t y) {
+    if (p < 0 || p >= kBackgroundCount) return;
+    copyRect(parts, 256 + (p % 10) * 25, 128 + (p / 10) * 25, 24, 24, dst, x, y, CopyMode::keyed);
+}
+
+void drawDivisionInsignia(const PixelSurface& parts, int k, const PixelSurface& dst, int32_t x, int32_t y) {
+    if (k <= 0 || k >= kInsigniaCount) return;
+    copyRect(parts, (k % 15) * 17, 260 + (k / 15) * 16, 16, 15, dst, x, y, CopyMode::keyed);
+}
+
+void drawDesignationLabel(const PixelSurface& parts, int n, const PixelSurface& dst, int32_t x, int32_t y) {
+    if (n <= 0 || n >= kLabelCount) return;
+    copyRect(parts, (n % 11) * 23, (n / 11) * 7, 22, 7, dst, x, y, CopyMode::keyed);
+}
+
+void drawSizeMark(const PixelSurface& parts, int m, const PixelSurface& dst, int32_t x, int32_t y) {
+    if (m < 0 || m >= kSizeMarkCount) return;
+    copyRect(parts, 256 + 17 * m, 121, 16, 4, dst, x, y, CopyMode::keyed);
+}
 
 CounterChoice counterChoiceFromOptions(const gameOptions& options) {
     CounterChoice c;
@@ -67,12 +72,12 @@ void composeCounter(const GameModel& model, int unit, int view, int hiddenLevel,
     int label = u.id;
     // A partly seen enemy shows nothing of itself: not even its colour or its entrenchment.
     if (view == counterEnemy && hiddenLevel >= 2 && u.unitClass != classSupply && u.unitClass != classGarrisonMarker) {
-        background(parts, u.partlySpottedPicture, dst, cx, cy);
+        drawCounterBackground(parts, u.partlySpottedPicture, dst, cx, cy);
         return;
     }
-    background(parts, u.counterColour, dst, cx, cy);
+    drawCounterBackground(parts, u.counterColour, dst, cx, cy);
     const bool axis = u.side() == sideAxis;
-    if (entrenched(u) && view != counterOwnPlain) background(parts, axis ? 49 : 48, dst, cx, cy);
+    if (entrenched(u) && view != counterOwnPlain) drawCounterBackground(parts, axis ? 49 : 48, dst, cx, cy);
     if (u.unitClass == classSupply) {
         const bool own = view == counterOwn || view == counterOwnPlain;
         const int32_t sx = own ? (u.hasFlag(unitFullSupply) ? 356 : 378) : 400;
@@ -92,15 +97,14 @@ void composeCounter(const GameModel& model, int unit, int view, int hiddenLevel,
     }
     if (view == counterEnemy) wantInsignia = true;
     if (wantInsignia && k != 0) {
-        insignia(parts, k, dst, cx + 1, cy + 1);
+        drawDivisionInsignia(parts, k, dst, cx + 1, cy + 1);
         label = u.formationKey;
     } else {
-        if (u.secondSymbol < kSizeMarkCount)
-            copyRect(parts, 256 + 17 * u.secondSymbol, 121, 16, 4, dst, cx + 1, cy + 1, CopyMode::keyed);
+        drawSizeMark(parts, u.secondSymbol, dst, cx + 1, cy + 1);
         const int s = u.symbol + (choice.altSymbols ? 16 : 0);
         if (s < kSymbolCount) copyRect(parts, 256 + (s % 16) * 16, (s / 16) * 12, 15, 11, dst, cx + 2, cy + 5, CopyMode::keyed);
     }
-    designation(parts, label, dst, cx + 1, cy + 16);
+    drawDesignationLabel(parts, label, dst, cx + 1, cy + 16);
     if (view == counterMarker || view == counterOwn || view == counterOwnPlain) {
         const int32_t dot = u.hasFlag(unitFullSupply) ? 356 : u.hasFlag(unitInSupply) ? 368 : 380;
         copyRect(parts, dot, 265, 6, 6, dst, cx + 17, cy + 2, CopyMode::keyed);

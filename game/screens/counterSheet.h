@@ -35,6 +35,15 @@ int counterViewFor(const GameModel& model, int unit, int viewingForce);
 constexpr int32_t counterCellX(int unit) { return (unit % 25) * 25; }
 constexpr int32_t counterCellY(int unit) { return (unit / 25) * 25; }
 
+// Parts of a counter from the parts sheet (bitmap 14), drawn keyed at (x, y) of `dst`; an index
+// outside the pictures the sheet holds draws nothing (a stray value must not pick up a
+// neighbouring picture). Background cell p (0-49, 24 x 24), division insignia k (1-104,
+// 16 x 15), designation label n (1-406, 22 x 7), size mark m (0-4, 16 x 4).
+void drawCounterBackground(const PixelSurface& parts, int p, const PixelSurface& dst, int32_t x, int32_t y);
+void drawDivisionInsignia(const PixelSurface& parts, int k, const PixelSurface& dst, int32_t x, int32_t y);
+void drawDesignationLabel(const PixelSurface& parts, int n, const PixelSurface& dst, int32_t x, int32_t y);
+void drawSizeMark(const PixelSurface& parts, int m, const PixelSurface& dst, int32_t x, int32_t y);
+
 // Composes `unit`'s counter at (x, y) of `dst` in `view` with `choice`; `hiddenLevel` is the
 // level at which the viewer sees an enemy unit (view 2 only).
 // `insignia` is the division insignia of the unit (-1: looked up here).

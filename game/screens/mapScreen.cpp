@@ -42,6 +42,7 @@
 #include "game/screens/musicService.h"
 #include "game/screens/optionsFile.h"
 #include "game/screens/optionsPopup.h"
+#include "game/screens/orderOfBattle.h"
 #include "game/screens/panelPicture.h"
 #include "game/screens/sidePanel.h"
 #include "game/screens/stackPanel.h"
@@ -407,6 +408,8 @@ void onMapControlClick(const xcEvent& event) {
     case equipment: screens::openEquipment(); break;
     case status: screens::openStatusReport(); break;
     case history: screens::openTurnHistory(); break;
+    case alliedOb: screens::openOrderOfBattle(sideAllied); break;
+    case axisOb: screens::openOrderOfBattle(sideAxis); break;
     default: xDebugPrintf(1, "map screen: control %d is not built yet\n", static_cast<int>(event.code)); break;
     }
 }
@@ -745,7 +748,6 @@ void mapScreenOnOpen(xcElementList*) {
     // Controls whose work comes with later parts of the game stay disabled (their help says so).
     for (int32_t id = firstOrder; id <= lastOrder; ++id) setState(id, 2);
     refreshOrderButtons();
-    for (int32_t id : {alliedOb, axisOb}) setState(id, 2);
     drawDirty();
 }
 

@@ -31,10 +31,12 @@ TEST(BriefingLayout, EveryBriefingShowsWholeInTheTextViewer) {
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const std::string name = entry.path().filename().string();
 
-        // The text viewer's page: about 560 x 340 pixels of a 640 x 480 screen, body font 5.
+        // The text viewer's page, body font 5.
+        const tavik::datatest::PageSize page = tavik::datatest::textViewerPageSize();
+        ASSERT_GT(page.width, 0);
         xcRichText layout;
         const xcRichStyle defaults{5, 16, 0, 0, 0};
-        layout.xSetup(text.c_str(), text.size(), 40, 60, 560, 340, defaults);
+        layout.xSetup(text.c_str(), text.size(), 24, 60, page.width, page.height, defaults);
         MetricSink sink;
         const int32_t pages = layout.xCountPages(sink);
         EXPECT_GE(pages, 1) << name;

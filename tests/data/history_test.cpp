@@ -65,19 +65,23 @@ TEST(FormationHistories, EveryFormationHasOneTheTextViewerShowsWhole) {
     for (const std::string& e : d.errors) ADD_FAILURE() << e;
     EXPECT_EQ(written, names);
 
+    const tavik::datatest::PageSize page = tavik::datatest::textViewerPageSize();
+    ASSERT_GT(page.width, 0);
+    ASSERT_GT(page.height, 0);
     for (const std::string& name : names) {
         const std::vector<uint8_t>* bytes = built.find("info\\" + name);
         ASSERT_NE(bytes, nullptr) << name;
         const std::string text(bytes->begin(), bytes->end());
         EXPECT_EQ(text, readAll(source / "info" / name)) << name;
 
-        // The text viewer's page: about 560 x 340 pixels of a 640 x 480 screen, body font 5.
+        // The text viewer's page, body font 5: a history takes a page or two of it.
         xcRichText layout;
         const xcRichStyle defaults{5, 16, 0, 0, 0};
-        layout.xSetup(text.c_str(), text.size(), 40, 60, 560, 340, defaults);
+        layout.xSetup(text.c_str(), text.size(), 24, 60, page.width, page.height, defaults);
         MetricSink sink;
         const int32_t pages = layout.xCountPages(sink);
-        EXPECT_EQ(pages, 1) << name << " needs " << pages << " pages";
+        EXPECT_GE(pages, 1) << name;
+        EXPECT_LE(pages, 2) << name << " needs " << pages << " pages";
         for (int32_t p = 0; p < pages; ++p) layout.xShowPage(p, sink);
 
         std::vector<std::string> shown;

@@ -3,6 +3,8 @@
 // 3 to 6 sans of falling size, 7 fixed), which records every word drawn, and the plain words
 // of a text: what the data tests lay out in a page the size of the text viewer's.
 #include <cstring>
+#include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +34,25 @@ public:
     void xDrawPicture(const char*, int32_t, int32_t, bool) override {}
     std::vector<Drawn> drawn;
 };
+
+// The text viewer's page as data/res/textviewer.json gives it (its "textPage" element), so that
+// the texts are laid out in the page the player reads them in; 0 x 0 when it cannot be read.
+struct PageSize {
+    int32_t width = 0, height = 0;
+};
+inline PageSize textViewerPageSize() {
+    std::ifstream in(std::string(VORN_SOURCE_DIR) + "/data/res/textviewer.json");
+    std::string line;
+    const std::regex field("\"(width|height)\": *([0-9]+)");
+    while (std::getline(in, line)) {
+        if (line.find("\"element\": \"textPage\"") == std::string::npos) continue;
+        PageSize page;
+        for (std::sregex_iterator it(line.begin(), line.end(), field), end; it != end; ++it)
+            ((*it)[1] == "width" ? page.width : page.height) = std::stoi((*it)[2]);
+        return page;
+    }
+    return {};
+}
 
 inline std::vector<std::string> plainWords(const std::string& text) {
     std::istringstream in(text);

@@ -237,27 +237,17 @@ TEST_F(MapController, SmoothScrollShowsEachStepPaced) {
 namespace screentest {
 namespace {
 
-TEST_F(MapController, ControlsNotBuiltYetAreDisabledAndSaySo) {
+TEST_F(MapController, ToolButtonsAreEnabledAndOrdersWaitForASelection) {
     openNewGame();
     startPhase();
-    for (int32_t id : {mapControl::alliedOb, mapControl::axisOb}) {
-        auto* control = dynamic_cast<xcControl*>(xScreenStack->xBase().xFindElement(id));
-        ASSERT_NE(control, nullptr) << id;
-        EXPECT_EQ(control->xGetState(), 2) << id;
-        event(xk_EVENT_RBUTTON_DOWN, id);
-        ASSERT_TRUE(topIs(ids::streamOfPopup(ids::popupInfoBox))) << id;
-        auto* text = dynamic_cast<xcTextLabel*>(xScreenStack->xFindElement(1));
-        ASSERT_NE(text, nullptr);
-        EXPECT_EQ(std::string(text->xText()).rfind("Not built yet", 0), 0u) << id << ": " << text->xText();
-        xScreenStack->xClosePopup();
-    }
     // Without a selection the order buttons that need one are disabled; Next Unit is not.
     for (int32_t id : {3, 6, 7, 9, 10, 11}) {
         auto* control = dynamic_cast<xcControl*>(xScreenStack->xBase().xFindElement(id));
         ASSERT_NE(control, nullptr) << id;
         EXPECT_EQ(control->xGetState(), 2) << id;
     }
-    for (int32_t id : {5, mapControl::endTurn, mapControl::borders, mapControl::mapDetail, mapControl::gameMenu}) {
+    for (int32_t id : {5, mapControl::endTurn, mapControl::borders, mapControl::mapDetail, mapControl::gameMenu, mapControl::status,
+                       mapControl::alliedOb, mapControl::axisOb, mapControl::history}) {
         auto* control = dynamic_cast<xcControl*>(xScreenStack->xBase().xFindElement(id));
         ASSERT_NE(control, nullptr) << id;
         EXPECT_NE(control->xGetState(), 2) << id;

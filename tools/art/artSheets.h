@@ -58,6 +58,9 @@ void drawScheduleBackdrop(Canvas& c); // 171, the schedule pop-up
 void drawEquipmentBackdrop(Canvas& c); // 172, the equipment reference
 void drawStatusBackdrop(Canvas& c); // 173, the status report
 void drawHistoryBackdrop(Canvas& c);   // 177, the turn history
+void drawOrderOfBattleBackdrop(Canvas& c); // 175, the order of battle
+// The picture of one side's order of battle (views\aldob, axsob: 43) for force 1 or 3.
+void drawOrderOfBattleView(Canvas& c, int force, const char* title);
 void drawPortraitSheet(Canvas& c, int sheet); // popups\b-gen1.. (52)
 // An equipment entry's picture, 240 x 80: category 0 armour, 1 mechanised, 2 artillery, 3 aircraft.
 void drawEquipmentPicture(Canvas& c, int category, char nation, const std::string& name);

@@ -102,4 +102,35 @@ void drawHistoryBackdrop(Canvas& c) {
     well(c, 514, 198, 120, 22, pal::paper);
 }
 
+void drawOrderOfBattleBackdrop(Canvas& c) {
+    plate(c, 0, 0, c.width(), c.height());
+    // The picture of the side, the commander's portrait and the names of the formation picked.
+    well(c, 5, 5, 590, 232, pal::cube(1, 1, 0));
+    well(c, 5, 240, 137, 137, pal::cube(1, 1, 0));
+    c.fillRect(8, 243, 131, 131, pal::darkGrey);
+    well(c, 147, 240, 445, 50, pal::paper);
+    // The units: six slots in the first row, ten in the second.
+    well(c, 147, 296, 184, 32, pal::cube(1, 1, 0));
+    well(c, 147, 335, 304, 32, pal::cube(1, 1, 0));
+    for (int k = 0; k < 16; ++k) {
+        const int x = 151 + 30 * (k < 6 ? k : k - 6), y = k < 6 ? 300 : 339;
+        c.fillRect(x, y, 24, 24, pal::cube(1, 1, 1));
+    }
+    caption(c, 340, 304, "UNITS OF THE", 9);
+    caption(c, 340, 315, "FORMATION PICKED", 9);
+    // History and Close.
+    well(c, 470, 297, 120, 30, pal::cube(1, 1, 0));
+    well(c, 470, 336, 120, 30, pal::cube(1, 1, 0));
+}
+
+void drawOrderOfBattleView(Canvas& c, int force, const char* title) {
+    // The title strip over the field of the formation icons.
+    c.fillRect(0, 0, c.width(), 26, pal::cube(1, 1, 0));
+    forceEmblem(c, 4, 3, 18, 20, force);
+    caption(c, 30, 6, title, 12);
+    agedPaper(c, 0, 26, c.width(), c.height() - 26, pal::paper, pal::darkPaper, force == 3 ? 0x0b3u : 0x0a1u);
+    // The row of the armies and corps above their divisions.
+    for (int x = 4; x < c.width() - 4; x += 6) c.hLine(x, 64, 3, pal::darkPaper);
+}
+
 } // namespace tavik::art

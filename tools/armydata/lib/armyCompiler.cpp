@@ -416,6 +416,45 @@ int sizeNumber(const std::string& size) {
     return -1;
 }
 
+// Places the icons of the order-of-battle picture: for each side a column per army or corps,
+// its icon on the top row and its divisions below it, five to a column (a sixth starts a
+// column beside it), the columns centred in the picture.
+void layOutOrderOfBattle(GameModel& m, const std::map<int, int>& armyOfDivision, Diagnostics& d) {
+    constexpr int headY = 34, firstDivisionY = 70, rowStep = 30, perColumn = 5, widest = 40, narrowest = 30;
+    for (int side : {sideAllied, sideAxis}) {
+        std::vector<int> armies;
+        std::map<int, std::vector<int>> divisionsOf;
+        for (int a = 0; a < armyCount; ++a) {
+            if (m.block.armies[a].key != 0 && sideOfForce(m.block.armies[a].force) == side) armies.push_back(a);
+        }
+        for (const auto& [division, army] : armyOfDivision) divisionsOf[army].push_back(division);
+        int columns = 0;
+        for (int a : armies) {
+            columns += std::max<int>(1, (static_cast<int>(divisionsOf[m.block.armies[a].key].size()) + perColumn - 1) / perColumn);
+        }
+        if (columns == 0) continue;
+        const int pitch = std::min(widest, orderOfBattleWidth / columns);
+        if (pitch < narrowest) {
+            d.error("oob.json: the order-of-battle picture has no room for " + std::to_string(columns) + " columns");
+            continue;
+        }
+        const int left = (orderOfBattleWidth - columns * pitch) / 2 + (pitch - 24) / 2;
+        int column = 0;
+        for (int a : armies) {
+            armyRecord& army = m.block.armies[a];
+            army.iconX = static_cast<int16_t>(left + column * pitch);
+            army.iconY = headY;
+            const std::vector<int>& divisions = divisionsOf[army.key];
+            for (size_t k = 0; k < divisions.size(); ++k) {
+                divisionRecord& v = m.block.divisions[divisions[k] - 1001];
+                v.iconX = static_cast<int16_t>(left + (column + static_cast<int>(k) / perColumn) * pitch);
+                v.iconY = static_cast<int16_t>(firstDivisionY + rowStep * (static_cast<int>(k) % perColumn));
+            }
+            column += std::max<int>(1, (static_cast<int>(divisions.size()) + perColumn - 1) / perColumn);
+        }
+    }
+}
+
 void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnostics& d) {
     json j;
     if (!readJson(dir / "oob.json", j, d)) return;
@@ -493,8 +532,8 @@ void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnos
         rec.force = static_cast<uint8_t>(r.integer(a, "force", 1, 3));
         r.text(a, "shortName", rec.shortName, sizeof(rec.shortName));
         r.text(a, "longName", rec.longName, sizeof(rec.longName));
-        rec.iconX = static_cast<int16_t>(20 + 40 * ((key - 2001) % 10));
-        rec.iconY = static_cast<int16_t>(20 + 40 * ((key - 2001) / 10));
+        // The icon: the counter colour of its force; its place comes with the layout below.
+        rec.icon = static_cast<uint8_t>(partlySpottedColourOfForce(static_cast<int>(rec.force)));
         int n = 0;
         for (const json& u : units) {
             const long long id = Reader::peekInteger(u, "id");
@@ -507,6 +546,7 @@ void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnos
         }
     }
 
+    std::map<int, int> armyOfDivision;
     r.where = "oob.json";
     for (const json& v : r.objects(j, "divisions")) {
         r.where = "oob.json: division " + Reader::member(v, "key").dump();
@@ -523,8 +563,9 @@ void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnos
         rec.attackBonusAll = static_cast<uint8_t>(r.integer(v, "attackBonusAll", 0, 255, 0, false));
         rec.defenceBonus = static_cast<uint8_t>(r.integer(v, "defenceBonus", 0, 255, 0, false));
         rec.attackBonusOnMap = static_cast<uint8_t>(r.integer(v, "attackBonusOnMap", 0, 255, 0, false));
-        rec.iconX = static_cast<int16_t>(20 + 30 * ((key - 1001) % 20));
-        rec.iconY = static_cast<int16_t>(20 + 30 * ((key - 1001) / 20));
+        const int army = r.integer(v, "army", 2001, 2000 + armyCount, 0);
+        if (army != 0 && m.block.armies[army - 2001].key == army) armyOfDivision[key] = army;
+        else if (army != 0) d.error(r.where + ": unknown army " + std::to_string(army));
         const json& members = r.list(v, "members");
         if (members.size() > 4) {
             d.error(r.where + ": at most four members");
@@ -536,6 +577,22 @@ void compileOrderOfBattle(const fs::path& dir, MapAndOrderOfBattle& set, Diagnos
             rec.members[i] = static_cast<int16_t>(id);
         }
     }
+    // An army lists the units of its divisions after its own, so that the report knows it in
+    // play while any of them is.
+    for (const auto& [division, army] : armyOfDivision) {
+        armyRecord& a = m.block.armies[army - 2001];
+        int n = 0;
+        while (n < 40 && a.members[n] != 0) ++n;
+        for (int16_t id : m.block.divisions[division - 1001].members) {
+            if (id == 0) continue;
+            if (n >= 40) {
+                d.error("oob.json: army " + std::to_string(army) + ": more than 40 units with its divisions'");
+                break;
+            }
+            a.members[n++] = id;
+        }
+    }
+    layOutOrderOfBattle(m, armyOfDivision, d);
 }
 
 std::vector<uint8_t> mapFileBytes(const GameModel& m) {

@@ -1,6 +1,5 @@
 #include "tools/armydata/lib/formationHistories.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -38,18 +37,6 @@ bool readBounded(const fs::path& path, std::uintmax_t maxBytes, std::string& out
 }
 
 } // namespace
-
-std::string formationHistoryName(int key) {
-    char name[16];
-    if (key > 2000 && key < 2100) {
-        std::snprintf(name, sizeof name, "army%02d.txt", key - 2000);
-    } else if (key >= 1000 && key <= 9999 && !(key >= 2000 && key < 2100)) {
-        std::snprintf(name, sizeof name, "div%04d.txt", key);
-    } else {
-        return {};
-    }
-    return name;
-}
 
 std::vector<std::string> formationHistoryNames(const fs::path& sourceDir, Diagnostics& d) {
     std::vector<std::string> names;

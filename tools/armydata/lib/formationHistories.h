@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "game/model/formationRoster.h"
 #include "tools/armydata/lib/armyCompiler.h"
 
 namespace tavik::armydata {
 
-// The file name (no folder) of an army's or a division's history; empty for a key that is
-// neither (armies 2001-2099, divisions 1000-9999 less the army range).
-std::string formationHistoryName(int key);
+// The file name (no folder) of an army's or a division's history, as the game looks it up.
+using tavik::formationHistoryName;
 
 // The history file names of every army and division of `sourceDir`/oob.json, armies first,
 // each in the order of the file; errors for an unreadable order of battle.
