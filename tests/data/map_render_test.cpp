@@ -115,7 +115,7 @@ TEST(MapRender, CampaignPictureShowsTheLoadedScenario) {
     std::string error;
     const maprender::RenderOptions options;
     {
-        const FontCachesNotLeaks caches;
+        [[maybe_unused]] const FontCachesNotLeaks caches;
         ASSERT_TRUE(maprender::renderScenario(files, "campaign", options, png, &summary, error)) << error;
     }
 
