@@ -309,7 +309,6 @@ void xcNet::xReceive() {
         ~DepthGuard() { --depth; }
     } guard(receiveDepth_);
     flushPendingNotices();
-    dropSilentGuest();
     acceptWaiting();
     int handled = 0;
     // Members, not locals: a handler may poll again (nested) and take records from the same
@@ -340,6 +339,8 @@ void xcNet::xReceive() {
         const gameMsg copy = slot;
         xHandleRecord(peerId_, copy, payloadLength);
     }
+    // Only after reading: a join that waited while this machine did not poll is still in time.
+    dropSilentGuest();
 }
 
 void xcNet::xHandleRecord(uint32_t fromId, const gameMsg& record, int payloadLength) {

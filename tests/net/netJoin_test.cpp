@@ -113,6 +113,31 @@ TEST(NetJoin, AConnectionThatDoesNotJoinInTimeGivesItsPlaceBack) {
     EXPECT_EQ(result, 1);
 }
 
+// The host did not poll while the guest joined (its window in the background, a long load):
+// the join that waits in the stream is taken, however late the host looks.
+TEST(NetJoin, AJoinThatWaitedWhileTheHostDidNotPollIsStillTaken) {
+    Peer host, guest;
+    ASSERT_EQ(host.net.xHostSession("127.0.0.1", 0, "Anna"), 0);
+    ASSERT_EQ(guest.net.xBeginJoin("127.0.0.1", host.net.xListenPort(), "Bert"), 0);
+    // The host greets the connection, then stops polling until the join is there.
+    int result = 0;
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(5);
+    while (result == 0 && !host.net.xWaitForActivity(2) && SteadyClock::now() < deadline) result = guest.net.xPollJoin();
+    ASSERT_EQ(result, 0);
+    host.net.xReceive();
+    while (result == 0 && SteadyClock::now() < deadline) {
+        guest.net.xWaitForActivity(2);
+        result = guest.net.xPollJoin();
+    }
+    ASSERT_EQ(result, 1);
+    // By the time the host looks again, the join is past any deadline.
+    host.net.xSetJoinDeadline(0);
+    ASSERT_TRUE(host.net.xWaitForActivity(5000));
+    host.net.xReceive();
+    EXPECT_EQ(host.net.xPlayerCount(), 2);
+    EXPECT_EQ(host.joinedNames, std::vector<std::string>{"Bert"});
+}
+
 TEST(NetJoin, AJoinersNameIsCutAndShownPrintableOnly) {
     xcNet host;
     std::vector<std::string> names;
