@@ -1,5 +1,6 @@
 #include "game/screens/messageBox.h"
 
+#include "engine/core/xDebug.h"
 #include "engine/core/xcResFile.h"
 #include "engine/xEngineObjects.h"
 #include "engine/xcBmap.h"
@@ -126,6 +127,9 @@ void showMsgBox(int16_t negativeKind, int16_t positiveKind, const char* line1, c
         return;
     }
     gAnswer = answer;
+    // The log tells what the player was shown (a record of the game, and what scripts wait for).
+    xDebugPrintf(0, "message box: %s / %s / %s / %s\n", line1 ? line1 : "", line2 ? line2 : "", line3 ? line3 : "",
+                 line4 ? line4 : "");
     const char* lines[4] = {line1, line2, line3, line4};
     for (int32_t i = 0; i < 4; ++i) setLabel(kMsgBoxFirstLine + i, lines[i]);
     setButton(kMsgBoxNegative, negativeKind);

@@ -121,6 +121,11 @@ void phase(int32_t phase) {
 
 void onMessage(const gameMsg& msg, int, bool) {
     if (msg.type != gmChatLine) return;
+    if (const chatLogRecord* r = chatLog().record(); r != nullptr && r->linesUsed > 0 && r->linesUsed <= chatLogLines) {
+        const int last = r->linesUsed - 1;
+        xDebugPrintf(0, "message log: %d lines, first <%.*s>, last from force %d <%.*s>\n", last + 1, chatLogTextSize,
+                     r->lines[0], static_cast<int>(r->codes[last]), chatLogTextSize, r->lines[last]);
+    }
     if (isTop()) showAll();
     updateTurnIndicators(0);
 }

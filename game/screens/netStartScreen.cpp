@@ -176,6 +176,7 @@ void host(xcNet& net) {
     gState.playersShown = 1;
     addLine(kWaitingLine);
     showNames(net);
+    xDebugPrintf(0, "netStart: hosting on port %u\n", static_cast<unsigned>(net.xListenPort()));
     showStatus("Give the other player an address above and the port.");
     enterPhase(NetStartPhase::Hosting);
 }
