@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
   libwxgtk3.2-dev libpango1.0-dev libcairo2-dev libpng-dev nlohmann-json3-dev
   fonts-liberation2 fonts-dejavu-core timgm6mb-soundfont
-  xvfb xauth xfonts-base lrzsz poppler-utils sox imagemagick
+  xvfb xauth xfonts-base xdotool lrzsz poppler-utils sox imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

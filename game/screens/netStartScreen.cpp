@@ -155,6 +155,7 @@ void playerNotice(intptr_t, int code, const char* name, uint32_t) {
     if (code == 1) {
         char line[64];
         std::snprintf(line, sizeof line, "   %s has joined", name != nullptr ? name : "");
+        xDebugPrintf(0, "netStart:%s\n", line + 2);
         // Who has joined stays together above the line that says the host still waits.
         auto at = gState.lines.end();
         if (!gState.lines.empty() && gState.lines.back() == kWaitingLine) --at;
@@ -251,6 +252,7 @@ void tick(xcNet& net) {
             if (++gState.ticksConnecting >= kConnectTicks) backToChoice(net, "Cannot join: the host does not answer", false);
             return;
         }
+        xDebugPrintf(0, "netStart: joined, waiting for the host to start\n");
         addLine("You have joined the game");
         addLine(kWaitingLine);
         showStatus("Waiting for the host to start the game.");
