@@ -9,7 +9,10 @@
 #include "engine/xcLabel.h"
 #include "engine/xcScreen.h"
 #include "game/model/GameDispatcher.h"
+#include "game/model/chatLog.h"
+#include "game/model/gameSession.h"
 #include "game/model/gameMsg.h"
+#include "game/screens/mapScreen.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/netStartScreen.h"
 #include "game/screens/networkNotices.h"
@@ -140,6 +143,61 @@ TEST_F(NetStartScreen, JoinsAHostByAddressAndPortAndClosesWhenTheStartListArrive
     EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenLoading));
     EXPECT_EQ(xNetLocalPlayer(), 1);
     EXPECT_EQ(xNetPlayerCount(), 2);
+}
+
+// The program joins a host of the test's own that starts a new game but never answers the
+// scenario-load handshake: the guest asks for the full count, says so in the warning box and
+// goes on to its map, still taking what the host sends.
+TEST_F(NetStartScreen, AHostThatNeverAnswersTheLoadHandshakeEndsInTheWarningAndTheGuestGoesOn) {
+    int loadAsked = 0;
+    std::vector<int16_t> hostGot;
+    xcNet host;
+    host.xInit("", [&](const gameMsg& msg, int) {
+        if (msg.sender == 1) hostGot.push_back(msg.type);
+        if (msg.sender == 1 && msg.type == tavik::gmScenarioLoaded) ++loadAsked;
+    }, nullptr);
+    ASSERT_EQ(host.xHostSession("127.0.0.1", 0, "Cara"), 0);
+    xEntrySetText(addressEntry, "127.0.0.1");
+    xEntrySetText(portEntry, std::to_string(host.xListenPort()).c_str());
+    click(joinButton);
+    ASSERT_TRUE(tickUntil(host, [&] { return host.xPlayerCount() == 2; }));
+    ASSERT_EQ(host.xStartSession(), 0);
+    ASSERT_TRUE(tickUntil(host, [&] { return !onScreen(); }));
+    tavik::openStartScreen();
+    ASSERT_EQ(tavik::startScreenState().networkGame, 1);
+
+    // The host's new game: the scenario, the start, the game's name; then it falls silent.
+    char scenario[20] = "bastogne.scn";
+    ASSERT_EQ(host.xPost(tavik::gmScenarioPick, scenario, sizeof scenario), 0);
+    const int16_t hostPlayer = 0;
+    ASSERT_EQ(host.xPost(tavik::gmStartGame, &hostPlayer, sizeof hostPlayer), 0);
+    char name[80] = "Silent";
+    ASSERT_EQ(host.xPost(tavik::gmNetFileName, name, sizeof name), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!tavik::mapScreenIsBase() && std::chrono::steady_clock::now() < deadline) {
+        net->xWaitForActivity(20);
+        xNetPollMsgs();
+    }
+    ASSERT_TRUE(tavik::mapScreenIsBase()) << log();
+    EXPECT_NE(log().find("warning: Count 1002 in file loading [0 1]"), std::string::npos) << log();
+    bool warned = false;
+    for (const auto& box : platform.nullMessageBoxes().shown())
+        warned |= box.text.find("Count 1002 in file loading") != std::string::npos;
+    EXPECT_TRUE(warned);
+
+    // The guest asked all the while, and it still takes the host's messages.
+    ASSERT_TRUE(tickUntil(host, [&] { return loadAsked >= 1002; })) << loadAsked;
+    uint8_t line[tavik::chatLineSize];
+    tavik::ChatLog::buildChatPayload("still there?", tavik::forceUS, line);
+    ASSERT_EQ(host.xPost(tavik::gmChatLine, line, tavik::chatLineSize), 0);
+    const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const tavik::ChatLog& chat = tavik::gameSession().chatLog();
+    while ((chat.record() == nullptr || chat.record()->linesUsed == 0) && std::chrono::steady_clock::now() < later) {
+        net->xWaitForActivity(20);
+        xNetPollMsgs();
+    }
+    ASSERT_NE(chat.record(), nullptr);
+    EXPECT_NE(std::string(chat.record()->lines[0]).find("] still there?"), std::string::npos) << chat.record()->lines[0];
 }
 
 TEST_F(NetStartScreen, FailuresAndCancelGiveTheChoiceAgain) {
