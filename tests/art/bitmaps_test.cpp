@@ -204,4 +204,52 @@ TEST_F(ArtTest, TerrainTilesFillTheirHexAndRoadsStayInTheirCells) {
     EXPECT_GT(drawn(area(12, (3 % 8) * 31, (3 / 8) * 33, 30, 32)), 20u); // links N and NE: a road is there
 }
 
+TEST_F(ArtTest, OnlyTheMarkerFramesUseTheCycledColours) {
+    // The map screen rotates entries 235-239 every 100 ms: any other picture using them would
+    // flicker. The marker's three frames (icons 50-52 of the icon sheet) are drawn with them.
+    constexpr int32_t kIconSheet = 11, kFirstFrame = 50;
+    auto cycled = [](uint8_t p) { return p >= 235 && p <= 239; };
+    auto inFrameCell = [&](int32_t id, int32_t x, int32_t y) {
+        if (id != kIconSheet || y < 96 || y >= 128) return false;
+        return x >= (kFirstFrame % 16) * 38 && x < (kFirstFrame % 16 + 3) * 38;
+    };
+    for (const auto& e : records()) {
+        SCOPED_TRACE("bitmap " + std::to_string(e.id) + " " + e.fileName);
+        xcBmap* b = list.xFind(e.id);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->xLoad(0), 0);
+        if (b->xIsBlank()) continue;
+        const auto pixels = area(e.id, 0, 0, e.width, e.height);
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(e.width) * static_cast<size_t>(e.height));
+        int stray = 0;
+        for (int32_t y = 0; y < e.height; ++y)
+            for (int32_t x = 0; x < e.width; ++x)
+                stray += cycled(pixels[static_cast<size_t>(y * e.width + x)]) && !inFrameCell(e.id, x, y) ? 1 : 0;
+        EXPECT_EQ(stray, 0);
+    }
+    // Three different frames inside the hex, each in cycled colours and the key only, with
+    // every colour of the run in it (the rotation then runs round the ring).
+    std::vector<std::vector<uint8_t>> frames;
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const int icon = kFirstFrame + f;
+        const auto box = area(kIconSheet, (icon % 16) * 38, (icon / 16) * 32, 38, 32);
+        ASSERT_EQ(box.size(), 38u * 32u);
+        std::set<uint8_t> colours;
+        int outside = 0;
+        for (int j = 0; j < 32; ++j)
+            for (int i = 0; i < 38; ++i) {
+                const uint8_t p = box[static_cast<size_t>(j * 38 + i)];
+                if (p == 11) continue;
+                colours.insert(p);
+                outside += (i < hexInset(j) || i >= 38 - hexInset(j)) ? 1 : 0;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(colours, (std::set<uint8_t>{235, 236, 237, 238, 239}));
+        frames.push_back(box);
+    }
+    EXPECT_NE(frames[0], frames[1]);
+    EXPECT_NE(frames[1], frames[2]);
+}
+
 } // namespace

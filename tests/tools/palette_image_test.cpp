@@ -45,6 +45,8 @@ TEST(PaletteBuilder, TheGamePaletteKeepsMagentaTransparentAndRemapsIntoTheProgra
                 EXPECT_GE(to, 10);
                 EXPECT_LE(to, 245);
                 EXPECT_NE(to, 11);
+                // The cycled run would make a shadow flicker.
+                EXPECT_FALSE(isCycledColour(to));
             }
         }
         // A shadow is never brighter than what it darkens.
@@ -55,6 +57,17 @@ TEST(PaletteBuilder, TheGamePaletteKeepsMagentaTransparentAndRemapsIntoTheProgra
         }
     }
     EXPECT_EQ(p.remap1[15], 13);  // white halves to the mid grey
+
+    // The cycled run holds five different colours, and even its own colours are matched
+    // elsewhere.
+    for (int i = kCycledFirst; i <= kCycledLast; ++i) {
+        const auto& c = p.colours[static_cast<size_t>(i)];
+        for (int j = i + 1; j <= kCycledLast; ++j) {
+            const auto& d = p.colours[static_cast<size_t>(j)];
+            EXPECT_FALSE(c.r == d.r && c.g == d.g && c.b == d.b) << i << " " << j;
+        }
+        EXPECT_FALSE(isCycledColour(p.nearestProgramColour(c.r << 2, c.g << 2, c.b << 2))) << i;
+    }
 }
 
 TEST(PaletteBuilder, RefusesIncompleteOrWrongSources) {
@@ -71,6 +84,7 @@ TEST(PaletteBuilder, RefusesIncompleteOrWrongSources) {
         {"no remap", "11 #FF00FF\n", "remap1 is not given"},
         {"bad colour", "12 #12345\n", "test:1: error: expected \"<index> #RRGGBB\""},
         {"unknown", "fade 1 2\n", "unknown directive"},
+        {"short cycle", "cycle #FFFFFF #000000\n", "test:1: error: expected \"cycle #RRGGBB\" with five colours"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,8 +26,16 @@ inline constexpr uint8_t black = 10, darkGrey = 12, midGrey = 13, lightGrey = 14
                          darkRed = 17, red = 18, greyedText = 19, highlight = 20, olive = 21, khaki = 22,
                          fieldGrey = 23, friendlyBlue = 24, hostileRed = 25, paper = 26, darkPaper = 27,
                          snow = 244, ice = 245;
-// An entry of the 6 x 6 x 6 colour cube (each level 0-5 = 0, 51, ..., 255).
-constexpr uint8_t cube(int r, int g, int b) { return static_cast<uint8_t>(28 + 36 * r + 6 * g + b); }
+// An entry of the 6 x 6 x 6 colour cube (each level 0-5 = 0, 51, ..., 255). The five places
+// the cycled run 235-239 took give the nearest colour left: (5,4,3) and (5,4,4) -> (5,4,2),
+// (5,4,5) -> (5,3,5), (5,5,0) and (5,5,1) -> (5,5,2).
+constexpr uint8_t cube(int r, int g, int b) {
+    const int index = 28 + 36 * r + 6 * g + b;
+    constexpr uint8_t substitute[5] = {234, 234, 231, 240, 240};
+    return datatools::isCycledColour(index) ? substitute[index - datatools::kCycledFirst] : static_cast<uint8_t>(index);
+}
+// The cycled run: only the selection marker's frames draw with it.
+constexpr uint8_t cycled(int k) { return static_cast<uint8_t>(datatools::kCycledFirst + k); }
 } // namespace pal
 
 enum class Fold { Nearest, Dither };

@@ -251,6 +251,26 @@ void iconGlyph(Canvas& c, int n, int x, int y) {
     c.fold();
 }
 
+// Frame f (0-2) of the selected stack's marker: a ring two pixels wide along the hex's edge,
+// f pixels in, so that the three frames pulse. Its pixels take the five entries of the cycled
+// run by their angle around the middle, twice round, turned by f: as the map screen rotates
+// the run the colours chase around the ring.
+void markerFrame(Canvas& c, int x, int y, int f) {
+    auto insideBy = [](int i, int j, int d) {
+        for (int dj = -d; dj <= d; ++dj)
+            for (int di = -d; di <= d; ++di)
+                if (!inHex(i + di, j + dj)) return false;
+        return true;
+    };
+    for (int j = 0; j < 32; ++j)
+        for (int i = 0; i < 38; ++i) {
+            if (!insideBy(i, j, f) || insideBy(i, j, f + 2)) continue;
+            const double turn = (std::atan2(j - 15.5, i - 18.5) + M_PI) / (2 * M_PI);
+            const int k = (static_cast<int>(turn * 10) + f) % 5;
+            c.set(x + i, y + j, pal::cycled(k));
+        }
+}
+
 } // namespace
 
 void setTerrainGrid(std::vector<std::string> rows) { terrainGrid() = std::move(rows); }
@@ -311,6 +331,8 @@ void drawIconSheet(Canvas& c) {
                 c.set(x + hexInset(j) + 1, y + j, pal::highlight);
                 c.set(x + 36 - hexInset(j), y + j, pal::highlight);
             }
+        } else if (n >= 50 && n <= 52) {
+            markerFrame(c, x, y, n - 50);
         } else if (n >= 39 && n <= 44) {
             hexside(c, x, y, (n - 39 + 3) % 6, pal::red, 3);
         } else if (n < 96) {

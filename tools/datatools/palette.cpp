@@ -86,7 +86,7 @@ uint8_t Palette::nearestProgramColour(int r8, int g8, int b8) const {
     int best = kFirstProgram;
     long bestDistance = std::numeric_limits<long>::max();
     for (int i = kFirstProgram; i <= kLastProgram; ++i) {
-        if (i == kTransparent) continue;
+        if (i == kTransparent || isCycledColour(i)) continue;
         const auto& c = colours[static_cast<size_t>(i)];
         const long dr = (c.r << 2) - r8, dg = (c.g << 2) - g8, db = (c.b << 2) - b8;
         const long d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
@@ -102,6 +102,7 @@ std::optional<Palette> buildPalette(const std::string& sourceName, const std::st
     Palette p;
     std::array<bool, 256> given{};
     RemapRule rules[2];
+    std::vector<Rgb6> cycled;
     std::istringstream in(sourceText);
     std::string line;
     int number = 0;
@@ -153,6 +154,16 @@ std::optional<Palette> buildPalette(const std::string& sourceName, const std::st
                 set(i, from8(kSystemLow[i][0], kSystemLow[i][1], kSystemLow[i][2]), number);
                 set(246 + i, from8(kSystemHigh[i][0], kSystemHigh[i][1], kSystemHigh[i][2]), number);
             }
+        } else if (first == "cycle") {
+            std::string colour;
+            int r, g, b;
+            cycled.clear();
+            for (int k = kCycledFirst; k <= kCycledLast && words >> colour && parseColour(colour, r, g, b); ++k)
+                cycled.push_back(from8(r, g, b));
+            if (cycled.size() != static_cast<size_t>(kCycledLast - kCycledFirst + 1)) {
+                diag.error(sourceName, number, "expected \"cycle #RRGGBB\" with five colours");
+                cycled.clear();
+            }
         } else if (first == "remap1" || first == "remap2") {
             RemapRule& rule = rules[first == "remap1" ? 0 : 1];
             if (!(words >> rule.kind >> rule.percent) || (rule.kind != "darken" && rule.kind != "grey") || rule.percent < 0 ||
@@ -164,6 +175,12 @@ std::optional<Palette> buildPalette(const std::string& sourceName, const std::st
         } else {
             diag.error(sourceName, number, "unknown directive \"" + first + "\"");
         }
+    }
+    // The cycled run takes its entries whatever gave them before.
+    for (size_t k = 0; k < cycled.size(); ++k) {
+        const int index = kCycledFirst + static_cast<int>(k);
+        given[static_cast<size_t>(index)] = true;
+        p.colours[static_cast<size_t>(index)] = cycled[k];
     }
     for (int i = kFirstProgram; i <= kLastProgram; ++i) {
         if (!given[static_cast<size_t>(i)]) {

@@ -8,6 +8,8 @@
 //   cube <first> <steps>          a steps x steps x steps colour cube from entry <first>
 //   ramp <first> <last> #RRGGBB #RRGGBB   an even ramp between two colours
 //   system                        the standard static colours at 0-9 and 246-255
+//   cycle #RRGGBB x 5             the colour-cycled run 235-239 (replaces what a cube or ramp
+//                                 gave those entries)
 //   remap1 darken <percent>       remap table 1: every colour at that brightness (shadows)
 //   remap1 grey <percent>         ... or as a grey of that brightness
 //   remap2 darken|grey <percent>  remap table 2 likewise
@@ -24,6 +26,12 @@
 
 namespace tavik::datatools {
 
+// Entries 235-239 are cycled by the map screen (rotated one place every 100 ms): a picture
+// that used them would flicker, so only the selection marker's frames may. The nearest-colour
+// search never answers them, so neither drawn art nor the remap tables land there.
+inline constexpr int kCycledFirst = 235, kCycledLast = 239;
+inline constexpr bool isCycledColour(int index) { return index >= kCycledFirst && index <= kCycledLast; }
+
 struct Rgb6 {
     uint8_t r = 0, g = 0, b = 0;
 };
@@ -38,7 +46,7 @@ struct Palette {
     // (missing ones become all 10 and all 15). nullopt for a short or damaged file.
     static std::optional<Palette> fromBytes(const std::vector<uint8_t>& bytes);
 
-    // The nearest program colour (10-245, never 11) to an 8-bit colour, with the engine's
+    // The nearest program colour (10-245, never 11 nor the cycled run) to an 8-bit colour, with the engine's
     // weighting 3 red, 4 green, 2 blue; ties keep the lower entry.
     uint8_t nearestProgramColour(int r8, int g8, int b8) const;
 };
