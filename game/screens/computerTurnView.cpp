@@ -10,6 +10,7 @@
 #include "game/model/gameSession.h"
 #include "game/screens/mapOrders.h"
 #include "game/screens/mapScreen.h"
+#include "game/screens/markerAnimation.h"
 #include "game/screens/messageBox.h"
 
 namespace tavik {
@@ -73,6 +74,7 @@ void installComputerScreenHooks(ComputerOpponent& opponent) {
         redrawMapView(mapRedrawChanged);
         pumpWindowMsgs();
     };
+    s.markerAnimation = setMarkerAnimation;
     s.redrawTurnStatus = [] { queueMapCommand(mapCommandTurnStatus); };
     s.restoreBottomPanel = [] { queueMapCommand(mapCommandSidePanel); };
 }

@@ -37,6 +37,7 @@
 #include "game/screens/gameMenu.h"
 #include "game/screens/loadChosenFile.h"
 #include "game/screens/mapOrders.h"
+#include "game/screens/markerAnimation.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/messageLog.h"
 #include "game/screens/musicService.h"
@@ -315,7 +316,11 @@ void onSecondTick() {
     gState.secondTickDue = true;
     screens::programTurnClock().second();
 }
-void onFastTick() { gState.fastTickDue = true; }
+// The selected stack's marker and the palette's cycling are drawn at once too.
+void onFastTick() {
+    gState.fastTickDue = true;
+    onMarkerTick();
+}
 
 void setTimers(bool on) {
     if (xTimer == nullptr) return;
