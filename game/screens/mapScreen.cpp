@@ -131,6 +131,7 @@ void copyViewToScreen() {
     if (xcBmap* view = xFindBmap(mapBitmap::view))
         view->xBlitScrAbs(viewBitmapVisibleX, viewBitmapVisibleY, mapViewWidth, mapViewHeight, mapViewScreenX, mapViewScreenY);
     gState.viewCopyPending = false;
+    onMapViewShown();
 }
 
 void updateMapScrollBars() {
@@ -324,6 +325,7 @@ void onFastTick() {
 
 void setTimers(bool on) {
     if (xTimer == nullptr) return;
+    if (on) restartMarkerAnimation();
     xTimer->xSetCallback(kTimerSlotSecond, on ? &onSecondTick : nullptr, 10);
     xTimer->xSetCallback(kTimerSlotFast, on ? &onFastTick : nullptr, 1);
 }

@@ -49,32 +49,53 @@ void MarkerAnimation::putBack() {
     show(PixelSurface{box_.data(), hexBoxWidth, hexBoxHeight, hexBoxWidth}, at.screenX, at.screenY);
 }
 
+bool MarkerAnimation::drawable(const GameModel& model, const MapView& view, bool mapOnTop) const {
+    return on_ && mapOnTop && model.order.selectionActive != 0 && view.hexInView(model.order.hexX, model.order.hexY, false);
+}
+
+void MarkerAnimation::showFrame(const MapView& view, int32_t col, int32_t row, int32_t frame) {
+    const PixelSurface viewBitmap = surface ? surface(mapBitmap::view) : PixelSurface{};
+    if (!viewBitmap.valid() || !show) return;
+    const Place at = placeOf(view, col, row);
+    compose(viewBitmap, at, markerFirstIcon + frame);
+    show(PixelSurface{box_.data(), hexBoxWidth, hexBoxHeight, hexBoxWidth}, at.screenX, at.screenY);
+    shown_ = true;
+    shownHex_ = {col, row};
+    shownX_ = at.screenX;
+    shownY_ = at.screenY;
+}
+
 void MarkerAnimation::tick(const GameModel& model, const MapView& view, bool mapOnTop) {
-    const bool selected = model.order.selectionActive != 0;
     const int32_t col = model.order.hexX, row = model.order.hexY;
-    const bool drawable = on_ && mapOnTop && selected && view.hexInView(col, row, false);
+    const bool canDraw = drawable(model, view, mapOnTop);
     if (shown_) {
         const Place here = placeOf(view, col, row);
-        const bool stale = !drawable || !(shownHex_ == HexCoord{col, row}) || here.screenX != shownX_ || here.screenY != shownY_;
+        const bool stale = !canDraw || !(shownHex_ == HexCoord{col, row}) || here.screenX != shownX_ || here.screenY != shownY_;
         // Under a pop-up the screen is not ours: the view is shown again when it closes.
         if (stale && mapOnTop) putBack();
         else if (stale) shown_ = false;
     }
     if (on_ && ++ticks_ >= kTicksPerFrame) {
         ticks_ = 0;
-        const PixelSurface viewBitmap = surface ? surface(mapBitmap::view) : PixelSurface{};
-        if (drawable && viewBitmap.valid() && show) {
-            const Place at = placeOf(view, col, row);
-            compose(viewBitmap, at, markerFirstIcon + frame_);
-            show(PixelSurface{box_.data(), hexBoxWidth, hexBoxHeight, hexBoxWidth}, at.screenX, at.screenY);
-            shown_ = true;
-            shownHex_ = {col, row};
-            shownX_ = at.screenX;
-            shownY_ = at.screenY;
+        if (canDraw) {
+            showFrame(view, col, row, frame_);
             frame_ = (frame_ + 1) % markerFrameCount;
         }
     }
     if (rotateColours) rotateColours(cycledColourFirst, cycledColourCount);
+}
+
+void MarkerAnimation::viewShown(const GameModel& model, const MapView& view, bool mapOnTop) {
+    // The copy covered whatever marker was on the screen.
+    shown_ = false;
+    if (drawable(model, view, mapOnTop))
+        showFrame(view, model.order.hexX, model.order.hexY, (frame_ + markerFrameCount - 1) % markerFrameCount);
+}
+
+void MarkerAnimation::restart() {
+    ticks_ = 0;
+    frame_ = 0;
+    shown_ = false;
 }
 
 void MarkerAnimation::setOn(bool on, bool mapOnTop) {
@@ -125,6 +146,10 @@ MarkerAnimation& programMarkerAnimation() {
 void onMarkerTick() {
     programMarkerAnimation().tick(gameSession().model(), mapScreenView(), mapScreenIsTop());
 }
+
+void restartMarkerAnimation() { programMarkerAnimation().restart(); }
+
+void onMapViewShown() { programMarkerAnimation().viewShown(gameSession().model(), mapScreenView(), mapScreenIsTop()); }
 
 void setMarkerAnimation(bool on) { programMarkerAnimation().setOn(on, mapScreenIsTop()); }
 

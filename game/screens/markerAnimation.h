@@ -39,8 +39,13 @@ public:
 
     // One 100 ms tick. `mapOnTop`: the map screen is the current screen (no pop-up over it).
     void tick(const GameModel& model, const MapView& view, bool mapOnTop);
+    // The view was just copied to the screen (a redraw or a scroll): the frame last drawn goes
+    // back over the selected hex at once, without waiting for the next fourth tick.
+    void viewShown(const GameModel& model, const MapView& view, bool mapOnTop);
     // Switched off (the computer's turn), the marker's hex is put back when the map is on top.
     void setOn(bool on, bool mapOnTop);
+    // The map screen opens: the frames start again from the first, nothing is on the screen.
+    void restart();
     bool on() const { return on_; }
     int32_t frame() const { return frame_; }
     // Whether a marker is on the screen now, and its hex.
@@ -53,6 +58,8 @@ private:
         int32_t bitmapX, bitmapY, screenX, screenY;
     };
     static Place placeOf(const MapView& view, int32_t col, int32_t row);
+    bool drawable(const GameModel& model, const MapView& view, bool mapOnTop) const;
+    void showFrame(const MapView& view, int32_t col, int32_t row, int32_t frame);
     void compose(const PixelSurface& viewBitmap, const Place& at, int32_t icon);
     void putBack();
 
@@ -69,6 +76,10 @@ private:
 MarkerAnimation& programMarkerAnimation();
 // The map screen's fast timer slot: one tick of the program's animation.
 void onMarkerTick();
+// The map screen installs its timer slots: the program's animation starts afresh.
+void restartMarkerAnimation();
+// The map screen copied its view to the screen.
+void onMapViewShown();
 // The computer opponent switches the marker off for its turn and on again after it.
 void setMarkerAnimation(bool on);
 

@@ -25,6 +25,7 @@
 #include "game/screens/assaultScreen.h"
 #include "game/screens/assaultViews.h"
 #include "game/screens/mapScreen.h"
+#include "game/screens/markerAnimation.h"
 
 namespace screentest {
 namespace {
@@ -167,7 +168,8 @@ protected:
         return std::equal(drawn.begin(), drawn.end(), view->xSurface());
     }
     // After the pop-up closed the map shows what a full redraw of the view draws (but for the
-    // pointer the cursor may have drawn).
+    // pointer the cursor may have drawn, and the selected stack's marker, whose frames alone
+    // use the palette's cycled run 235-239).
     void expectMapAsFullRedraw() {
         event();
         const std::vector<uint8_t> shown = screenArea(mapViewScreenX, mapViewScreenY, mapViewWidth, mapViewHeight);
@@ -179,7 +181,8 @@ protected:
         for (int32_t j = 0; j < mapViewHeight; ++j)
             for (int32_t i = 0; i < mapViewWidth; ++i) {
                 const uint8_t want = view->xSurface()[(viewBitmapVisibleY + j) * view->xSurfacePitch() + viewBitmapVisibleX + i];
-                if (shown[static_cast<size_t>(j * mapViewWidth + i)] != want) ++differing;
+                const uint8_t got = shown[static_cast<size_t>(j * mapViewWidth + i)];
+                if (got != want && !(got >= cycledColourFirst && got < cycledColourFirst + cycledColourCount)) ++differing;
             }
         EXPECT_LE(differing, 16 * 16) << "the map after the assault screen is not the map redrawn";
     }

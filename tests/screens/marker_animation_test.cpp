@@ -183,15 +183,19 @@ TEST_F(MarkerAnimationTest, TheHexLeftBehindIsPutBackFromTheView) {
     EXPECT_GT(difference({17, 16}).count, 0);
     EXPECT_EQ(difference({17, 16}).outside, 0);
 
-    // The view scrolls one column: the marker follows its hex to the new place.
+    // The view scrolls one column: its copy to the screen brings the last frame back at once,
+    // at the hex's new place, and the frames go on from there.
     view.moveOrigin(kOrigin.col + 1, kOrigin.row);
     view.redraw(model, false);
     showView();
-    ticks(1);
-    EXPECT_EQ(difference({17, 16}).count, 0);
-    ticks(3);
+    const int frame = animation.frame();
+    animation.viewShown(model, view, true);
+    EXPECT_EQ(animation.frame(), frame);
     EXPECT_EQ(shownAt.col, hexScreenX(17, kOrigin.col + 1));
     EXPECT_GT(difference({17, 16}).count, 0);
+    EXPECT_EQ(difference({17, 16}).outside, 0);
+    ticks(4);
+    EXPECT_EQ(animation.frame(), (frame + 1) % 3);
     EXPECT_EQ(difference({17, 16}).outside, 0);
 
     // A pop-up opens: nothing is drawn under it; the map shown again gets the marker back.
@@ -212,11 +216,14 @@ TEST_F(MarkerAnimationTest, TheHexLeftBehindIsPutBackFromTheView) {
     ticks(4);
     EXPECT_GT(difference({17, 16}).count, 0);
 
-    // The selection is dropped.
+    // The selection is dropped; a copy of the view then brings nothing back.
     model.order.selectionActive = 0;
     ticks(1);
     EXPECT_EQ(difference({17, 16}).count, 0);
     EXPECT_FALSE(animation.shown());
+    showView();
+    animation.viewShown(model, view, true);
+    EXPECT_EQ(difference({17, 16}).count, 0);
 }
 
 // ---- in the program ------------------------------------------------------------------------
