@@ -74,7 +74,12 @@ bool CVaskelApp::InitInstance() {
 }
 
 bool CVaskelApp::OnIdle(long) {
-    if (xAppActive == 0) return false;
+    if (xAppActive == 0) {
+        // The other machine of a network game does not wait for this window to come to the
+        // front: its messages are taken, and a joining guest greeted, while nothing else runs.
+        xShellHooks().netPoll();
+        return false;
+    }
     if (xVorn != nullptr) xVorn->xIdle();
     xcShellHooks& hooks = xShellHooks();
     if (hooks.dispatchEvent() != 0) platform_.events().postQuit(0);

@@ -298,7 +298,10 @@ int16_t xcNet::transmit(int16_t type, const void* payload, int length, bool forc
 // Receiving
 
 void xcNet::xPoll() {
-    if (playerCount_ >= 2 || pendingLeft_ || pendingLost_) xReceive();
+    // A host still waiting for its guest greets and takes it here too, not only when its
+    // start screen ticks.
+    const bool awaitingGuest = host_ && listener_.isOpen() && !startListReceived_;
+    if (playerCount_ >= 2 || pendingLeft_ || pendingLost_ || awaitingGuest) xReceive();
 }
 
 void xcNet::xReceive() {

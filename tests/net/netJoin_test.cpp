@@ -138,6 +138,23 @@ TEST(NetJoin, AJoinThatWaitedWhileTheHostDidNotPollIsStillTaken) {
     EXPECT_EQ(host.joinedNames, std::vector<std::string>{"Bert"});
 }
 
+// A host whose window is in the background only gets the idle poll: it still greets and
+// takes its guest.
+TEST(NetJoin, AHostThatOnlyIdlesStillTakesItsGuest) {
+    Peer host, guest;
+    ASSERT_EQ(host.net.xHostSession("127.0.0.1", 0, "Anna"), 0);
+    ASSERT_EQ(guest.net.xBeginJoin("127.0.0.1", host.net.xListenPort(), "Bert"), 0);
+    int result = 0;
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(5);
+    while ((result == 0 || host.net.xPlayerCount() < 2) && SteadyClock::now() < deadline) {
+        host.net.xWaitForActivity(2);
+        host.net.xPoll();
+        if (result == 0) result = guest.net.xPollJoin();
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(host.net.xPlayerCount(), 2);
+}
+
 TEST(NetJoin, AJoinersNameIsCutAndShownPrintableOnly) {
     xcNet host;
     std::vector<std::string> names;

@@ -30,6 +30,7 @@ struct RecordingHooks : xcShellHooks {
     int dispatched = 0;
     int media = 0;
     int ticks = 0;
+    int netPolls = 0;
     bool takeInput = true;
     std::vector<bool> leftPresses; // true: handed on as a double click
     std::vector<std::array<int32_t, 4>> buttonEvents;
@@ -57,6 +58,7 @@ struct RecordingHooks : xcShellHooks {
         return takeInput;
     }
     void timerTick() override { ++ticks; }
+    void netPoll() override { ++netPolls; }
     // A loop that spun instead of sleeping would never let the virtual clock move: end it
     // with a code the test cannot mistake, instead of hanging.
     static constexpr int32_t kSpinExitCode = 99;

@@ -20,6 +20,8 @@ TEST_F(ShellTest, InactiveApplicationKeepsEventsQueuedAndDoesNoIdleWork) {
     EXPECT_EQ(hooks.media, 0);
     EXPECT_EQ(hooks.ticks, 0);
     EXPECT_EQ(hooks.queued.size(), 3u);
+    // Only the session is polled: the other player's messages do not wait for the window.
+    EXPECT_EQ(hooks.netPolls, 2);
 
     send(WindowMessage::activation(MessageKind::ActivateApp, true));
     EXPECT_EQ(xAppActive, 1);
