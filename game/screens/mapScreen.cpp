@@ -752,7 +752,7 @@ void mapScreenOnOpen(xcElementList*) {
         setState(id, 0);
     setState(messageLog, (m.machine.networkGame || m.state.emailMarker != 0) ? 0 : 2);
     setState(schedule, m.state.turn > m.state.lastTurn ? 2 : 0);
-    // Controls whose work comes with later parts of the game stay disabled (their help says so).
+    // The order buttons start disabled; those the selection allows are enabled again below.
     for (int32_t id = firstOrder; id <= lastOrder; ++id) setState(id, 2);
     refreshOrderButtons();
     drawDirty();
