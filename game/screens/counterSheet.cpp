@@ -1,5 +1,8 @@
 #include "game/screens/counterSheet.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/model/fogOfWar.h"
 #include "game/model/rosterLookups.h"
 
@@ -15,10 +18,15 @@ constexpr int kLabelCount = 407;      // designation labels 1..406
 constexpr int kSymbolCount = 32;      // symbols 0..15 and the alternatives 16..31
 constexpr int kSizeMarkCount = 5;     // size marks 0..4
 
+// The insignia of the division that lists the unit, 0 for a unit of no division (the roster
+// look-up answers division 0 for those too, and division 0 is a division like any other).
 int divisionInsignia(const GameModel& model, int unit) {
     int division = 0;
     rosterUnitIndices(model, unit, &division, nullptr);
-    const int key = model.block.divisions[division].key - 1000;
+    const divisionRecord& d = model.block.divisions[division];
+    const int16_t id = model.unit(unit).id;
+    if (id == 0 || std::find(std::begin(d.members), std::end(d.members), id) == std::end(d.members)) return 0;
+    const int key = d.key - 1000;
     return key > 0 ? key : 0;
 }
 

@@ -82,6 +82,18 @@ TEST_F(Counters, ChoicesAndViewsComposeDifferentPictures) {
     EXPECT_EQ(compose(m, 5, counterEnemy, 0, {false, false}, sheets), compose(m, 5, counterEnemy, 0, {true, false}, sheets));
 }
 
+TEST_F(Counters, AUnitOfNoDivisionShowsItsSymbolNotTheFirstDivisionsInsignia) {
+    // Division 0 is a division of its own; a unit that no division lists takes nothing from it.
+    m.block.divisions[0].key = 1001;
+    m.block.divisions[0].members[0] = m.unit(3).id;
+    m.block.divisions[2].members[0] = 0;
+    for (int view : {counterOwn, counterAllied, counterEnemy})
+        EXPECT_EQ(compose(m, 5, view, 0, CounterChoice{true, false}, sheets), compose(m, 5, view, 0, CounterChoice{false, false}, sheets))
+            << view;
+    m.block.divisions[2].members[0] = m.unit(5).id;
+    EXPECT_NE(compose(m, 5, counterOwn, 0, CounterChoice{true, false}, sheets), compose(m, 5, counterOwn, 0, CounterChoice{false, false}, sheets));
+}
+
 TEST_F(Counters, OutOfRangePartsDrawNothing) {
     // A formation key past the label sheet, an unknown colour and symbol: only what is in range.
     m.block.divisions[2].key = 900; // no insignia: the symbol path
