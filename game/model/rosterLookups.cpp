@@ -66,6 +66,14 @@ int rosterUnitIndices(const GameModel& model, int unit, int* division, int* army
     return nextUnitWithRoster(model, unit, -1, division, army);
 }
 
+int divisionOfUnit(const GameModel& model, int unit) {
+    if (!validUnitSlot(unit) || model.unit(unit).id == 0) return -1;
+    const int id = model.unit(unit).id;
+    for (int d = 0; d < divisionCount; ++d)
+        if (listsId(model.block.divisions[d].members, id)) return d;
+    return -1;
+}
+
 int countUnitsAtHex(const GameModel& model, int x, int y, int* atStepZero, int* defenceSum) {
     int count = 0, zero = 0, defence = 0;
     if (onGrid(x, y)) {

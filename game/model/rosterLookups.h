@@ -20,6 +20,9 @@ int findUnitByNameId(const GameModel& model, int id);
 int nextUnitWithRoster(const GameModel& model, int slot, int direction, int* division, int* army);
 // The same for the unit itself (direction -1); -1 when `unit` is not a slot.
 int rosterUnitIndices(const GameModel& model, int unit, int* division, int* army);
+// The lowest division (0..99) that lists the unit's id among its members; -1 when none does
+// (or the slot holds no unit), which the 0 of the look-ups above cannot tell from division 0.
+int divisionOfUnit(const GameModel& model, int unit);
 
 // Units on the map at (x, y). `atStepZero`: how many of them stand at step 0; `defenceSum`:
 // their defence at the current step, x 1.5 (truncated) when entrenched, in full with full

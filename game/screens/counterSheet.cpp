@@ -1,8 +1,5 @@
 #include "game/screens/counterSheet.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "game/model/fogOfWar.h"
 #include "game/model/rosterLookups.h"
 
@@ -18,15 +15,10 @@ constexpr int kLabelCount = 407;      // designation labels 1..406
 constexpr int kSymbolCount = 32;      // symbols 0..15 and the alternatives 16..31
 constexpr int kSizeMarkCount = 5;     // size marks 0..4
 
-// The insignia of the division that lists the unit, 0 for a unit of no division (the roster
-// look-up answers division 0 for those too, and division 0 is a division like any other).
+// The insignia of the division that lists the unit; 0 for a unit of no division.
 int divisionInsignia(const GameModel& model, int unit) {
-    int division = 0;
-    rosterUnitIndices(model, unit, &division, nullptr);
-    const divisionRecord& d = model.block.divisions[division];
-    const int16_t id = model.unit(unit).id;
-    if (id == 0 || std::find(std::begin(d.members), std::end(d.members), id) == std::end(d.members)) return 0;
-    const int key = d.key - 1000;
+    const int division = divisionOfUnit(model, unit);
+    const int key = division >= 0 ? model.block.divisions[division].key - 1000 : 0;
     return key > 0 ? key : 0;
 }
 

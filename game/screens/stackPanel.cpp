@@ -70,17 +70,16 @@ int stepBoxKind(int box, int count, int lost, int blanks) {
 }
 
 bool wholeDivisionSelected(const GameModel& model, const int16_t units[3]) {
-    int division = 0, selected = 0;
+    int division = -1, selected = 0;
     for (int i = 0; i < 3; ++i) {
         if (!usableUnit(model, units[i])) continue;
-        int d = 0;
-        rosterUnitIndices(model, units[i], &d, nullptr);
-        if (d <= 0 || d >= divisionCount) continue;
-        if (division != 0 && d != division) return false;
+        const int d = divisionOfUnit(model, units[i]);
+        if (d < 0) continue;
+        if (division >= 0 && d != division) return false;
         division = d;
         ++selected;
     }
-    if (division == 0) return false;
+    if (division < 0) return false;
     int members = 0, onMap = 0;
     for (int16_t id : model.block.divisions[division].members) {
         if (id == 0) continue;

@@ -206,6 +206,7 @@ TEST(StackPanel, WholeDivisionMark) {
         int offMap;        // members after the selected ones that left the map
         bool otherDivision;  // the second selected unit belongs to another division
         bool whole;
+        int record = 5;      // the division's record
     };
     const Case cases[] = {
         {"two of four, the other two gone", 4, 2, 2, false, true},
@@ -214,6 +215,7 @@ TEST(StackPanel, WholeDivisionMark) {
         {"all three members", 3, 3, 0, false, true},
         {"two divisions", 4, 2, 2, true, false},
         {"no division", 0, 2, 0, false, false},
+        {"all three members of the first division record", 3, 3, 0, false, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,8 +223,8 @@ TEST(StackPanel, WholeDivisionMark) {
         GameModel& m = *p.model;
         const unitRecord& first = m.unit(1);
         for (int slot = 2; slot <= 4; ++slot) placeFixtureUnit(m, slot, static_cast<int>(first.force()), first.hexX, first.hexY);
-        divisionRecord& d = m.block.divisions[5];
-        d.key = 1005;
+        divisionRecord& d = m.block.divisions[c.record];
+        d.key = static_cast<int16_t>(1001 + c.record);
         for (int k = 0; k < c.members; ++k) d.members[k] = m.unit(1 + k).id;
         for (int k = 0; k < c.offMap; ++k) m.unit(1 + c.selected + k).setFlag(unitOnMap, false);
         if (c.otherDivision) {
