@@ -614,6 +614,7 @@ void openStartScreen() {
         gameDispatcher().postWord(gmVersion, programVersion());
         gameDispatcher().poll();
     }
+    tellUntoldPeerVersion();
     drawDirty();
     offerInterruptedGame();
 }

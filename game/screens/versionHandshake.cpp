@@ -2,12 +2,32 @@
 
 #include "engine/core/xDebug.h"
 #include "game/model/GameDispatcher.h"
+#include "engine/xcScreen.h"
 #include "game/screens/messageBox.h"
+#include "game/screens/resourceIds.h"
 #include "game/screens/startScreen.h"
 
 #include <cstdio>
 
 namespace tavik {
+
+namespace {
+
+// The other machine's version whose conflict box has not been shown yet; 0 when none waits.
+int gUntoldPeerVersion = 0;
+
+// The box belongs on the start screen, also when a pop-up covers it.
+bool startScreenUnderneath() {
+    return xScreenStack != nullptr && xScreenStack->xIsBaseOpen() &&
+           xScreenStack->xBase().xStreamId() == ids::streamOfScreen(ids::screenStart);
+}
+
+void showPeerVersionConflict(int peerVersion) {
+    const VersionConflictLines lines = peerVersionConflictLines(peerVersion);
+    showMsgBox(3, 4, lines.line[0].c_str(), lines.line[1].c_str(), lines.line[2].c_str(), lines.line[3].c_str(), nullptr);
+}
+
+} // namespace
 
 int programVersion(int* major, int* minor, int* release) {
     if (major != nullptr) *major = 1;
@@ -51,8 +71,20 @@ void onHandshakeMsg(const gameMsg& msg) {
     if (msg.type != gmVersion) return;
     xDebugPrintf(0, "version of player %d: %d\n", msg.sender, word);
     if (isVersionOne(word) != 0) return;
-    const VersionConflictLines lines = peerVersionConflictLines(word);
-    showMsgBox(3, 4, lines.line[0].c_str(), lines.line[1].c_str(), lines.line[2].c_str(), lines.line[3].c_str(), nullptr);
+    // The other machine may be quicker to its start screen than this one: then its version
+    // waits here until this start screen opens.
+    if (!startScreenUnderneath()) {
+        gUntoldPeerVersion = word;
+        return;
+    }
+    gUntoldPeerVersion = 0;
+    showPeerVersionConflict(word);
+}
+
+void tellUntoldPeerVersion() {
+    const int version = gUntoldPeerVersion;
+    gUntoldPeerVersion = 0;
+    if (version != 0) showPeerVersionConflict(version);
 }
 
 void registerHandshakeHandler(GameDispatcher& dispatcher) {

@@ -18,8 +18,13 @@ int isVersionOne(int version);
 std::string versionText(int version);
 
 // The dispatcher's handler of messages 27 (a player arrived) and 39 (the sender's version).
+// The program registers it before any session exists, so that neither message is lost while
+// the loading screen still shows; a conflicting version that came before the start screen
+// opened is kept for tellUntoldPeerVersion.
 void onHandshakeMsg(const gameMsg& msg);
 void registerHandshakeHandler(GameDispatcher& dispatcher);
+// Shows the conflict box of a kept version (once), when one is kept.
+void tellUntoldPeerVersion();
 
 // Lines of the box shown when the other machine runs another version.
 struct VersionConflictLines {

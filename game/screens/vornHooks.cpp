@@ -27,6 +27,7 @@
 #include "game/screens/musicService.h"
 #include "game/screens/netStartScreen.h"
 #include "game/screens/networkNotices.h"
+#include "game/screens/versionHandshake.h"
 #include "game/screens/newGameSetup.h"
 #include "game/screens/optionsFile.h"
 #include "game/screens/programIcon.h"
@@ -135,6 +136,7 @@ int16_t VornMain() {
     tavik::resetHistoryAtStart(tavik::gameModel());
     tavik::installProgramGameHooks();
     installNetworkNotices(tavik::gameDispatcher());
+    tavik::registerHandshakeHandler(tavik::gameDispatcher());
     tavik::installEmailPlay(tavik::gameSession());
     installMessageLogScreens();
     playMusic(kTitleMusic);

@@ -594,5 +594,44 @@ TEST_F(StartScreen, TheSettingsSummaryShowsTheSetUp) {
     EXPECT_TRUE(startScreenIsOpen());
 }
 
+
+// In network play the other machine's version message may come while this machine still shows
+// the loading screen: it is logged at once and its conflict box waits for the start screen.
+class EarlyVersion : public GameDataTest {};
+
+TEST_F(EarlyVersion, AVersionThatCameBeforeTheStartScreenIsCheckedWhenItOpens) {
+    makeData();
+    boot();
+    for (const int version : {100, 200}) {
+        xScreenStack->xCloseAllPopups();
+        xScreenStack->xCloseScreen();
+        ASSERT_FALSE(startScreenIsOpen());
+        logText().clear();
+        gameMsg msg{};
+        msg.type = gmVersion;
+        msg.sender = 0;
+        msg.payload[0] = static_cast<uint8_t>(version & 0xff);
+        msg.payload[1] = static_cast<uint8_t>(version >> 8);
+        dispatchGameMsg(msg, 2);
+        EXPECT_EQ(countLines(logText(), "version of player 0: " + std::to_string(version)), 1) << logText();
+        EXPECT_EQ(xScreenStack->xCurrentScreenId(), 0) << "no box without the start screen";
+
+        openStartScreen();
+        if (version == 100) {
+            EXPECT_TRUE(startScreenIsOpen()) << "versions that play together show nothing";
+            continue;
+        }
+        ASSERT_EQ(xScreenStack->xCurrentScreenId(), streamOfPopup(popupMessageBox));
+        auto* line = dynamic_cast<xcTextLabel*>(xScreenStack->xFindElement(3));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(std::string(line->xText()), "with Version '2.0.0'");
+        xScreenStack->xClosePopup();
+        // Told once: the next opening of the start screen shows no box again.
+        xScreenStack->xCloseScreen();
+        openStartScreen();
+        EXPECT_TRUE(startScreenIsOpen());
+    }
+}
+
 } // namespace
 } // namespace screentest
