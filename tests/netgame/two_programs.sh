@@ -163,6 +163,7 @@ connect() {
   click host 514 452 # Start
   waitLog host "version of player 1"
   waitLog guest "openStartScreen"
+  waitLog guest "version of player 0"
 }
 
 # ---- A new game --------------------------------------------------------------------------
