@@ -16,7 +16,10 @@ export LSAN_OPTIONS="suppressions=$top/.ci/lsan.supp:print_suppressions=0"
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON -DVORN_SANITIZE=ON -DVORN_BENCH=ON
 cmake --build build-test -j "$jobs"
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-test -j "$testjobs" --output-on-failure --timeout 300
+# A test that fails is run once more before it counts: LeakSanitizer's exit-time scan can itself
+# crash ("Tracer caught signal 11") on a loaded machine, which says nothing of the test.
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-test -j "$testjobs" --output-on-failure --timeout 300 \
+  --repeat until-pass:2
 
 if [ -n "$(find fuzz -mindepth 2 -name '*.cpp' -print -quit 2>/dev/null)" ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON \

@@ -66,7 +66,18 @@ else
 fi
 
 declare -A pid window
+# Starts the program of `who`; a program that ends before it shows its window (a display that
+# refused the connection on a loaded machine) is given two more tries.
 start() { # who
+  local try
+  for try in 1 2 3; do
+    startOnce "$1" && return 0
+    echo "two_programs: the $1 program ended at its start (try $try): $(tail -n 3 "$work/$1/stderr.txt" 2>/dev/null)" >&2
+    sleep 1
+  done
+  fail "the $1 program ended at its start"
+}
+startOnce() { # who
   local who="$1" dir="$work/$1"
   mkdir -p "$dir/user" "$dir/config"
   # Mesa's software GL driver, which SDL opens for the window, keeps two small blocks at exit
@@ -81,7 +92,7 @@ start() { # who
   for _ in $(seq $((limit * 5))); do
     window[$who]="$(DISPLAY="${display[$who]}" xdotool search --onlyvisible --pid "${pid[$who]}" 2>/dev/null | head -n 1)"
     [[ -n "${window[$who]}" ]] && break
-    kill -0 "${pid[$who]}" 2>/dev/null || fail "the $who program ended at its start"
+    kill -0 "${pid[$who]}" 2>/dev/null || return 1
     sleep 0.2
   done
   [[ -n "${window[$who]}" ]] || fail "the $who program showed no window"

@@ -321,7 +321,8 @@ TEST_F(StartScreen, VersionsOfOneDotZeroPlayTogether) {
 }
 
 TEST_F(StartScreen, PlayerOneArrivingIsNoted) {
-    EXPECT_EQ(startScreenState().peerArrived, 0);
+    // The flag lives as long as the program's one session: an earlier test's arrival is cleared.
+    startScreenState().peerArrived = 0;
     gameDispatcher().postWord(gmPeerArrived, 0);
     EXPECT_EQ(startScreenState().peerArrived, 0);
     gameMsg msg{};
