@@ -90,7 +90,7 @@ startOnce() { # who
   pids+=("$!")
   window[$who]=""
   for _ in $(seq $((limit * 5))); do
-    window[$who]="$(DISPLAY="${display[$who]}" xdotool search --onlyvisible --pid "${pid[$who]}" 2>/dev/null | head -n 1)"
+    window[$who]="$(DISPLAY="${display[$who]}" timeout 20 xdotool search --onlyvisible --pid "${pid[$who]}" 2>/dev/null | head -n 1)"
     [[ -n "${window[$who]}" ]] && break
     kill -0 "${pid[$who]}" 2>/dev/null || return 1
     sleep 0.2
@@ -101,7 +101,8 @@ startOnce() { # who
 x() { # who xdotool-arguments...
   local who="$1"
   shift
-  DISPLAY="${display[$who]}" xdotool "$@"
+  # Bounded: without a window manager a "--sync" wait can wait for ever on a busy server.
+  DISPLAY="${display[$who]}" timeout 20 xdotool "$@"
 }
 focus() { x "$1" windowraise "${window[$1]}"; x "$1" windowfocus --sync "${window[$1]}"; }
 click() { # who x y (in the 640 x 480 window)
@@ -119,6 +120,17 @@ typeText() { # who text
 }
 
 log() { cat "$work/$1/user/debug.out" 2>/dev/null; }
+# Waits for the program of `who` to end (at most `limit` seconds) and fails unless it ended with 0.
+waitExit() { # who
+  local who="$1" end=$((SECONDS + limit))
+  while kill -0 "${pid[$who]}" 2>/dev/null; do
+    ((SECONDS < end)) || fail "the $who program did not end"
+    sleep 0.2
+  done
+  wait "${pid[$who]}"
+  local status=$?
+  [[ $status -eq 0 ]] || fail "the $who program ended with status $status"
+}
 # Waits until the log of `who` holds `text` at least `count` times.
 waitLog() { # who text [count]
   local who="$1" text="$2" count="${3:-1}"
@@ -135,8 +147,9 @@ description() { head -c 80 "$1" 2>/dev/null | tr -d '\0'; }
 # The network file of `who` until its description becomes `wanted`; every version seen on the
 # way must be whole: a known description and the full size.
 watchFile() { # who wanted
-  local file="$work/$1/user/network/Ardtest.net" seen size
-  for _ in $(seq $((limit * 20))); do
+  local file="$work/$1/user/network/Ardtest.net" seen="" size end=$((SECONDS + limit))
+  # Bounded by the clock, not by a count of looks: each look costs more on a loaded machine.
+  while ((SECONDS < end)); do
     if [[ -f "$file" ]]; then
       cp "$file" "$work/snapshot" 2>/dev/null || continue
       seen="$(description "$work/snapshot")"
@@ -233,9 +246,7 @@ waitLog host "message box: Network Game Over /  / The connection to the / other 
 waitLog host "openStartScreen" $((opens + 1))
 click host 390 292 # OK
 keys host ctrl+q
-wait "${pid[host]}"
-status=$?
-[[ $status -eq 0 ]] || fail "the host ended with status $status"
+waitExit host
 
 # ---- The restart of the saved network game -------------------------------------------------
 connect
@@ -265,16 +276,12 @@ watchFile host Ardtest_allied_turn02
 # An orderly quit of the guest is told on the host, whose OK leads to its start screen.
 opens=$(log host | grep -c openStartScreen)
 keys guest alt+F4
-wait "${pid[guest]}"
-status=$?
-[[ $status -eq 0 ]] || fail "the guest ended with status $status"
+waitExit guest
 waitLog host "message box: Network Game Over /  / The other player has / quit the game!"
 click host 390 292 # OK
 waitLog host "openStartScreen" $((opens + 1))
 keys host ctrl+q
-wait "${pid[host]}"
-status=$?
-[[ $status -eq 0 ]] || fail "the host ended with status $status"
+waitExit host
 echo "two_programs: passed"
 [[ -n "$own_work" ]] && rm -rf "$own_work"
 exit 0
