@@ -18,8 +18,17 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON -DVO
 cmake --build build-test -j "$jobs"
 # A test that fails is run once more before it counts: LeakSanitizer's exit-time scan can itself
 # crash ("Tracer caught signal 11") on a loaded machine, which says nothing of the test.
+status=0
 xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-test -j "$testjobs" --output-on-failure --timeout 300 \
-  --repeat until-pass:2
+  --repeat until-pass:2 || status=$?
+# Name every test that needed its second run, so a flaky test stays visible even when the run passes.
+second="$(awk '/^[0-9]+\/[0-9]+ Testing: / { runs[$3]++ } END { for (t in runs) if (runs[t] > 1) print "  " t }' \
+  build-test/Testing/Temporary/LastTest.log 2>/dev/null | sort)"
+if [ -n "$second" ]; then
+  echo "Tests that were run twice (failed once; see docs/architecture.md, \"Tests that may fail once\"):"
+  echo "$second"
+fi
+[ "$status" -eq 0 ] || exit "$status"
 
 if [ -n "$(find fuzz -mindepth 2 -name '*.cpp' -print -quit 2>/dev/null)" ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON \
