@@ -3,6 +3,7 @@
 #include "regwizard/HelperDll.h"
 #include "regwizard/Utility.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -378,17 +379,29 @@ bool LinuxSystemProbe::TestSoundCard() {
     const auto setParams = reinterpret_cast<SetParamsFn>(::dlsym(alsa, "snd_pcm_set_params"));
     const auto write = reinterpret_cast<WriteFn>(::dlsym(alsa, "snd_pcm_writei"));
     const auto drain = reinterpret_cast<PcmFn>(::dlsym(alsa, "snd_pcm_drain"));
+    const auto state = reinterpret_cast<PcmFn>(::dlsym(alsa, "snd_pcm_state"));
     const auto close = reinterpret_cast<PcmFn>(::dlsym(alsa, "snd_pcm_close"));
     bool played = false;
-    if (open && setParams && write && drain && close) {
+    if (open && setParams && write && drain && state && close) {
         void* pcm = nullptr;
-        // Playback stream, unsigned 8-bit samples, interleaved writes: a quarter second of silence
-        // at 11025 Hz, mono.
-        if (open(&pcm, "default", 0, 0) == 0 && pcm) {
+        // Playback stream, opened without blocking: a device another program holds answers
+        // busy at once instead of keeping the wizard's only thread waiting, and counts as no
+        // sound card answering.
+        constexpr int kPlayback = 0, kNonBlocking = 1, kDraining = 5;
+        if (open(&pcm, "default", kPlayback, kNonBlocking) == 0 && pcm) {
+            // Unsigned 8-bit samples, interleaved writes: a quarter second of silence at
+            // 11025 Hz, mono, which fits the half-second buffer asked for in one write.
             constexpr unsigned long kSamples = 2752;
             const std::vector<unsigned char> silence(kSamples, 0x80);
-            if (setParams(pcm, 1, 3, 1, 11025, 1, 500000) == 0)
-                played = write(pcm, silence.data(), kSamples) == static_cast<long>(kSamples) && drain(pcm) == 0;
+            if (setParams(pcm, 1, 3, 1, 11025, 1, 500000) == 0 &&
+                write(pcm, silence.data(), kSamples) == static_cast<long>(kSamples)) {
+                // Without blocking the drain only starts; the silence is given a bounded time to
+                // play out, and the close drops whatever a stalled device still holds.
+                const int drained = drain(pcm);
+                played = drained == 0 || drained == -EAGAIN;
+                for (int waited = 0; played && waited < 1000 && state(pcm) == kDraining; waited += 10)
+                    ::usleep(10 * 1000);
+            }
             close(pcm);
         }
     }

@@ -19,6 +19,7 @@
 #include "game/model/hexGeometry.h"
 #include "game/screens/assaultViews.h"
 #include "game/screens/cursors.h"
+#include "game/screens/hexPicture.h"
 #include "game/screens/mapOrders.h"
 #include "game/screens/mapScreen.h"
 #include "game/screens/messageBox.h"
@@ -95,6 +96,10 @@ void drawViews() {
     else
         drawAssaultCloseView(model(), gAssault.targetCol, gAssault.targetRow);
     setLabel(viewCaption, gAssault.zoomed ? "The ground around the target" : "The target up close");
+    // The target's own ground as the map draws it, beside its caption.
+    if (xcBmap* back = xFindBmap(assaultBackdropBitmap)) back->xBlitScr(groundX, groundY, hexPictureWidth, hexPictureHeight, groundX, groundY);
+    drawHexTerrainPicture(model(), gAssault.targetCol, gAssault.targetRow, groundX, groundY);
+    setLabel(groundCaption, "The ground of the target");
 }
 
 void drawTexts() {
@@ -206,6 +211,8 @@ void onGameMessage(const gameMsg& msg, int length, bool) {
         std::memcpy(&row, msg.payload + 4, 4);
     }
     requestMapRedraw(mapRedrawChanged);
+    // The selected stack may have fought: its panel shows what the combat left of it.
+    if (msg.type == gmCombatResult && localPlayerMoves(m)) refreshSelectionAfterCombat();
     if (msg.type != gmAssaultOpen) {
         // The assault ended elsewhere (the turn's time ran out, the peer cancelled).
         if (gAssault.open && col == gAssault.targetCol && row == gAssault.targetRow) closePopup();

@@ -27,7 +27,9 @@ namespace assaultControl {
 inline constexpr int32_t info = 1, bestSupport = 2, airSupport = 3, airStrike = 4, addAll = 5, takeOut = 6;
 inline constexpr int32_t cancel = 7, execute = 8, switchView = 9, views = 10, strip = 11;
 inline constexpr int32_t title = 20, odds = 21, attack = 22, defence = 23, shift = 24, supports = 25, air = 26;
-inline constexpr int32_t stripCaption = 27, viewCaption = 28;
+inline constexpr int32_t stripCaption = 27, viewCaption = 28, groundCaption = 29;
+// The target's ground, hex-shaped, in the readouts' well under the texts.
+inline constexpr int32_t groundX = 24, groundY = 296;
 } // namespace assaultControl
 
 // Operations on the participant lists: 1 can anything still be added, 2 add everything

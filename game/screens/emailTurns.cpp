@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "engine/core/xDebug.h"
 #include "engine/xcScreen.h"
@@ -9,9 +10,11 @@
 #include "game/model/gameMsg.h"
 #include "game/model/gameSession.h"
 #include "game/model/turnFiles.h"
+#include "game/screens/mapOrders.h"
 #include "game/screens/mapScreen.h"
 #include "game/screens/mapView.h"
 #include "game/screens/messageBox.h"
+#include "game/screens/sidePanel.h"
 #include "game/screens/startScreen.h"
 #include "game/screens/textEntry.h"
 
@@ -21,6 +24,49 @@ namespace {
 
 EmailPlayState gEmail;
 
+// The game as it stood when the player ended an e-mail turn, before the hand-over to the
+// other side. The turn file holds the game after the hand-over, so it can only be written
+// then; when it cannot be written the hand-over is taken back by putting this copy in place,
+// and the player is where End Turn left them, with End Turn to try again. E-mail play runs
+// on one machine, so nobody else has seen the hand-over.
+struct EndTurnCopy {
+    std::unique_ptr<GameModel> model;
+    uint32_t gamesLoaded = 0;
+    bool held = false;
+};
+EndTurnCopy gEndTurn;
+int gEndTurnObserver = 0;
+GameDispatcher* gObserved = nullptr;
+
+void keepEndTurnCopy(const GameModel& m) {
+    if (m.state.emailMarker == 0 || m.machine.networkGame) {
+        gEndTurn.held = false;
+        return;
+    }
+    if (!gEndTurn.model) gEndTurn.model = std::make_unique<GameModel>();
+    *gEndTurn.model = m;
+    gEndTurn.gamesLoaded = m.rules.gamesLoaded;
+    gEndTurn.held = true;
+}
+
+// Answers whether the game went back to the copy kept at End Turn.
+bool takeBackHandOver(GameSession& session) {
+    GameModel& m = session.model();
+    if (!gEndTurn.held || !gEndTurn.model || gEndTurn.gamesLoaded != m.rules.gamesLoaded) return false;
+    gEndTurn.held = false;
+    m = *gEndTurn.model;
+    session.moves().clearSelection(false);
+    xDebugPrintf(0, "e-mail turn: the hand-over was taken back; %d is still to move on turn %d\n",
+                 static_cast<int>(m.state.forceToMove), static_cast<int>(m.state.turn));
+    if (mapScreenIsBase()) {
+        resetMapOrders();
+        rebuildCountersForViewer(m, mapScreenView().counters(), mapScreenSheets());
+        queueMapCommand(mapCommandSidePanel);
+        requestMapRedraw(mapRedrawAll);
+    }
+    return true;
+}
+
 void backToStartScreen() {
     if (xScreenStack != nullptr) xScreenStack->xCloseAllPopups();
     openStartScreen();
@@ -28,7 +74,13 @@ void backToStartScreen() {
 
 void emailBoxAnswered(int) { backToStartScreen(); }
 
-// The file was not written: the game goes on here, with the turn screen of the side to move.
+// The file was not written and the hand-over was taken back: the player is in the turn.
+void failureBoxAnsweredInTurn(int) {
+    if (mapScreenIsBase()) requestMapRedraw(mapRedrawAll);
+}
+
+// The file was not written and there was nothing to take back: the game goes on here, with
+// the turn screen of the side to move.
 void failureBoxAnswered(int) {
     GameSession& session = gameSession();
     TurnSequenceHooks& h = session.sequence().hooks();
@@ -81,13 +133,16 @@ void emailTurnWritten(const std::string& fileName, bool written) {
     gEmail.lastFileName = fileName;
     const std::string line = "[ " + (fileName.empty() ? std::string("no name") : fileName) + " ]";
     if (written) {
+        gEndTurn.held = false;
         xDebugPrintf(0, "e-mail turn file %s written\n", fileName.c_str());
         ++gEmail.emailBoxes;
         showMsgBox(0, 1, "Email Game", "You may now send the file", line.c_str(), "to the next player.", &emailBoxAnswered);
     } else {
         xDebugPrintf(0, "e-mail turn file %s could not be written\n", fileName.c_str());
         ++gEmail.failureBoxes;
-        showMsgBox(0, 1, "Email Game", "The turn file", line.c_str(), "could not be written.", &failureBoxAnswered);
+        const bool inTurn = takeBackHandOver(gameSession());
+        showMsgBox(0, 1, "Email Game", "The turn file", line.c_str(), "could not be written.",
+                   inTurn ? &failureBoxAnsweredInTurn : &failureBoxAnswered);
     }
 }
 
@@ -110,6 +165,13 @@ EmailPlayState& emailPlayState() { return gEmail; }
 
 void installEmailPlay(GameSession& session) {
     gEmail = EmailPlayState{};
+    gEndTurn.held = false;
+    if (gObserved != nullptr) gObserved->removeObserver(gEndTurnObserver);
+    gObserved = &session.dispatcher();
+    GameModel* model = &session.model();
+    gEndTurnObserver = session.dispatcher().addObserver([model](const gameMsg& msg, int, bool) {
+        if (msg.type == gmEndTurn) keepEndTurnCopy(*model);
+    });
     session.dispatcher().setHandler(GameHandler::netFileName,
                                     [](GameDispatcher&, const gameMsg& msg, int) { onNetFileNameMsg(msg); });
     TurnFileHooks& hooks = session.turnFileHooks();

@@ -2,8 +2,10 @@
 // E-mail and network play on the screens: the game's name is asked for when a new e-mail or
 // network game starts (the host asks and sends it with message 29, or gives up with 30), and
 // the turn files the game session writes are reported: "You may now send the file" only
-// after the e-mail file was written completely, else that it could not be written, and the
-// player stays in the game.
+// after the e-mail file was written completely, else that it could not be written. A turn
+// file that cannot be written takes the hand-over back: the game is put back as it was when
+// the player pressed End Turn (kept at message 20), the player stays in that turn and view,
+// and End Turn tries again.
 #include <string>
 
 #include "engine/core/netMsg.h"

@@ -23,6 +23,8 @@ bool usableName(const std::string& name, int kind) {
 
 } // namespace
 
+std::string damagedFileDescription(const std::string& fileName) { return "Damaged file " + fileName; }
+
 const char* fileFolderOf(int kind) {
     switch (kind) {
     case folderEmail: return ".\\email";
@@ -90,9 +92,15 @@ std::vector<FileRow> buildFileList(GameFileStore& files, int kind) {
         // The store reads whole files; the largest file the game writes bounds the read.
         std::vector<uint8_t> bytes;
         const std::string path = std::string(fileFolderOf(kind)) + "\\" + name;
-        if (files.read(path, maxSaveFileSize, bytes) != GameFileStore::ReadResult::ok) continue;
+        const bool read = files.read(path, maxSaveFileSize, bytes) == GameFileStore::ReadResult::ok;
         Found f;
         f.row.description = printableDescription(bytes.data(), bytes.size());
+        // A file too short for its header, an unreadable one or one without a description
+        // would be a blank row: it is named instead.
+        if (!read || bytes.size() < sizeof(saveFileHeader) || f.row.description.empty()) {
+            f.row.damaged = !read || bytes.size() < sizeof(saveFileHeader);
+            f.row.description = f.row.damaged ? damagedFileDescription(name) : "(no description) " + name;
+        }
         f.row.slot = static_cast<int16_t>(slot);
         f.row.fileName = name;
         f.key = lowerAscii(f.row.description);

@@ -98,9 +98,12 @@ void buildList() {
         gFiles.chosenFile = gFiles.rows[r].fileName;
         gFiles.haveSelection = 1;
         if (isTop()) xListSelect(list, static_cast<int32_t>(r));
-        if (gFiles.saving != 0) setEntryText(gFiles.rows[r].description);
+        if (gFiles.saving != 0 && !gFiles.rows[r].damaged) setEntryText(gFiles.rows[r].description);
     }
-    gFiles.slotsFull = gFiles.rows.size() >= static_cast<size_t>(fileListMaxRows) ? 1 : 0;
+    // Full when no numbered slot is free, whether or not every file in the folder is a row.
+    if (gFiles.folderKind == folderSaves) gFiles.firstFreeSlot = static_cast<int16_t>(firstFreeSaveSlot(gameFileStore()));
+    gFiles.slotsFull = gFiles.folderKind == folderSaves ? (gFiles.firstFreeSlot == 0 ? 1 : 0)
+                                                        : (gFiles.rows.size() >= static_cast<size_t>(fileListMaxRows) ? 1 : 0);
     gFiles.fullWarning = gFiles.slotsFull;
 }
 
@@ -125,7 +128,8 @@ void chooseRow(int32_t row) {
     gFiles.chosenFile = r.fileName;
     gFiles.chosenSlot = r.slot;
     gFiles.haveSelection = 1;
-    if (gFiles.saving != 0) setEntryText(r.description);
+    // A damaged file's row names the file; the description to type is a new one.
+    if (gFiles.saving != 0) setEntryText(r.damaged ? std::string() : r.description);
     fileScreenRedraw(nullptr);
 }
 
@@ -146,7 +150,6 @@ void deleteAnswer(int answer) {
     gFiles.haveSelection = 0;
     gFiles.selectedRow = -1;
     buildList();
-    gFiles.firstFreeSlot = static_cast<int16_t>(firstFreeSaveSlot(gameFileStore()));
     measure();
     fileScreenRedraw(nullptr);
 }
@@ -216,7 +219,8 @@ void openFileScreen(bool saving, bool fromGame, int16_t folderKind) {
     gFiles.fromGame = fromGame ? 1 : 0;
     gFiles.folderKind = folderKind >= folderSaves && folderKind <= folderNetwork ? folderKind : static_cast<int16_t>(folderSaves);
     measure();
-    gFiles.lowDisk = spaceIsLow() ? 1 : 0;
+    // Only a save writes: the load screens never warn of the space.
+    gFiles.lowDisk = saving && spaceIsLow() ? 1 : 0;
     xMakeDir(fileFolderOf(gFiles.folderKind));
     gFiles.firstFreeSlot = static_cast<int16_t>(firstFreeSaveSlot(gameFileStore()));
     gFiles.open = true;
@@ -290,16 +294,22 @@ int16_t fileScreenEvent(const xcEvent* event) {
             break;
         }
         case save:
-            if (gFiles.saving != 0 && gFiles.slotsFull == 0 && gFiles.haveSelection != 0) saveAndClose(gFiles.chosenSlot);
+            // The button replaces the chosen row's save, so it works with every slot taken.
+            if (gFiles.saving != 0 && gFiles.haveSelection != 0) saveAndClose(gFiles.chosenSlot);
             break;
         default: break;
         }
         break;
     case xk_EVENT_KEY:
-        if (event->code == 13 && gFiles.saving != 0 && gFiles.slotsFull == 0) {
-            // Enter always writes a new slot, the lowest free one.
-            gFiles.chosenSlot = gFiles.firstFreeSlot;
-            saveAndClose(gFiles.firstFreeSlot);
+        if (event->code == 13 && gFiles.saving != 0) {
+            // Enter always writes a new slot, the lowest free one; with none free the player
+            // is told so, and the chosen row stays chosen for the save button.
+            if (gFiles.slotsFull != 0 || gFiles.firstFreeSlot == 0) {
+                showMsgBox(0, 1, "Save Game Warning", "Maximum slots used.", "You must use delete to", "free up more space.", nullptr);
+            } else {
+                gFiles.chosenSlot = gFiles.firstFreeSlot;
+                saveAndClose(gFiles.firstFreeSlot);
+            }
         } else if (event->code == screens::kKeyQuit) {
             quitNow();
         } else if (event->code == screens::kKeyScreenshot) {
@@ -337,7 +347,7 @@ void fileScreenRedraw(xcElementList*) {
     xLabelSetText(saveHint, saving ? "Type a description: Enter saves in a new slot" : "");
     if (saving) {
         setState(name, 0);
-        enable(save, gFiles.slotsFull == 0 && !spaceIsLow() && gFiles.haveSelection != 0);
+        enable(save, !spaceIsLow() && gFiles.haveSelection != 0);
         enable(erase, gFiles.haveSelection != 0 && gFiles.folderKind == folderSaves);
     } else {
         enable(load, gFiles.haveSelection != 0);

@@ -4,7 +4,10 @@
 #include "engine/xcBmapList.h"
 #include "engine/core/xErrors.h"
 #include "game/screens/engineSurface.h"
+#include "game/model/GameModel.h"
+#include "game/screens/mapScreen.h"
 #include "game/screens/mapSurfaces.h"
+#include "game/screens/mapView.h"
 
 namespace tavik {
 
@@ -21,6 +24,13 @@ bool drawHexPicture(int32_t sheet, int32_t sx, int32_t sy, int32_t x, int32_t y)
     if (xcBmap* b = xFindBmap(hexPictureScratchBitmap))
         b->xTransScr(hexPictureScratchX, hexPictureScratchY, hexPictureWidth, hexPictureHeight, x, y);
     return true;
+}
+
+bool drawHexTerrainPicture(const GameModel& model, int32_t col, int32_t row, int32_t x, int32_t y) {
+    if (!isOnMap(model, col, row)) return false;
+    const MapView& v = mapScreenView();
+    const MapView::TileSource t = v.terrainTileSource(v.tileOf(model.cell(col, row)));
+    return drawHexPicture(t.bitmap, t.x, t.y, x, y);
 }
 
 } // namespace tavik

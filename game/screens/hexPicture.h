@@ -7,11 +7,17 @@
 
 namespace tavik {
 
+struct GameModel;
+
 inline constexpr int32_t hexPictureScratchBitmap = 14, hexPictureScratchX = 352, hexPictureScratchY = 288;
 inline constexpr int32_t hexPictureWidth = 38, hexPictureHeight = 32;
 
 // Answers false (and draws nothing) when the sheet or the scratch bitmap cannot be had or the
 // picture does not lie wholly inside the sheet.
 bool drawHexPicture(int32_t sheet, int32_t sx, int32_t sy, int32_t x, int32_t y);
+
+// The ground of hex (col, row) as the map screen shows it (its tile in the tile set in use),
+// hex-shaped at (x, y) of the top screen. False for a hex off the map.
+bool drawHexTerrainPicture(const GameModel& model, int32_t col, int32_t row, int32_t x, int32_t y);
 
 } // namespace tavik

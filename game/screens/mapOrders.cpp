@@ -14,8 +14,10 @@
 #include "game/screens/cursors.h"
 #include "game/screens/hexCard.h"
 #include "game/screens/mapScreen.h"
+#include "game/screens/messageBox.h"
 #include "game/screens/nextUnit.h"
 #include "game/screens/specialPanel.h"
+#include "game/screens/stackPanel.h"
 
 namespace tavik {
 
@@ -359,6 +361,14 @@ void clearPointerModes(bool bridge, bool special) {
     }
 }
 
+void beforeMapControl(int32_t id) {
+    const bool orders = id >= 3 && id <= 5;
+    const bool every = (id >= 6 && id <= 16) || (id >= 28 && id <= 32) || (id >= 34 && id <= 39);
+    if (orders) clearPointerModes(true, false);
+    if (every) clearPointerModes(true, true);
+    if (id == mapControl::history && localPlayerMayOrder()) moves().sendMoveCommit(1);
+}
+
 bool groupOrUngroupStack(bool put) {
     GameModel& m = model();
     const moveOrder& o = m.order;
@@ -383,10 +393,38 @@ bool groupOrUngroupStack(bool put) {
     return true;
 }
 
+// The first slot's unit leads the selection and always moves with it. Told to stay, it hands
+// the lead to the next unit that moves with it and goes to the last slot; when no other unit
+// moves, it cannot stay, and the player is told why.
+static bool leadStaysBehind() {
+    GameModel& m = model();
+    const moveOrder& o = m.order;
+    int16_t units[3] = {};
+    int n = 0;
+    for (int k = 1; k < 3; ++k)
+        if (o.units[k] > 0 && o.moving[k] != 0) units[n++] = o.units[k];
+    if (n == 0) {
+        showInfoText("The leading unit always moves", "Take another unit along, then this one may stay.", stackSlotX[0] + 40,
+                     stackPanelTop);
+        return false;
+    }
+    for (int k = 1; k < 3; ++k)
+        if (o.units[k] > 0 && o.moving[k] == 0) units[n++] = o.units[k];
+    units[n] = o.units[0];
+    m.unit(o.units[0]).setStackGroup(0);
+    const int16_t destX = o.destX, destY = o.destY;
+    moves().selectStack(units);
+    if (destX != 0) moves().setDestination(destX, destY, false, false);
+    refreshSelectionDistances();
+    requestMapRedraw(mapRedrawChanged);
+    return true;
+}
+
 bool onUnitSlotClick(int slot) {
     GameModel& m = model();
     moveOrder& o = m.order;
-    if (slot < 1 || slot > 2 || o.selectionActive == 0 || o.units[slot] <= 0 || !localPlayerMayOrder()) return false;
+    if (slot < 0 || slot > 2 || o.selectionActive == 0 || o.units[slot] <= 0 || !localPlayerMayOrder()) return false;
+    if (slot == 0) return leadStaysBehind();
     const int16_t units[3] = {o.units[0], o.units[1], o.units[2]};
     unitRecord& lead = m.unit(units[0]);
     unitRecord& u = m.unit(units[slot]);
@@ -411,6 +449,30 @@ bool onUnitSlotClick(int slot) {
     refreshSelectionDistances();
     requestMapRedraw(mapRedrawChanged);
     return true;
+}
+
+void refreshSelectionAfterCombat() {
+    GameModel& m = model();
+    const moveOrder& o = m.order;
+    if (o.selectionActive == 0) return;
+    int16_t units[3] = {};
+    int n = 0;
+    for (int16_t u : o.units)
+        if (u > 0 && validUnitSlot(u) && onMapUnit(m.unit(u)) && m.unit(u).hexX == o.hexX && m.unit(u).hexY == o.hexY) units[n++] = u;
+    if (n == 0) {
+        deselect();
+        drawStackPanel();
+        return;
+    }
+    // Selecting again works the sums out afresh; the moving marks come from the stack groups
+    // as before, and the destination stays.
+    const int16_t destX = o.destX, destY = o.destY;
+    moves().selectStack(units);
+    markSelectedHex();
+    if (destX != 0) moves().setDestination(destX, destY, false, false);
+    refreshSelectionDistances();
+    drawStackPanel();
+    requestMapRedraw(mapRedrawChanged);
 }
 
 void selectStackOfUnit(int unit) {

@@ -52,11 +52,18 @@ bool onBridgeButton(int32_t id);
 int32_t bridgeButtonState(int32_t id);
 // Switches the bridge modes (`bridge`) or the special-phase picks (`special`) off.
 void clearPointerModes(bool bridge, bool special);
+// Before a control of the map screen acts: the order buttons 3-5 end a bridge mode; the other
+// order and view buttons, End Turn and the report, menu and window buttons (6-16, 28-32,
+// 34-39) end every pointer mode, so that no pick waits behind a report or a later order. The
+// turn history (32) first commits a pending move: the replay shows it as done.
+void beforeMapControl(int32_t id);
 
 // Space (put = true): the moving units of the selection form one stack group; Backspace
 // (put = false): they leave it. Needs two units in the panel.
 bool groupOrUngroupStack(bool put);
-// A click on slot 0-2 of the stack panel: its unit moves with the selection or stays.
+// A click on slot 0-2 of the stack panel: its unit moves with the selection or stays. The
+// first slot's unit leads: told to stay it gives the lead to the next unit that moves and
+// goes last; when it moves alone it cannot stay, and an info box says so.
 bool onUnitSlotClick(int slot);
 
 // Selects the stack of the force to move that `unit` stands in, the unit first.
@@ -73,6 +80,10 @@ void setMovementRangeShown(bool shown);
 // After a move this machine posted: a stack that cannot go on is marked done and the next unit
 // is selected.
 void afterOwnMove();
+// After a combat was applied here: the selection keeps the units of its stack that are still
+// on the map, with their steps, attack and defence as the combat left them; a stack that lost
+// every unit is deselected. The stack panel shows it at once.
+void refreshSelectionAfterCombat();
 // Only this machine's display: the selected stack's hex carries the selected mark, no other.
 void markSelectedHex();
 // After an undo was applied here: the map shows the restored stack's path, no stale marks.

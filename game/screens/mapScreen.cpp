@@ -378,6 +378,7 @@ void endForceTurnNow() {
 }
 
 void onMapControlClick(const xcEvent& event) {
+    beforeMapControl(event.code);
     switch (event.code) {
     case borders: cycleBorders(); break;
     case units: toggleShowUnits(); break;

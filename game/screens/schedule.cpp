@@ -16,6 +16,7 @@
 #include "game/model/GameDispatcher.h"
 #include "game/model/gameSession.h"
 #include "game/screens/cursors.h"
+#include "game/screens/engineSurface.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/reportCounters.h"
 #include "game/screens/resourceIds.h"
@@ -38,8 +39,16 @@ struct LampCache {
 };
 LampCache gLamp;
 
-constexpr int32_t kPartsBitmap = 57, kEmblemBitmap = 5, kMinimapBitmap = 58;
-constexpr uint8_t kTextColour = 16, kFrameColour = 20;
+constexpr int32_t kPartsBitmap = 57, kEmblemBitmap = 5, kMinimapBitmap = 58, kFlagBitmap = 54;
+constexpr uint8_t kTextColour = 16, kFrameColour = 20, kLegendColour = 76, kPaper = 26;
+// Pictures of the parts sheet: the weather of the Allied and the Axis view (a legend strip at
+// their foot), the supply pictures 0 % to 100 % (a level a picture, the flag and percentage at
+// their top), the marker pictures of the two sides.
+constexpr int32_t kWeatherAlliedX = 517, kWeatherAxisX = 579, kLegendY = 36;
+constexpr int32_t kSupplyX = 208, kSupplyStep = 62, kSupplyY = 304, kSupplyLevels = 5;
+constexpr int32_t kMarkerX = 0, kMarkerAxisY = 256, kMarkerAlliedY = 352;
+// The nationality flags (11 x 11 at y 106): U.S., British, German.
+constexpr int32_t kFlagY = 106, kFlagSize = 11;
 
 const char* const kCategoryTitles[6] = {"Weather", "Armor / Infantry Replacements", "Greif / Interdiction Markers",
                                         "Reinforcements", "Supply", "Combat Aircraft"};
@@ -65,6 +74,31 @@ void setControl(int32_t id, int16_t state) {
         control->xSetState(state);
 }
 
+int32_t flagX(int force) { return force == forceUS ? 13 : force == forceBritish ? 25 : 37; }
+
+// The parts sheet as the viewing force sees it: its flag and the percentage in each supply
+// picture, the weather names under the weather pictures. Done at every opening, since the
+// next player at this computer may view another force.
+void prepareParts(int force) {
+    const PixelSurface parts = engineBitmapSurface(kPartsBitmap);
+    if (!parts.holds(0, 0, kWeatherAxisX + 62, kMarkerAlliedY + cellHeight)) return;
+    static const char* const percent[kSupplyLevels] = {"0 %", "25 %", "50 %", "75 %", "100 %"};
+    static const char* const weather[3] = {"Clear", "Overcast", "Bleak"};
+    xTextSetStyle(ids::fontSmall, kLegendColour, 0, 0, 0);
+    for (int level = 0; level < kSupplyLevels; ++level) {
+        const int32_t x = kSupplyX + kSupplyStep * level;
+        fillRect(parts, x + 3, kSupplyY + 3, 55, 15, kPaper);
+        xBmapBlit(kFlagBitmap, flagX(force), kFlagY, kFlagSize, kFlagSize, kPartsBitmap, x + 5, kSupplyY + 5);
+        xTextDrawBmap(kPartsBitmap, x + 20, kSupplyY + 4, percent[level]);
+    }
+    for (int32_t x : {kWeatherAlliedX, kWeatherAxisX})
+        for (int code = 1; code <= 3; ++code) {
+            const int32_t y = cellHeight * (code - 1) + kLegendY;
+            fillRect(parts, x + 2, y, 58, 10, kPaper);
+            xTextDrawBmapCentred(kPartsBitmap, x + 31, y - 1, weather[code - 1]);
+        }
+}
+
 void drawWeather(const ScheduleCell& cell, int32_t x, int32_t y) {
     xcBmap* parts = xFindBmap(kPartsBitmap);
     if (parts == nullptr || cell.turn == 0) return;
@@ -73,21 +107,31 @@ void drawWeather(const ScheduleCell& cell, int32_t x, int32_t y) {
         parts->xBlitScr(axisView() ? 579 : 517, cellHeight * (cell.weather - 1), cellWidth, cellHeight, x, y);
 }
 
+// The supply picture of the level the entry gives (above 4 counts as 4).
 void drawSupply(const ScheduleCell& cell, int32_t x, int32_t y) {
     if (cell.turn == 0 || !cell.hasEntry) return;
-    if (cell.supplyLevel <= 0) {
-        xTextSetStyle(ids::fontMedium, kTextColour, 0, 0, 0);
-        xTextDrawCentred(x + cellWidth / 2, y + 16, "-");
+    const int level = std::clamp(cell.supplyLevel, 0, kSupplyLevels - 1);
+    if (xcBmap* parts = xFindBmap(kPartsBitmap)) parts->xBlitScr(kSupplyX + kSupplyStep * level, kSupplyY, cellWidth, cellHeight, x, y);
+}
+
+// The side's marker picture with the count beside it; "-" alone when none come.
+void drawMarkers(const ScheduleCell& cell, int32_t x, int32_t y) {
+    if (cell.turn == 0) return;
+    const std::string text = scheduleCellText(cell, categoryMarkers, axisView());
+    xTextSetStyle(ids::fontMedium, kTextColour, 0, 0, 0);
+    if (cell.hasEntry && cell.markers > 0) {
+        if (xcBmap* parts = xFindBmap(kPartsBitmap))
+            parts->xBlitScr(kMarkerX, axisView() ? kMarkerAxisY : kMarkerAlliedY, cellWidth, cellHeight, x, y);
+        xTextDrawCentred(x + 47, y + 16, text.c_str());
         return;
     }
-    // The side panel's supply bars: one to four.
-    const int level = std::min(cell.supplyLevel, 4);
-    if (xcBmap* panel = xFindBmap(15)) panel->xTransScr(326, 188 + 33 * (level - 1) + 22, 48, 10, x + 7, y + 19);
+    xTextDrawCentred(x + cellWidth / 2, y + 16, text.c_str());
 }
 
 void drawValue(const ScheduleCell& cell, int category, int32_t x, int32_t y) {
     if (category == categoryWeather) return drawWeather(cell, x, y);
     if (category == categorySupply) return drawSupply(cell, x, y);
+    if (category == categoryMarkers) return drawMarkers(cell, x, y);
     if (cell.turn == 0) return;
     const std::string text = scheduleCellText(cell, category, axisView());
     if (text.empty()) return;
@@ -259,6 +303,7 @@ void openSchedule() {
     gView = ScheduleView{};
     gView.start = start;
     gView.force = m.state.viewingForce >= forceUS && m.state.viewingForce <= forceAxis ? m.state.viewingForce : m.state.forceToMove;
+    prepareParts(gView.force);
     if (xScreenStack->xOpenPopup(ids::popupSchedule, scheduleEvent, scheduleRedraw, setPointerForControls, schedulePhase,
                                  nullptr) != 0) {
         xDebugPrintf(0, "schedule: the pop-up did not open\n");

@@ -207,7 +207,7 @@ void drawPlaceList() {
         const size_t i = static_cast<size_t>(gState.listTop + r);
         if (i >= gState.places.size()) break;
         const int city = gState.places[i];
-        const int32_t y = listBottomY - listRowHeight * r;
+        const int32_t y = listTopY + listRowHeight * r;
         if (city == gState.place) xFillRectScr(listX, y, listWidth, listRowHeight, kHighlight);
         if (flags != nullptr) flags->xBlitScr(placeHolder(model(), city) == sideAxis ? 37 : 13, 106, 11, 11, listX + 1, y);
         xTextSetStyle(ids::fontSmall, kInk, 0, 0, 0);
@@ -289,11 +289,16 @@ void drawView() {
     const bool units = gState.view == statusViewUnits;
     const bool allied = gState.side == sideAllied;
     // The view area is drawn afresh over the backdrop, which takes the labels' texts with it:
-    // they are emptied first so that they are drawn again.
+    // they are emptied first so that they are drawn again. An emptied label puts the backdrop
+    // back where its text was when it is drawn, so that happens now, before the view is drawn
+    // over it, and not at the end, where it would cut dark holes into the units' cells.
     for (int32_t id = turnsHeld; id <= caption; ++id) xLabelSetText(id, "");
     if (units) {
         hideControl(smallMap);
         hideControl(list);
+    }
+    xScreenStack->xDrawDirty();
+    if (units) {
         xLabelSetText(caption, allied ? "Axis units destroyed by the Allies" : "Allied units destroyed by the Axis");
         drawUnitsView();
     } else {
@@ -320,11 +325,11 @@ void stepPlace(int delta) {
     selectStatusPlace(gState.places[static_cast<size_t>(i)]);
 }
 
-// A press on the list picks the row under the pointer; the first row is at the bottom.
+// A press on the list picks the row under the pointer; the first row is at the top.
 void pressList(int32_t x, int32_t y) {
     const int32_t height = listRows * listRowHeight;
     if (x < 0 || x >= listWidth || y < 0 || y >= height) return;
-    const int row = (height - 1 - y) / listRowHeight;
+    const int row = y / listRowHeight;
     const size_t i = static_cast<size_t>(gState.listTop + row);
     if (i >= gState.places.size()) return;
     selectStatusPlace(gState.places[i]);

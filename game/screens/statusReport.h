@@ -31,7 +31,8 @@ inline constexpr int32_t viewX = 12, viewY = 4, viewWidth = 342, viewHeight = 39
 inline constexpr int32_t columnX = 25, columnStep = 80, cellWidth = 70, cellHeight = 26, rows = 12;
 inline constexpr int32_t bottomRowY = 338, headingY = 36, headingHeight = 14, totalsY = 368;
 inline constexpr int32_t topRowY = bottomRowY - cellHeight * (rows - 1);
-// Places view: a list of twenty rows of 12 from the bottom row at y 256 up, the small map
+// Places view: a list of twenty rows of 12 read from the top (the first place at y 28), as a
+// list is read; the last row at y 256. The small map
 // beside the holder's picture, the name plate.
 inline constexpr int32_t listX = 21, listRows = 20, listRowHeight = 12, listBottomY = 256, listWidth = 144;
 inline constexpr int32_t listTopY = listBottomY - listRowHeight * (listRows - 1);

@@ -5,6 +5,7 @@
 
 #include "game/model/hexGeometry.h"
 #include "game/model/victoryPoints.h"
+#include "game/screens/mapGeometry.h"
 
 namespace tavik::screens {
 
@@ -85,9 +86,10 @@ int placeHolder(const GameModel& model, int city) {
 
 std::vector<int> statusPlaces(const GameModel& model) {
     std::vector<int> places;
+    const MapBounds bounds = boundsFromState(model.state.viewBounds);
     for (int city = 0; city < cityCount && static_cast<int>(places.size()) < statusPlacesMax; ++city) {
         const cityRecord* c = placeOf(model, city);
-        if (c != nullptr && model.cell(c->hexX, c->hexY).owner() != 0) places.push_back(city);
+        if (c != nullptr && bounds.contains(c->hexX, c->hexY) && model.cell(c->hexX, c->hexY).owner() != 0) places.push_back(city);
     }
     return places;
 }

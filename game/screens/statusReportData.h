@@ -38,7 +38,8 @@ DestroyedColumns destroyedUnitsOf(const GameModel& model, const victoryBlock& vi
 // the other side's tally.
 bool sideHasDestroyedUnits(const GameModel& model, const victoryBlock& victory, int side);
 
-// The city slots whose hex has a controlling side, in slot order.
+// The places of the scenario played: the city slots inside its view bounds whose hex has a
+// controlling side, in slot order. The campaign's places beyond the bounds are no part of it.
 std::vector<int> statusPlaces(const GameModel& model);
 // The side holding a place (a contested hex counts as the side to move's); 0 when none.
 int placeHolder(const GameModel& model, int city);

@@ -37,6 +37,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "platform/os/atomicFile.h"
+#include "platform/os/pathResolver.h"
 
 namespace tavik::screens {
 
@@ -101,6 +106,20 @@ int VornInit() {
     return 1;
 }
 
+// A save killed before its rename leaves its temporary beside the file it was to replace:
+// such left-overs of programs that are gone are removed before this one writes anything.
+static void removeStaleSaveTemporaries() {
+    const auto resolver = vorn::os::currentPathResolver();
+    if (!resolver) return;
+    std::vector<std::filesystem::path> folders{resolver->roots().configDir, resolver->roots().userDir};
+    for (const char* name : {".\\save", ".\\email", ".\\network"})
+        if (const auto folder = resolver->findWritable(name)) folders.push_back(*folder);
+    int removed = 0;
+    for (const auto& folder : folders)
+        if (!folder.empty()) removed += vorn::os::removeStaleTemporaries(folder);
+    if (removed > 0) xDebugPrintf(0, "VornMain: %d left-over temporary files removed\n", removed);
+}
+
 int16_t VornMain() {
     xDebugPrintf(0, "VornMain:\n");
     if (xDisplay != nullptr) xDisplay->xFillAbs(0, 0, xScreenWidth, xScreenHeight, 0);
@@ -108,6 +127,7 @@ int16_t VornMain() {
     findCdDrive();
     if (xResFile != nullptr) xResFile->xSetName(kResourceFileName);
     if (xVorn == nullptr) return 1;
+    removeStaleSaveTemporaries();
     const int16_t step = xVorn->xOpenDefault();
     if (step != 0) return step;
     xVorn->xSetTitle(kWindowTitle);

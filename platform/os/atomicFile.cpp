@@ -4,10 +4,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <string_view>
+#include <system_error>
 #include <mutex>
 #include <string>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,7 +63,56 @@ void flushFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+// The process number of a name replaceFile gives its temporaries, or 0 for any other name.
+pid_t temporaryOwner(const std::string& name) {
+    constexpr std::string_view tail = ".tmp";
+    if (name.size() < 1 + 1 + 1 + 5 + tail.size() || name[0] != '.' ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return 0;
+    // Backwards over "<pid>-<n>-<attempt>" to the '.' that ends the file's own name.
+    const std::string middle = name.substr(1, name.size() - 1 - tail.size());
+    size_t end = middle.size();
+    std::string fields[3];
+    for (int k = 2; k >= 0; --k) {
+        size_t start = end;
+        while (start > 0 && middle[start - 1] >= '0' && middle[start - 1] <= '9') --start;
+        if (start == end || end - start > 10 || start == 0) return 0;
+        fields[k] = middle.substr(start, end - start);
+        const char separator = k == 0 ? '.' : '-';
+        if (middle[start - 1] != separator) return 0;
+        end = start - 1;
+    }
+    if (end == 0) return 0;  // no file name before the numbers
+    const long long pid = std::stoll(fields[0]);
+    return pid > 0 && pid <= 0x7fffffffLL ? static_cast<pid_t>(pid) : 0;
+}
+
+bool processIsAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
 } // namespace
+
+int removeStaleTemporaries(const fs::path& folder) {
+    std::error_code error;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    if (error) return 0;
+    const pid_t self = ::getpid();
+    const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    int removed = 0;
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error) break;
+        const std::string name = it->path().filename().string();
+        const pid_t owner = temporaryOwner(name);
+        if (owner == 0) continue;
+        // Only plain files: symlink_status does not follow a link.
+        if (!fs::is_regular_file(it->symlink_status(error)) || error) continue;
+        if (owner != self && processIsAlive(owner)) {
+            const auto written = fs::last_write_time(it->path(), error);
+            if (error || written > dayAgo) continue;
+        }
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
 
 int replaceFile(const fs::path& path, const void* data, size_t size) {
     if (path.empty() || path.filename().empty() || (size > 0 && data == nullptr)) return EINVAL;

@@ -19,6 +19,15 @@ namespace fs = std::filesystem;
 // extension never show it, and it is removed on every failure this process survives.
 int replaceFile(const fs::path& path, const void* data, size_t size);
 
+// Removes what replaceFile left in `folder` when its process died between creating its
+// temporary and the rename: files named as its temporaries ("." + name + "." + pid + "-" +
+// number + "-" + attempt + ".tmp") whose process is gone. A temporary of another running
+// process (two copies of the program may share a folder) is left alone, unless it is older
+// than a day, when its number belongs to a later process. This process's own number counts as
+// gone: call it before this process replaces files in the folder. Nothing else is touched,
+// and links and folders never. Answers the number of files removed.
+int removeStaleTemporaries(const fs::path& folder);
+
 // For tests: runs after the new contents are flushed to the temporary file and before the
 // rename, with the temporary's path. A test ends the process here to see what a crash
 // between write and rename leaves. An empty function removes it.

@@ -64,6 +64,9 @@ void CSendDlg::Fail() {
 }
 
 void CSendDlg::Finish(int result) {
+    // From here on the call only ends: a Cancel pressed while the line is dropped (the modem's
+    // wait lets the window system run) must not abort the hang-up.
+    finishing_ = true;
     HangUp();
     SetState(kIdle);
     EndDialog(result);
@@ -211,7 +214,7 @@ void CSendDlg::Receive() {
 }
 
 void CSendDlg::OnCancel() {
-    if (state_ == kStateCancelled)
+    if (state_ == kStateCancelled || finishing_)
         return;
     SetStatus(ModemText(9));
     SetState(kStateCancelled);

@@ -63,6 +63,8 @@ private:
     std::string fileName_;
     int state_ = kIdle;
     int onLine_ = 0;
+    // Finish has begun: Cancel is ignored, the line is always dropped.
+    bool finishing_ = false;
     std::unique_ptr<CRegModem> modem_;
     std::unique_ptr<CProgBarView> progress_;
     std::unique_ptr<CRegMonitor> monitor_;

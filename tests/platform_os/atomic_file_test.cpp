@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -136,6 +137,68 @@ TEST_F(ReplaceFile, ACrashBetweenWriteAndRenameLeavesTheOldFile) {
     EXPECT_FALSE(vorn::os::wildcardMatch("*.sav", left[0]));
     EXPECT_EQ(vorn::os::replaceFile(target, newBytes.data(), newBytes.size()), 0);
     EXPECT_EQ(TempRoots::read(target), newBytes);
+    // At the next start the left-over goes, and only it.
+    EXPECT_EQ(vorn::os::removeStaleTemporaries(folder), 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"game01.sav"});
+}
+
+// The clean-up at start removes temporaries of processes that are gone (and of this one, which
+// has written nothing yet), keeps those of a running process (another copy of the program
+// sharing the folder) unless they are a day old, and touches no other name, folder or link.
+TEST_F(ReplaceFile, StaleTemporariesGoAndEverythingElseStays) {
+    // A process that has ended: its number is free.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    // A process that runs while the clean-up does.
+    const pid_t running = ::fork();
+    if (running == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(running, 0);
+    const auto temporary = [](const std::string& file, pid_t pid) {
+        return "." + file + "." + std::to_string(pid) + "-3-0.tmp";
+    };
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {temporary("game01.sav", gone), true},
+        {temporary("tolva.sav", ::getpid()), true},
+        {temporary("options.dat", running), false},
+        {temporary("game02.sav", running), true},  // made a day and more ago, below
+        {".game03.sav.tmp", false},
+        {"game04.sav." + std::to_string(gone) + "-0-0.tmp", false},   // not hidden
+        {".game05.sav." + std::to_string(gone) + "-x-0.tmp", false},  // not a number
+        {"." + std::to_string(gone) + "-0-0.tmp", false},             // no file name
+        {temporary("game06.sav", gone) + ".keep", false},
+    };
+    for (const Case& c : cases) TempRoots::write(folder / c.name, "left");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(25);
+    fs::last_write_time(folder / temporary("game02.sav", running), old);
+    // A folder and a link named as temporaries are never removed, nor what the link names.
+    fs::create_directory(folder / temporary("game07.sav", gone));
+    fs::create_symlink(target, folder / temporary("game08.sav", gone));
+
+    const int removed = vorn::os::removeStaleTemporaries(folder);
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+
+    int expected = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
+        expected += c.removed ? 1 : 0;
+    }
+    EXPECT_EQ(removed, expected);
+    EXPECT_TRUE(fs::is_directory(folder / temporary("game07.sav", gone)));
+    EXPECT_TRUE(fs::is_symlink(folder / temporary("game08.sav", gone)));
+    EXPECT_EQ(TempRoots::read(target), oldBytes);
+    // A folder that is missing or is a file removes nothing.
+    EXPECT_EQ(vorn::os::removeStaleTemporaries(temp.base / "nowhere"), 0);
+    EXPECT_EQ(vorn::os::removeStaleTemporaries(target), 0);
 }
 
 } // namespace

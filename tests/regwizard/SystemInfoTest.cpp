@@ -5,11 +5,16 @@
 
 #include "TestSupport.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 #include <stdexcept>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace pelreg {
 namespace {
@@ -190,6 +195,41 @@ TEST(SystemInformation, ThisMachineAnswersPlausibly) {
     EXPECT_GE(probe.GetDisks().fixedBytes, 0.0);
     EXPECT_EQ(probe.GetCpuType(), -1);
     EXPECT_EQ(probe.GetCpuSpeed(), 0);
+}
+
+// The sound test opens ALSA's default device without blocking and gives the silence a bounded
+// time to play: a device that takes it answers yes, one that cannot be opened (held by another
+// program, or absent) answers no at once. Each case runs in a child with its own ALSA
+// configuration, under an alarm, so that a wait with no end fails the case instead of hanging.
+TEST(SystemInformation, TheSoundTestAnswersWithoutWaitingOnTheDevice) {
+    if (!::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL))
+        GTEST_SKIP() << "no ALSA library";
+    struct Case {
+        const char* what;
+        const char* config;
+        int answer;  // 1 played, 0 not
+    };
+    const Case cases[] = {
+        {"a device that takes the sound", "pcm.!default { type null }\n", 1},
+        {"a card that is not there", "pcm.!default { type hw card 31 device 0 }\n", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string config = ::testing::TempDir() + "/pelreg-alsa-" + std::to_string(::getpid()) + ".conf";
+        std::ofstream(config) << c.config;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(10);
+            ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+            LinuxSystemProbe probe(nullptr);
+            ::_exit(probe.TestSoundCard() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        std::remove(config.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.what << ": the test did not end by itself";
+        EXPECT_EQ(WEXITSTATUS(status), c.answer) << c.what;
+    }
 }
 
 } // namespace

@@ -110,6 +110,33 @@ TEST_F(ModemFlowTest, CancelWhileDiallingHangsUpAndReturnsToTheDetails) {
     EXPECT_TRUE(modem.WaitForLog("hang-up", 0));
 }
 
+// A busy line ends the call; Cancel pressed while "Hanging Up..." shows (the modem's wait lets
+// it through) changes nothing: the escape and the hang-up command still reach the modem.
+TEST_F(ModemFlowTest, CancelWhileHangingUpStillDropsTheLine) {
+    modemsim::Script script = Publisher();
+    script.dialAnswer = "BUSY";
+    modemsim::ModemSimulator& modem = PutModem(1, script);
+    ChooseCountry(1222);
+    Script owner({
+        {5007, [](wxDialog&) {}},
+        {5004, [](wxDialog& d) { FillDetails(d); }},
+        {5037, [](wxDialog& d) { Press(d, 1); }},
+        {5011, [this](wxDialog& d) {
+             PressWhen(d, 2, 2, [this] {
+                 const Texts texts = StatusesOf(5011);
+                 return !texts.empty() && texts.back() == "Hanging Up...";
+             });
+         }},
+        {5006, [](wxDialog& d) { Press(d, 1); }},
+        {5004, [](wxDialog& d) { Press(d, 2); }},
+    });
+    EXPECT_FALSE(RunModemFlow(nullptr));
+    EXPECT_TRUE(owner.Finished());
+    EXPECT_EQ(StatusesOf(5011), (Texts{"Working...", "Contacting Pelloran...", "Unable to complete operation.", "Hanging Up..."}));
+    EXPECT_TRUE(modem.WaitForLog("escape +++", 0));
+    EXPECT_TRUE(modem.WaitForLog("hang-up", 0));
+}
+
 TEST_F(ModemFlowTest, ModemAnsweringOnlyAt1200IsFoundAt1200) {
     modemsim::Script script;
     script.speeds = {1200};

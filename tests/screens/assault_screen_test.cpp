@@ -314,6 +314,36 @@ TEST_F(AssaultScreen, ExecutePostsTheCombatAndBothMachinesApplyIt) {
     expectMapAsFullRedraw();
 }
 
+TEST_F(AssaultScreen, TheStackPanelShowsWhatTheCombatLeftAtOnce) {
+    openMap(true);
+    assault();
+    ASSERT_TRUE(assaultOnTop());
+    const GameModel& m = gameModel();
+    ASSERT_GT(m.order.attackSum, 0);
+    click(assaultControl::addAll);
+    click(assaultControl::execute);
+    bus->deliverAll();
+    xScreenStack->xClosePopup();  // OK on the result
+    event();
+    // The selection's sums are those of its units as they stand (the attackers are spent).
+    int attack = 0, defence = 0;
+    for (int16_t u : m.order.moving)
+        if (u > 0) {
+            attack += m.unit(u).hasFlag(unitReady) ? m.unit(u).attackAtStep() : 0;
+            defence += m.unit(u).defenceAtStep();
+        }
+    ASSERT_NE(m.order.selectionActive, 0);
+    EXPECT_EQ(m.order.attackSum, attack);
+    EXPECT_EQ(m.order.defenceSum, defence);
+    // The panel on the screen is the one the stack gets when it is selected afresh.
+    const std::vector<uint8_t> after = screenArea(2, 406, 474, 72);
+    pressMap(stackHex, true);  // deselect
+    ASSERT_EQ(m.order.selectionActive, 0);
+    pressMap(stackHex, true);  // select again
+    event();
+    EXPECT_EQ(after, screenArea(2, 406, 474, 72));
+}
+
 TEST_F(AssaultScreen, CancelGivesTheAssaultUpOnBothMachines) {
     openMap(true);
     assault();

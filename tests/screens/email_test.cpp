@@ -403,5 +403,60 @@ TEST_F(EmailRoundTrip, AFailedWriteIsSaidAndThePlayerStaysInTheGame) {
     EXPECT_EQ(tavik::gameModel().state.emailMarker, 100 + tavik::sideAxis);
 }
 
+// The e-mail folder cannot be written (its name is taken by a file, which stops root as well):
+// after the box the Axis player is still in the Axis turn and view, nothing of the U.S. turn
+// began, and End Turn, once the folder is mended, writes the file of the same turn.
+TEST_F(EmailRoundTrip, AFailedWriteTakesTheHandOverBackAndEndTurnTriesAgain) {
+    makeData();
+    const auto userDir = roots.base / "axis-player";
+    std::filesystem::create_directories(userDir);
+    vorn::test::TempRoots::write(userDir / "email", "not a folder");
+    startIn(userDir);
+    struct AtFailure {
+        int force = 0, viewingForce = 0, turn = 0, marker = 0;
+    } atFailure;
+    tavik::TurnFileHooks& hooks = tavik::gameSession().turnFileHooks();
+    const auto report = hooks.emailTurnWritten;
+    hooks.emailTurnWritten = [&, report](const std::string& name, bool written) {
+        report(name, written);
+        if (written) return;
+        const tavik::gameState& s = tavik::gameModel().state;
+        atFailure = {s.forceToMove, s.viewingForce, s.turn, s.emailMarker};
+        // The player makes room; the next End Turn finds a folder.
+        std::filesystem::remove(userDir / "email");
+        std::filesystem::create_directories(userDir / "email");
+    };
+    std::vector<int> afterFailure;
+    tavik::GameDispatcher& dispatcher = tavik::gameSession().dispatcher();
+    const int observer = dispatcher.addObserver([&](const tavik::gameMsg& msg, int, bool) {
+        if (tavik::emailPlayState().failureBoxes > 0) afterFailure.push_back(msg.type);
+    });
+    clickAt(tavik::startListX + 20, tavik::startListY + 5);
+    clickAt(516 + 55, 362 + 11);
+    clickAt(384 + 55, 440 + 11);
+    type("Bastogne\r");
+    turnClick();              // the Axis phase
+    turnClick();              // End Turn: the file cannot be written
+    clickAt(340 + 50, 281 + 11);  // OK on the box
+    turnClick();              // End Turn again: the Axis map is there, not a U.S. turn screen
+    runScript();
+    dispatcher.removeObserver(observer);
+    const std::string text = log();
+    EXPECT_EQ(tavik::emailPlayState().failureBoxes, 1) << text;
+    EXPECT_EQ(atFailure.force, tavik::forceAxis);
+    EXPECT_EQ(atFailure.viewingForce, tavik::forceAxis);
+    EXPECT_EQ(atFailure.turn, 1);
+    EXPECT_EQ(atFailure.marker, 100 + tavik::sideAxis);
+    EXPECT_EQ(afterFailure, (std::vector<int>{tavik::gmEndTurn})) << "no U.S. phase began in between";
+    EXPECT_EQ(tavik::emailPlayState().emailBoxes, 1) << text;
+    // The file written at last is the one the Axis turn should have made: the U.S. to move.
+    auto other = std::make_unique<tavik::GameModel>();
+    tavik::SaveFileInfo info;
+    tavik::EngineFileStore files;
+    ASSERT_EQ(tavik::loadEmailFile(*other, files, "Bastogne_al_t01", info), tavik::saveLoaded) << info.error;
+    EXPECT_EQ(other->state.forceToMove, tavik::forceUS);
+    EXPECT_EQ(other->state.turn, 1);
+}
+
 } // namespace
 } // namespace screentest

@@ -21,6 +21,7 @@
 #include "game/screens/startScreen.h"
 #include "platform/os/files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -91,8 +92,9 @@ TEST(FileList, CraftedDescriptionsAreCutAt79AndShownPrintable) {
     const Case cases[] = {
         {unterminated, std::string(79, 'A')},
         {controls, "ok??[2J?!"},
-        {{}, ""},
-        {{'h', 'i'}, "hi"},
+        // Too short for a file's header: the row names the file rather than stay blank.
+        {{}, "Damaged file crafted.eml"},
+        {{'h', 'i'}, "Damaged file crafted.eml"},
     };
     for (const Case& c : cases) {
         MemoryFileStore store;
@@ -256,17 +258,21 @@ TEST_F(FileScreen, NinetyNineSavesWarnAndNothingIsWrittenUntilOneIsDeleted) {
     EXPECT_EQ(fileScreenState().rows.size(), 99u);
     EXPECT_EQ(fileScreenState().slotsFull, 1);
     EXPECT_EQ(fileScreenState().firstFreeSlot, 0);
-    EXPECT_EQ(state(fileControl::save), 2);
+    // The save button still replaces the chosen row; only Enter needs a free slot.
+    EXPECT_EQ(state(fileControl::save), 0);
     send(xk_EVENT_TICK, 0);
     ASSERT_TRUE(messageBoxOpen());
     EXPECT_EQ(boxLine(2), "Maximum slots used.");
     answer(1);
     type("one more");
     enter();
-    click(fileControl::save);
+    ASSERT_TRUE(messageBoxOpen()) << "Enter says why nothing was saved";
+    EXPECT_EQ(boxLine(2), "Maximum slots used.");
+    answer(1);
     EXPECT_TRUE(fileScreenIsOpen());
     EXPECT_FALSE(fs::exists(savePath(0)));
     EXPECT_FALSE(fs::exists(savePath(100)));
+    EXPECT_EQ(fileText(savePath(1)), bytes);
 
     // Deleting the chosen (last saved) row frees its slot and forgets the preselection.
     ASSERT_EQ(fileScreenState().chosenSlot, 1);
@@ -282,6 +288,24 @@ TEST_F(FileScreen, NinetyNineSavesWarnAndNothingIsWrittenUntilOneIsDeleted) {
     enter();
     EXPECT_FALSE(fileScreenIsOpen());
     EXPECT_EQ(fileText(savePath(1)).substr(0, 6), std::string("again\0", 6));
+
+    // Full again: a chosen row is overwritten by the save button.
+    openFileScreen(true, true, folderSaves);
+    EXPECT_EQ(fileScreenState().slotsFull, 1);
+    send(xk_EVENT_TICK, 0);
+    ASSERT_TRUE(messageBoxOpen());
+    answer(1);
+    const auto row = std::find_if(fileScreenState().rows.begin(), fileScreenState().rows.end(),
+                                  [](const FileRow& r) { return r.slot == 42; });
+    ASSERT_NE(row, fileScreenState().rows.end());
+    chooseRow(static_cast<int>(row - fileScreenState().rows.begin()));
+    EXPECT_EQ(fileScreenState().chosenSlot, 42);
+    EXPECT_EQ(state(fileControl::save), 0);
+    type("forty-two");
+    click(fileControl::save);
+    EXPECT_FALSE(fileScreenIsOpen());
+    EXPECT_EQ(fileText(savePath(42)).substr(0, 10), std::string("forty-two\0", 10));
+    EXPECT_FALSE(fs::exists(savePath(0)));
 }
 
 TEST_F(FileScreen, LowSpaceAndFailedWritesAreReportedAndKeepTheOldFile) {
@@ -479,6 +503,76 @@ TEST_F(FileScreen, InANetworkGameTheLoadButtonAsksTheOtherMachineFirst) {
     EXPECT_TRUE(fileScreenIsOpen());
     gameModel().machine.networkGame = false;
     EXPECT_EQ(sharedStateHash(gameModel()), before);
+}
+
+// Under 200,000 bytes free only the save screen warns; the load screens write nothing, so the
+// first click there is the player's (here: choosing a row, which the warning used to swallow).
+TEST_F(FileScreen, OnlyTheSaveScreenWarnsOfLowSpace) {
+    startGame();
+    saveByEnter("kept");
+    vorn::test::TempRoots::write(roots.roots.userDir / "email" / "bastogne_al_t01.eml", fileText(savePath(1)));
+    freeSpace(150000);
+    struct Case {
+        bool saving;
+        int16_t folder;
+    };
+    for (const Case c : {Case{true, folderSaves}, Case{false, folderSaves}, Case{false, folderEmail}}) {
+        const std::string what = std::string(c.saving ? "save" : "load") + " screen, folder " + std::to_string(c.folder);
+        openFileScreen(c.saving, true, c.folder);
+        ASSERT_TRUE(fileScreenIsOpen()) << what;
+        fileScreenState().haveSelection = 0;
+        chooseRow(0);
+        EXPECT_EQ(messageBoxOpen(), c.saving) << what;
+        if (c.saving) {
+            EXPECT_EQ(boxLine(3), "You must delete some") << what;
+            answer(1);
+        } else {
+            EXPECT_EQ(fileScreenState().haveSelection, 1) << what << ": the first click chose the row";
+            EXPECT_EQ(state(fileControl::load), 0) << what;
+        }
+        click(fileControl::back);
+        xScreenStack->xCloseAllPopups();
+    }
+}
+
+// A zero-byte save, one cut short and one that cannot be read (its name is a folder, which
+// stops root too) are rows that say so, not blank rows; they can be deleted or saved over, and
+// loading one tells the player and keeps the game.
+TEST_F(FileScreen, DamagedAndUnreadableSavesAreListedAsDamaged) {
+    startGame();
+    saveByEnter("good");
+    vorn::test::TempRoots::write(savePath(5), "");
+    vorn::test::TempRoots::write(savePath(6), "short");
+    fs::create_directories(savePath(7));
+    const uint64_t before = sharedStateHash(gameModel());
+
+    openFileScreen(false, true, folderSaves);
+    ASSERT_TRUE(fileScreenIsOpen());
+    EXPECT_EQ(descriptions(), (std::vector<std::string>{"Damaged file game05.sav", "Damaged file game06.sav",
+                                                         "Damaged file game07.sav", "good"}));
+    chooseRow(0);
+    click(fileControl::load);
+    ASSERT_TRUE(messageBoxOpen()) << log();
+    EXPECT_EQ(boxLine(2), "The game could not be loaded.");
+    answer(1);
+    EXPECT_EQ(sharedStateHash(gameModel()), before);
+    xScreenStack->xCloseAllPopups();
+
+    // On the save screen a damaged row offers no description to keep, and is saved over.
+    openFileScreen(true, true, folderSaves);
+    chooseRow(1);
+    EXPECT_EQ(fileScreenState().chosenSlot, 6);
+    char typed[80] = {};
+    xEntryGetText(fileControl::name, typed);
+    EXPECT_STREQ(typed, "");
+    type("mended");
+    click(fileControl::save);
+    EXPECT_FALSE(fileScreenIsOpen());
+    EXPECT_EQ(fileText(savePath(6)).substr(0, 7), std::string("mended\0", 7));
+    // Enter skips the damaged slot 5: it is taken.
+    saveByEnter("new");
+    EXPECT_TRUE(fs::exists(savePath(2)));
+    EXPECT_EQ(fileText(savePath(5)), "");
 }
 
 } // namespace

@@ -113,6 +113,10 @@ TEST(StatusReportData, PlacesTheirWindowsTurnsHeldAndPointsForEachSide) {
     m->cities[4].hexY = 12;
     m->cell(12, 12).setOwner(0);
     EXPECT_EQ(statusPlaces(*m), (std::vector<int>{1, 2, 3}));
+    // A place beyond the scenario's bounds (a place of the campaign only) is not listed.
+    m->state.viewBounds[2] = 9;
+    EXPECT_EQ(statusPlaces(*m), (std::vector<int>{1, 2}));
+    m->state.viewBounds[2] = fixtureColumns;
     EXPECT_EQ(placeHolder(*m, 1), sideAllied);
     EXPECT_EQ(placeHolder(*m, 2), sideAxis) << "contested counts as the side to move";
     EXPECT_EQ(placeHolder(*m, 4), 0);
@@ -288,6 +292,33 @@ TEST_F(StatusReportPopup, MoreThanTwelveLossesStayInsideTheColumnAndScroll) {
     EXPECT_EQ(statusReportState().unitsTop, 0);
 }
 
+// Status, Places, then Units: the units view shows nothing of the places view drawn before it.
+TEST_F(StatusReportPopup, TheUnitsViewAfterThePlacesViewIsTheUnitsViewAlone) {
+    ASSERT_NO_FATAL_FAILURE(destroyAxisFoot(5));
+    using namespace statusLayout;
+    openStatusReport();
+    ASSERT_TRUE(showStatusView(sideAllied, statusViewUnits));
+    event();
+    const std::vector<uint8_t> alone = pixels(viewX, viewY, viewWidth, viewHeight);
+    click(statusControl::close);
+    openStatusReport();
+    click(statusControl::alliedPlaces);
+    ASSERT_EQ(statusReportState().view, statusViewPlaces);
+    event();
+    click(statusControl::alliedUnits);
+    ASSERT_EQ(statusReportState().view, statusViewUnits);
+    event();
+    const std::vector<uint8_t> after = pixels(viewX, viewY, viewWidth, viewHeight);
+    int32_t left = viewWidth, top = viewHeight, right = -1, bottom = -1;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i] != alone[i]) {
+            const int32_t x = static_cast<int32_t>(i) % viewWidth, y = static_cast<int32_t>(i) / viewWidth;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    EXPECT_LT(right, 0) << "the places view shows through from " << left + viewX << "," << top + viewY << " to " << right + viewX
+                        << "," << bottom + viewY;
+}
+
 TEST_F(StatusReportPopup, APlaceShowsItsWindowsAndAListPressOutsideTheRowsChangesNothing) {
     openStatusReport();
     ASSERT_TRUE(statusReportIsOpen());
@@ -301,9 +332,9 @@ TEST_F(StatusReportPopup, APlaceShowsItsWindowsAndAListPressOutsideTheRowsChange
     r.axisFirst[0] = 0, r.axisLast[0] = 0, r.axisPoints[0] = 3;
     r.axisFirst[1] = 4, r.axisLast[1] = 9, r.axisPoints[1] = 1;
     r.axisFirst[2] = 10, r.axisLast[2] = 20, r.axisPoints[2] = 2;
-    // The second row from the bottom.
+    // The second row from the top.
     const int32_t listHeight = listRows * listRowHeight;
-    press(statusControl::list, 10, listHeight - listRowHeight - 3);
+    press(statusControl::list, 10, listRowHeight + 3);
     ASSERT_EQ(s.place, city);
     EXPECT_EQ(label(statusControl::firstWindow), " -");
     EXPECT_EQ(label(statusControl::firstWindow + 1), " 1 VP (T4 - 9)");
@@ -331,8 +362,8 @@ TEST_F(StatusReportPopup, APlaceShowsItsWindowsAndAListPressOutsideTheRowsChange
     EXPECT_EQ(state(statusControl::down), 2);
     const int top = static_cast<int>(s.places.size()) - listRows;
     EXPECT_EQ(s.listTop, top);
-    press(statusControl::list, 10, listHeight - 1);
-    EXPECT_EQ(s.place, s.places[static_cast<size_t>(top)]) << "the bottom row is the first shown";
+    press(statusControl::list, 10, 1);
+    EXPECT_EQ(s.place, s.places[static_cast<size_t>(top)]) << "the top row is the first shown";
     // A press on the small map picks the place under it.
     const cityRecord& c = gameModel().cities[s.places.front()];
     const HexCoord p = minimapPixelOf(c.hexX, c.hexY);
@@ -340,7 +371,7 @@ TEST_F(StatusReportPopup, APlaceShowsItsWindowsAndAListPressOutsideTheRowsChange
     EXPECT_EQ(s.place, s.places.front());
     click(statusControl::close);
 
-    // Five places keep a holder: the rows above the fifth pick nothing, and the place picked
+    // Five places keep a holder: the rows below the fifth pick nothing, and the place picked
     // before, whose hex lost its holder, is forgotten.
     const std::vector<int> before = s.places;
     for (size_t i = 5; i < before.size(); ++i) {
@@ -352,11 +383,11 @@ TEST_F(StatusReportPopup, APlaceShowsItsWindowsAndAListPressOutsideTheRowsChange
     ASSERT_EQ(s.places.size(), 5u);
     showStatusView(sideAxis, statusViewPlaces);
     EXPECT_EQ(s.place, s.places.front());
-    for (int32_t y : {0, listHeight - 5 * listRowHeight - 1}) {
+    for (int32_t y : {listHeight - 1, 5 * listRowHeight}) {
         press(statusControl::list, 10, y);
         EXPECT_EQ(s.place, s.places.front()) << y;
     }
-    press(statusControl::list, 10, listHeight - 4 * listRowHeight - 1);
+    press(statusControl::list, 10, 4 * listRowHeight + 1);
     EXPECT_EQ(s.place, s.places[4]);
 }
 

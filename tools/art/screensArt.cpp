@@ -187,10 +187,69 @@ void drawScheduleSheet(Canvas& c) {
     for (int view = 0; view < 2; ++view)
         for (int code = 1; code <= 3; ++code) {
             const int x = view == 0 ? 517 : 579, y = 48 * (code - 1);
-            weatherPicture(c, x, y, 62, 48, code);
+            // The picture above, a paper strip of 12 rows at its foot for the legend the
+            // schedule writes there ("Clear", "Overcast", "Bleak").
+            well(c, x, y, 62, 48, pal::paper);
+            weatherPicture(c, x, y, 62, 36, code);
         }
     well(c, 146, 304, 62, 48, pal::cube(2, 2, 2));
     label(c, 177, 314, "?", pal::paper, 22, Align::Centre, "DejaVu Serif Bold");
+    // The five supply pictures, 0 % to 100 %, 61 x 48 at (208 + 62 level, 304): a paper box
+    // with the place of the force's flag (11 x 11 at 5, 5) and of its percentage (at 20, 4), over
+    // a gauge of four cans, as many filled as the level.
+    for (int level = 0; level <= 4; ++level) {
+        const int x = 208 + 62 * level, y = 304;
+        well(c, x, y, 61, 48, pal::paper);
+        for (int k = 0; k < 4; ++k) {
+            const int cx = x + 6 + 13 * k, cy = y + 22;
+            c.fillRect(cx, cy, 11, 20, k < level ? pal::olive : pal::darkPaper);
+            c.frameRect(cx, cy, 11, 20, pal::ink);
+            c.fillRect(cx + 3, cy - 3, 5, 3, pal::ink);  // the can's spout
+        }
+    }
+    // The marker pictures, 61 x 48: the Axis (Greif teams) at (0, 256), the Allied (air
+    // interdiction) at (0, 352); the left half holds the picture, the right the count.
+    for (int side = 0; side < 2; ++side) {
+        const int x = 0, y = side == 0 ? 256 : 352;
+        well(c, x, y, 61, 48, pal::paper);
+        cairo_t* cr = c.layer();
+        if (side == 0) {
+            // A disguised jeep's white star under the German cross: the commandos.
+            c.source(cr, pal::fieldGrey);
+            cairo_arc(cr, x + 18, y + 24, 14, 0, 2 * M_PI);
+            cairo_fill(cr);
+            c.source(cr, pal::white);
+            star(cr, x + 18, y + 24, 10);
+            cairo_fill(cr);
+            c.fold();
+            cr = c.layer();
+            balkenkreuz(c, cr, x + 28, y + 12, 12);
+        } else {
+            // An aircraft seen from above over the road it closes.
+            c.source(cr, pal::cube(3, 3, 2));
+            cairo_rectangle(cr, x + 4, y + 30, 30, 5);
+            cairo_fill(cr);
+            c.source(cr, pal::friendlyBlue);
+            cairo_move_to(cr, x + 18, y + 6);
+            cairo_line_to(cr, x + 20, y + 14);
+            cairo_line_to(cr, x + 33, y + 20);
+            cairo_line_to(cr, x + 33, y + 23);
+            cairo_line_to(cr, x + 20, y + 21);
+            cairo_line_to(cr, x + 20, y + 34);
+            cairo_line_to(cr, x + 25, y + 38);
+            cairo_line_to(cr, x + 25, y + 40);
+            cairo_line_to(cr, x + 11, y + 40);
+            cairo_line_to(cr, x + 11, y + 38);
+            cairo_line_to(cr, x + 16, y + 34);
+            cairo_line_to(cr, x + 16, y + 21);
+            cairo_line_to(cr, x + 3, y + 23);
+            cairo_line_to(cr, x + 3, y + 20);
+            cairo_line_to(cr, x + 16, y + 14);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }
+        c.fold();
+    }
     for (int k = 0; k < 2; ++k) {
         const int x = k == 0 ? 381 : 449;
         c.fillRect(x, 0, 67, 111, kKey);
