@@ -590,10 +590,7 @@ bool resumeComputerTurn(TurnSequence& sequence, ComputerOpponent& opponent) {
     sequence.endForceTurn(true);
     m.rules.sequence.computerTurn = false;
     m.machine.computerBusy = false;
-    if (both) {
-        m.state.allied.controller = controllerHuman;
-        m.state.axis.controller = controllerHuman;
-    }
+    // The sides keep their players: with both the computer's, it plays on.
     sequence.nextForceTurn(0);
     return true;
 }

@@ -278,8 +278,8 @@ std::shared_ptr<ComputerOpponent> installComputerOpponent(TurnSequence& sequence
 
 // Continuing from the quick save written before a computer turn (loaded by the caller): the
 // interrupted turn of the force to move runs again from its start to its end, without a
-// second phase start, and the sequence goes on with the next force. When both sides were
-// played by the computer, people take both sides over afterwards. False (nothing done) when
+// second phase start, and the sequence goes on with the next force; sides played by the
+// computer stay the computer's. False (nothing done) when
 // the force to move is not the computer's.
 bool resumeComputerTurn(TurnSequence& sequence, ComputerOpponent& opponent);
 

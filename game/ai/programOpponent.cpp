@@ -31,8 +31,13 @@ ComputerOpponent& programComputerOpponent() {
         host.dice = &dice;
         host.seed = static_cast<uint32_t>(vorn::globalDice().roll(1, 30000, 0, 0));
         host.quickSave = [](GameModel& model) {
+            // The view goes with it, as with every other save: a continued game opens where
+            // the map was.
+            GameSession* owner = GameSession::of(model);
+            const saveViewState view =
+                owner != nullptr && owner->turnFileHooks().view ? owner->turnFileHooks().view() : saveViewState{};
             EngineFileStore files;
-            if (quickSaveGame(model, files, saveViewState{})) noteComputerTurn(files, true);
+            if (quickSaveGame(model, files, view)) noteComputerTurn(files, true);
         };
         std::shared_ptr<ComputerOpponent> installed = installComputerOpponent(session.sequence(), host);
         // A turn that reaches its end needs no continuing.

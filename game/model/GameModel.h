@@ -65,6 +65,10 @@ struct GameModel {
     int sideNotToMove() const { return state.sideToMove == sideAxis ? sideAllied : sideAxis; }
 };
 
+// Whether this machine's view is that of the force to move (its player moves it), rather than
+// watching the other side or the computer move.
+inline bool viewsForceToMove(const GameModel& model) { return model.state.viewingForce == model.state.forceToMove; }
+
 // The program's one model.
 GameModel& gameModel();
 

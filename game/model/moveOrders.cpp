@@ -133,7 +133,7 @@ void MoveRules::clearSelection(bool keepPath) {
     model.order = moveOrder{};
 }
 
-int MoveRules::stackCountOn(int x, int y, int side) const {
+int MoveRules::stackCountOn(int x, int y, int force) const {
     const GameModel& model = dispatcher_.model();
     int count = 0;
     bool other = false;
@@ -141,9 +141,10 @@ int MoveRules::stackCountOn(int x, int y, int side) const {
         const unitRecord& u = model.unit(i);
         if (!u.hasFlag(unitOnMap) || u.hexX != x || u.hexY != y) continue;
         ++count;
-        if (u.side() != side) other = true;
+        // Forces never share a hex, not even the U.S. and the British.
+        if (static_cast<int>(u.force()) != force) other = true;
     }
-    return other ? 3 : count;
+    return other ? maxStack : count;
 }
 
 int MoveRules::canMoveSelectionTo(int x, int y, int* overStack) const {
@@ -154,7 +155,7 @@ int MoveRules::canMoveSelectionTo(int x, int y, int* overStack) const {
     if (x == o.hexX && y == o.hexY) return 1;
     int moving = 0;
     for (int16_t m : o.moving) moving += m != 0 ? 1 : 0;
-    if (overStack != nullptr && moving + stackCountOn(x, y, sideOfForce(o.force)) > maxStack) *overStack = 1;
+    if (overStack != nullptr && moving + stackCountOn(x, y, o.force) > maxStack) *overStack = 1;
     const int cost = distanceAt(model, x, y) - floodStartValue;
     return cost >= 0 && cost <= o.movementLeft ? 1 : 0;
 }
@@ -187,7 +188,7 @@ void MoveRules::markPath(moveOrder& o) {
         const bool beyond = cost > o.movementLeft || sideOnHex(model, x, y, enemy);
         if (!blocked && !beyond) {
             ++reachable;
-            if (moving + stackCountOn(x, y, side) < 4) lastFit = reachable;
+            if (moving + stackCountOn(x, y, o.force) < 4) lastFit = reachable;
         }
         if (beyond) blocked = true;
         if (cost >= 0 && cost <= o.movementLeft) ++within;
@@ -220,8 +221,10 @@ bool MoveRules::setDestination(int x, int y, bool execute, bool fromComputer) {
 
     if (undoAvailable()) sendMoveCommit(0);
     // Stop where a fully hidden enemy unit would come into sight: the player sees it first.
+    // Only a player who watches his own force move is stopped; the computer's moves and a
+    // game without fog go the whole way.
     const int side = sideOfForce(o.force);
-    if (model.state.phaseFogLevel != 2) {
+    if (model.state.phaseFogLevel != 2 && viewsForceToMove(model)) {
         int px = o.hexX;
         int py = o.hexY;
         for (int s = 0; s < o.pathLength; ++s) {
@@ -388,9 +391,31 @@ void MoveRules::onMoveOrder(const moveOrder& order, bool poster) {
     commitAfterMove_ = false;
     recordMoveUndo(order);
     executeMove(order, poster);
-    // Sight of a hidden enemy cannot be taken back: the move is final on every machine.
-    if (commitAfterMove_) undo_.available = false;
-    (void)model;
+    // Sight of a hidden enemy cannot be taken back: the player who moved makes the move
+    // final, through message 11 so that every machine drops its record. A computer's move
+    // is made final by its next order.
+    const bool fromComputer = !viewsForceToMove(model);
+    if (commitAfterMove_ && poster && !fromComputer && undoAvailable()) sendMoveCommit(0);
+}
+
+void MoveRules::onMoveCommit() {
+    GameModel& model = dispatcher_.model();
+    if (!undoAvailable()) return;
+    if (!undo_.marker) {
+        // The moved units are seen as they stand now: a unit that came nearer the enemy is
+        // seen better at once, not only from the next phase on. Every machine does the same,
+        // so they keep agreeing; a watching machine's map shows the change when it redraws.
+        for (int16_t slot : undo_.order.moving) {
+            if (slot <= 0 || !validUnitSlot(slot)) continue;
+            unitRecord& u = model.unit(slot);
+            if (!onMapUnit(u)) continue;
+            const unsigned before = u.hiddenLevel();
+            updateFog(model, slot);
+            if (u.hiddenLevel() < before) runRecountHex(hooks_, model, u.hexX, u.hexY);
+            else u.setHiddenLevel(before);
+        }
+    }
+    commitUndo();
 }
 
 void MoveRules::executeMove(const moveOrder& o, bool poster) {
@@ -413,7 +438,7 @@ void MoveRules::executeMove(const moveOrder& o, bool poster) {
             const HexXY n = neighbourOf(x, y, d);
             // A received path is cut where the rules would not let the stack go on.
             if (!isOnMap(model, n.x, n.y) || sideOnHex(model, n.x, n.y, enemy)) break;
-            if (moving + stackCountOn(n.x, n.y, side) > maxStack) break;
+            if (moving + stackCountOn(n.x, n.y, o.force) > maxStack) break;
             if (moveCostInDirection(model, x, y, d, o.moveClass, 10) == 0) break;
             for (int16_t m : o.moving) {
                 if (m == 0) continue;
@@ -431,15 +456,18 @@ void MoveRules::executeMove(const moveOrder& o, bool poster) {
             x = n.x;
             y = n.y;
             ++taken;
-            // Enemy units near the new hex may come into sight.
+            // Enemy units near the new hex may come into sight. The move goes on: the path was
+            // cut before it was sent where the mover wanted to stop.
+            bool spotted = false;
             for (int i = 1; i < unitCount; ++i) {
                 unitRecord& u = model.unit(i);
                 if (!u.hasFlag(unitOnMap) || u.side() != enemy || hexDistance(x, y, u.hexX, u.hexY) > 6) continue;
                 const unsigned before = u.hiddenLevel();
                 updateFog(model, i);
-                if (before == 3 && u.hiddenLevel() < 3) commitAfterMove_ = true;
+                if (before == 3 && u.hiddenLevel() < 3) spotted = true;
             }
-            if (commitAfterMove_) {
+            if (spotted) {
+                commitAfterMove_ = true;
                 runRebuildMoveTables(hooks_, model);
                 runRebuildZones(hooks_, model);
             }
@@ -447,7 +475,6 @@ void MoveRules::executeMove(const moveOrder& o, bool poster) {
             model.cell(x, y).setOverlayMarker(0);
             runRecountHex(hooks_, model, fromX, fromY);
             runRecountHex(hooks_, model, x, y);
-            if (commitAfterMove_) break;
         }
     }
     runRecountHex(hooks_, model, startX, startY);
@@ -486,7 +513,7 @@ std::shared_ptr<MoveRules> registerMoveHandlers(GameDispatcher& dispatcher, cons
     });
     dispatcher.setHandler(GameHandler::undo, [self](GameDispatcher& d, const gameMsg& msg, int) {
         if (msg.type == gmMoveCommit) {
-            self->commitUndo();
+            self->onMoveCommit();
             return;
         }
         moveOrder o;

@@ -75,6 +75,9 @@ public:
     const moveUndoRecord& undoRecord() const { return undo_; }
     // Drops the record: the pending action becomes final (message 11, or any later order).
     void commitUndo();
+    // Message 11: the pending record is dropped; the units it moved are first seen by the
+    // enemy as they stand now (a level that fell is kept and their hex recounted).
+    void onMoveCommit();
 
     // ---- message handlers ----
     void onMoveOrder(const moveOrder& order, bool poster);
@@ -87,7 +90,9 @@ public:
 
 private:
     void executeMove(const moveOrder& order, bool poster);
-    int stackCountOn(int x, int y, int side) const;
+    // The units on (x, y) as the stacking limit counts them: a hex holding units of another
+    // force counts as full.
+    int stackCountOn(int x, int y, int force) const;
 
     GameDispatcher& dispatcher_;
     RuleHooks hooks_;

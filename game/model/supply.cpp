@@ -1,5 +1,6 @@
 #include "game/model/supply.h"
 
+#include "game/model/fogOfWar.h"
 #include "game/model/forceTurn.h"
 #include "game/model/hexGeometry.h"
 #include "game/model/movement.h"
@@ -151,7 +152,7 @@ bool placeSupplyUnitAtCity(GameModel& model, int unit) {
     if (!validUnitSlot(unit)) return false;
     unitRecord& u = model.unit(unit);
     const int enemy = model.sideNotToMove();
-    int best = 0;
+    int best = -1;   // no city yet: slot 0 is a city like any other
     int bestScore = 0;
     for (int i = 0; i < cityCount; ++i) {
         const cityRecord& c = model.cities[i];
@@ -167,20 +168,29 @@ bool placeSupplyUnitAtCity(GameModel& model, int unit) {
         if (standing >= maxStack || enemyNear) continue;
         const int score = hexDistance(u.hexX, u.hexY, c.hexX, c.hexY) + (c.hasFlag(citySupplies) ? 0 : 100);
         // On equal scores the later city wins.
-        if (best == 0 || score <= bestScore) {
+        if (best < 0 || score <= bestScore) {
             best = i;
             bestScore = score;
         }
     }
-    if (best == 0) return false;
+    if (best < 0) return false;
     const cityRecord& c = model.cities[best];
+    const bool wasOnMap = onMapUnit(u);
+    const int fromX = u.hexX;
+    const int fromY = u.hexY;
     u.hexX = static_cast<uint8_t>(c.hexX);
     u.hexY = static_cast<uint8_t>(c.hexY);
     u.destX = 0;
     u.destY = 0;
+    // A supply unit lost in combat comes back whole.
+    if (u.eliminated()) {
+        u.setEliminated(false);
+        u.step = u.highestStep;
+    }
     u.setFlag(unitOnMap, true);
-    mapCell& cell = model.cell(c.hexX, c.hexY);
-    if (cell.unitsInHex() < static_cast<unsigned>(maxStack)) cell.setUnitsInHex(cell.unitsInHex() + 1);
+    // Both hexes are counted again: the one left keeps no stale count or top unit.
+    if (wasOnMap) recountHex(model, fromX, fromY);
+    recountHex(model, c.hexX, c.hexY);
     return true;
 }
 

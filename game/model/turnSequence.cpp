@@ -482,7 +482,9 @@ void TurnSequence::runStartOfPhase(int fromComputer) {
     for (int i = 0; i < unitCount; ++i) {
         unitRecord& u = model_.unit(i);
         if (u.unitClass != classSupply || static_cast<int>(u.force()) != force || u.hasFlag(unitOnMap)) continue;
-        if (u.arrivalCountdown != 0 || u.eliminated() || u.withdrawn() || (u.hexX == 0 && u.hexY == 0)) continue;
+        // A supply unit lost in combat is off the map with its last hex kept: it comes back at
+        // a city. Withdrawn units have left the battle for good.
+        if (u.arrivalCountdown != 0 || u.withdrawn() || (u.hexX == 0 && u.hexY == 0)) continue;
         placeSupplyUnitAtCity(model_, i);
     }
     supplyUnitsPhase(model_);

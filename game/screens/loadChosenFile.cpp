@@ -11,6 +11,7 @@
 #include "game/screens/mapScreen.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/messageLog.h"
+#include "game/screens/optionsFile.h"
 #include "game/screens/startScreen.h"
 
 #include <cctype>
@@ -79,6 +80,8 @@ int loadChosenFile(int16_t startKind, SaveFileInfo& info) {
     }
     if (result == saveNameRefused && info.error.empty()) info.error = "The file name is not usable.";
     if (result == saveLoaded) {
+        // The options of this machine, not of the machine that saved, go with the game.
+        screens::shareOptionsWithGame(m);
         // The slot the game came from is chosen again on the next visit of the file screen.
         if (startKind == startKindSave) m.state.lastSaveSlot = chosen.chosenSlot;
     }

@@ -278,13 +278,8 @@ bool carryOutStartKind() {
         return true;
     case mapStartQuickSave:
         what = "the quick save";
+        // The game goes on as it was set up: a game of two computer sides stays one.
         result = quickLoadGame(m, gameFileStore(), info);
-        if (result == saveLoaded && m.state.allied.controller == controllerComputer &&
-            m.state.axis.controller == controllerComputer) {
-            // Both sides were the computer's: the player takes them over.
-            m.state.allied.controller = controllerHuman;
-            m.state.axis.controller = controllerHuman;
-        }
         break;
     case mapStartSave:
     case mapStartEmail:
@@ -306,7 +301,11 @@ bool carryOutStartKind() {
     mapScreenView().setBounds(boundsFromState(m.state.viewBounds));
     requestRescrollAfterLoad(info.header.viewX, info.header.viewY, info.scenarioChanged);
     queueMapCommand(mapCommandSidePanel);
-    if (gState.startKind == mapStartQuickSave) resumeInterruptedComputerTurn();
+    if (gState.startKind == mapStartQuickSave) {
+        // The turn is played again in the view it was saved with.
+        mapScreenView().moveOrigin(info.header.viewX, info.header.viewY);
+        resumeInterruptedComputerTurn();
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "game/screens/loadChosenFile.h"
 #include "game/screens/mapScreen.h"
 #include "game/screens/messageBox.h"
+#include "game/screens/optionsFile.h"
 #include "game/screens/startScreen.h"
 #include "game/screens/versionHandshake.h"
 
@@ -52,6 +53,8 @@ bool loadChosenScenario(GameDispatcher& dispatcher) {
 void afterStart(GameModel& model) {
     logSetup(model);
     if (!isProgramModel(model)) return;
+    // The options of this machine go with the game: the rules read the British setting there.
+    screens::shareOptionsWithGame(model);
     if (model.state.emailMarker != 0) {
         xDebugPrintf(0, "new game: e-mail play, the game's name is asked for\n");
         askEmailFileName();

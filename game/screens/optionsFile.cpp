@@ -2,6 +2,7 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/core/xcFile.h"
+#include "game/model/GameModel.h"
 
 #include <cstring>
 
@@ -9,7 +10,7 @@ namespace tavik::screens {
 
 namespace {
 
-gameOptions gRecord;
+::gameOptions gRecord;
 gameOptionsInUse gInUse;
 
 constexpr uint16_t kMusicVolumes[kMaxVolumeLevel + 1] = {0,     8192,  10240, 12288, 16384, 20480, 24576, 28672,
@@ -38,6 +39,7 @@ void deriveInUse() {
             break;
         }
     }
+    shareOptionsWithGame(tavik::gameModel());
 }
 
 } // namespace
@@ -46,11 +48,23 @@ void deriveInUse() {
 gameOptionsInUse& optionsInUse() { return gInUse; }
 
 void resetOptions() {
-    gRecord = gameOptions{};
+    gRecord = ::gameOptions{};
     gInUse = gameOptionsInUse{};
+    shareOptionsWithGame(tavik::gameModel());
 }
 
 void deriveOptionsInUse() { deriveInUse(); }
+
+void shareOptionsWithGame(GameModel& model) {
+    // The record's words as they lie, with the working copies where the game reads those.
+    static_assert(sizeof(model.options) == sizeof(gRecord));
+    std::memcpy(&model.options, &gRecord, sizeof gRecord);
+    model.options.reducedGraphics = gInUse.reducedGraphics;
+    model.options.grid = gInUse.gridOption;
+    model.options.labels = gInUse.labelsOption;
+    model.options.computerBritish = gInUse.computerBritish;
+    for (int16_t i = 0; i < 3; ++i) model.options.counterChoice[i] = i == gInUse.counterChoice ? 1 : 0;
+}
 
 uint16_t musicVolumeFor(int32_t level) { return kMusicVolumes[clampLevel(level)]; }
 int32_t effectsAttenuationFor(int32_t level) { return kEffectsAttenuation[clampLevel(level)]; }
@@ -61,7 +75,7 @@ using namespace tavik::screens;
 
 void loadOptions() {
     static_assert(sizeof(gameOptions) == 14 + 8);
-    gRecord = gameOptions{};
+    gRecord = ::gameOptions{};
     xcFile file(kOptionsFileName, xk_FILE_READ);
     if (file.xOpen() == 1) {
         uint8_t first[14];
@@ -86,8 +100,10 @@ bool saveOptions() {
     // Replaced whole, so a full disc keeps the settings the player had rather than none.
     if (xFileReplace(kOptionsFileName, &gRecord, sizeof gRecord) != 1) {
         xDebugPrintf(0, "saveOptions: %s cannot be written\n", kOptionsFileName);
+        shareOptionsWithGame(tavik::gameModel());
         return false;
     }
+    shareOptionsWithGame(tavik::gameModel());
     return true;
 }
 
@@ -99,6 +115,7 @@ void lockReducedGraphics() {
 }
 
 void tavik::screens::saveStartScreenOptions(int16_t choice) {
+    // saveOptions hands the options to the game, also when the file could not be written.
     gRecord.reducedGraphics = gInUse.reducedGraphics;
     gRecord.gridOption = gInUse.gridOption;
     gRecord.labelsOption = gInUse.labelsOption;

@@ -21,6 +21,10 @@ static_assert(offsetof(gameOptions, counterChoice) == 8);
 static_assert(offsetof(gameOptions, musicVolume) == 14);
 static_assert(offsetof(gameOptions, musicOn) == 20);
 
+namespace tavik {
+struct GameModel;
+}
+
 namespace tavik::screens {
 
 // What the rest of the game reads: copies of words 0-3 and the current counter choice.
@@ -52,6 +56,12 @@ int32_t effectsAttenuationFor(int32_t level);
 // The working copies and the counter choice derived again from the record (the first choice
 // word that is set decides; with none set the current choice stays).
 void deriveOptionsInUse();
+
+// The options in use into `model.options`, where the rules read them (the computer taking the
+// British force): the record's words with words 0-3 and the counter choice of the working
+// copies. The program's game gets them whenever the options are read, changed or saved, and
+// again when a game starts or is loaded (new, saved, e-mail, network, the quick save).
+void shareOptionsWithGame(GameModel& model);
 
 // The start screen's working copies of words 0-3 and the counter choice into the record, saved.
 void saveStartScreenOptions(int16_t choice);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/model/GameMsgBus.h"
+#include "game/model/combatResolution.h"
 #include "game/model/fixtureModel.h"
 #include "game/model/headlessPlay.h"
 #include "game/model/hexGeometry.h"
@@ -203,6 +204,42 @@ TEST(Arrivals, FullEntryHexWaitsAPhase) {
     EXPECT_EQ(model->unit(9).hexY, 9);
     EXPECT_EQ(model->unit(9).flags & 0x4a1, 0x4a1);
     EXPECT_EQ(model->cell(11, 9).unitsInHex(), 1u);
+}
+
+TEST(PhaseStart, SupplyUnitLostInCombatComesBackAtACity) {
+    auto model = soloFixture(10);
+    GameDispatcher d(*model);
+    TurnSequence seq(*model, d);
+    placeFixtureUnit(*model, 30, forceUS, 4, 6);
+    unitRecord& u = model->unit(30);
+    u.unitClass = classSupply;
+    u.highestStep = 1;
+    eliminateUnit(*model, 30, RuleHooks{});
+    ASSERT_TRUE(u.eliminated());
+    ASSERT_FALSE(u.hasFlag(unitOnMap));
+    // A withdrawn supply unit has left the battle and stays away.
+    placeFixtureUnit(*model, 31, forceUS, 4, 6);
+    model->unit(31).unitClass = classSupply;
+    eliminateUnit(*model, 31, RuleHooks{});
+    model->unit(31).setWithdrawn(true);
+
+    // The Axis phase leaves the U.S. supply unit where it is.
+    model->state.sideToMove = sideAxis;
+    model->state.forceToMove = forceAxis;
+    seq.runStartOfPhase(0);
+    EXPECT_FALSE(u.hasFlag(unitOnMap));
+
+    model->state.sideToMove = sideAllied;
+    model->state.forceToMove = forceUS;
+    seq.runStartOfPhase(0);
+    EXPECT_TRUE(u.hasFlag(unitOnMap));
+    EXPECT_FALSE(u.eliminated());
+    EXPECT_EQ(u.step, 1);
+    // At Ardel (2, 2): Brevin is nearer its last hex, but Axis units stand within 3 hexes of it.
+    EXPECT_EQ(u.hexX, 2);
+    EXPECT_EQ(u.hexY, 2);
+    EXPECT_EQ(model->cell(2, 2).unitsInHex(), 1u);
+    EXPECT_FALSE(model->unit(31).hasFlag(unitOnMap));
 }
 
 TEST(CityTurnsHeld, ComputerSidesGainTwiceAsFast) {

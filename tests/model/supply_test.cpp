@@ -116,6 +116,36 @@ TEST(SupplyUnits, CityChoiceSkipsFullAndThreatenedCities) {
     EXPECT_EQ(model->unit(1).hexX, 24);
 }
 
+TEST(SupplyUnits, CityChoiceCountsEveryCitySlot) {
+    // Slot 0 of the city table is a city like any other: alone, nearest or tied with a later one.
+    struct Case {
+        const char* name;
+        HexXY slot0, slot1;   // slot 1 unused when x is 0
+        int expectedX;
+    };
+    const Case cases[] = {
+        {"the only city is slot 0", {24, 10}, {0, 0}, 24},
+        {"slot 0 is nearer", {22, 10}, {30, 10}, 22},
+        {"on a tie the later city wins", {24, 10}, {16, 10}, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = plainMap(40, 20, 1);
+        placeFixtureUnit(*model, 1, forceUS, 20, 10);
+        model->unit(1).unitClass = classSupply;
+        model->cities[0].hexX = static_cast<int16_t>(c.slot0.x);
+        model->cities[0].hexY = static_cast<int16_t>(c.slot0.y);
+        model->cities[1].hexX = static_cast<int16_t>(c.slot1.x);
+        model->cities[1].hexY = static_cast<int16_t>(c.slot1.y);
+        EXPECT_TRUE(placeSupplyUnitAtCity(*model, 1));
+        EXPECT_EQ(model->unit(1).hexX, c.expectedX);
+        // The hex left and the hex reached are counted again.
+        EXPECT_EQ(model->cell(20, 10).unitsInHex(), 0u);
+        EXPECT_EQ(model->cell(c.expectedX, 10).unitsInHex(), 1u);
+        EXPECT_EQ(model->cell(c.expectedX, 10).topUnit(), 1u);
+    }
+}
+
 TEST(UnitSupply, InRangeUnlessCutOff) {
     auto model = plainMap(20, 20, 1);
     for (int x = 9; x <= 20; ++x)

@@ -41,8 +41,10 @@ const char* const helpText =
     "                        folder found beside or above this program)\n"
     "  --armydata <folder>   compile the scenario from army-data sources (data/armydata)\n"
     "                        instead of reading the built data set\n"
-    "  --computer [axis|allies|both]\n"
+    "  --computer [axis|allies|both|british]\n"
     "                        the computer opponent plays that side (both without a value);\n"
+    "                        british: the option \"Computer plays British\" of a solo game,\n"
+    "                        the computer takes the British force of the Allied people;\n"
     "                        default: both sides are people who pass\n"
     "  --seed <n>            seeds the computer's choices and the rules' dice (default 1)\n"
     "  --last-turn <1-70>    end the game after this turn\n"
@@ -91,6 +93,7 @@ struct Options {
     std::string scenario;
     bool computerAxis = false;
     bool computerAllies = false;
+    bool computerBritish = false;
     uint32_t seed = 1;
     bool json = false;
     int lastTurn = 0;
@@ -113,6 +116,11 @@ int parseOptions(int argc, char** argv, Options& o) {
         if (arg == "--computer") {
             // The side is optional: "--computer" alone is both.
             const std::string side = i + 1 < argc ? argv[i + 1] : "";
+            if (side == "british") {
+                ++i;
+                o.computerBritish = true;
+                continue;
+            }
             const bool named = side == "axis" || side == "allies" || side == "both";
             if (named) ++i;
             o.computerAxis = o.computerAxis || !named || side != "allies";
@@ -288,6 +296,9 @@ int main(int argc, char** argv) {
     }
     model->state.allied.controller = o.computerAllies ? controllerComputer : controllerHuman;
     model->state.axis.controller = o.computerAxis ? controllerComputer : controllerHuman;
+    // The options of the machine, as the program's options file gives them to its game.
+    model->options = defaultGameOptions;
+    model->options.computerBritish = o.computerBritish ? 1 : 0;
     // The computer opponent plays through the same turn-sequence hook as in the program.
     vorn::Dice ruleDice;
     vorn::Dice computerDice;
