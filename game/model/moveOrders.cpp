@@ -475,6 +475,7 @@ void MoveRules::executeMove(const moveOrder& o, bool poster) {
             model.cell(x, y).setOverlayMarker(0);
             runRecountHex(hooks_, model, fromX, fromY);
             runRecountHex(hooks_, model, x, y);
+            if (stepTaken) stepTaken(o, fromX, fromY, x, y);
         }
     }
     runRecountHex(hooks_, model, startX, startY);

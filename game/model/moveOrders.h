@@ -87,6 +87,9 @@ public:
     std::function<void(GameModel&, int unit, bool supplyActionBack, bool stepBack)> singleUnitUndone;
     // Takes a marker placement back (the special-phase panel's work).
     std::function<void(GameModel&, int side, int slot)> markerUndone;
+    // Each step of an executed move, once the stack stands on (toX, toY) and both hexes were
+    // recounted (the map screen slides the stack there). Empty: nothing.
+    std::function<void(const moveOrder& order, int fromX, int fromY, int toX, int toY)> stepTaken;
 
 private:
     void executeMove(const moveOrder& order, bool poster);

@@ -1,8 +1,11 @@
 #include "game/screens/computerTurnView.h"
 
+#include <string>
+
 #include "engine/core/xDebug.h"
 #include "engine/xcEventRing.h"
 #include "engine/xcScreen.h"
+#include "engine/xVornCalls.h"
 #include "engine/xcVorn.h"
 #include "game/ai/computerOpponent.h"
 #include "game/ai/programOpponent.h"
@@ -12,6 +15,10 @@
 #include "game/screens/mapScreen.h"
 #include "game/screens/markerAnimation.h"
 #include "game/screens/messageBox.h"
+#include "game/screens/miniMap.h"
+#include "game/screens/panelPicture.h"
+#include "game/screens/resourceIds.h"
+#include "game/screens/sidePanel.h"
 
 namespace tavik {
 
@@ -22,12 +29,11 @@ constexpr int32_t kEscape = 27;
 constexpr int kPollMessageLimit = 64;
 
 bool gEscapeSeen = false;
+// A computer turn of a game of two computer sides was cut short because the program closes.
+bool gStoppedByClose = false;
+std::string gStatus;
 
-void handOnPlatformInput() {
-    if (xVorn == nullptr || xVorn->xGetPlatform() == nullptr) return;
-    vorn::platform::EventSource& events = xVorn->xGetPlatform()->events();
-    for (int n = 0; n < kPollMessageLimit && events.hasMessage() && !xVorn->xQuitSeen(); ++n) xVorn->xPumpOnce(0);
-}
+bool closing() { return xVorn != nullptr && xVorn->xQuitSeen(); }
 
 void continueAnswer(int answer) {
     if (answer != 1) {
@@ -43,17 +49,73 @@ void continueAnswer(int answer) {
 
 } // namespace
 
+void handOnWindowMessages() {
+    if (xVorn == nullptr || xVorn->xGetPlatform() == nullptr) return;
+    vorn::platform::EventSource& events = xVorn->xGetPlatform()->events();
+    for (int n = 0; n < kPollMessageLimit && events.hasMessage() && !xVorn->xQuitSeen(); ++n) xVorn->xPumpOnce(0);
+}
+
 void noteQueuedEscape() {
     if (gameSession().model().machine.computerBusy && xKeyQueued(kEscape)) gEscapeSeen = true;
 }
 
 bool computerEscapePressed() {
-    handOnPlatformInput();
+    pumpWindowMsgs();
+    if (closing()) {
+        // The program is to close: the turn stops at once, and the main loop ends the program.
+        if (!gStoppedByClose) xDebugPrintf(0, "computer opponent: the program closes, the computer turn stops\n");
+        gStoppedByClose = true;
+        return true;
+    }
     const bool pressed = gEscapeSeen || xKeyQueued(kEscape);
     gEscapeSeen = false;
     if (xEventRing != nullptr) xEventRing->xClear();
     if (pressed) xDebugPrintf(0, "computer opponent: Escape pressed, people take both sides over\n");
     return pressed;
+}
+
+void showComputerStatus(const char* text) {
+    gStatus = text != nullptr ? text : "";
+    if (!mapScreenIsBase()) return;
+    const PixelSurface picture = panelPictureSurface(), backdrop = mapBackdropSurface();
+    if (!picture.valid() || !backdrop.valid()) return;
+    copyRect(backdrop, computerStatusX, computerStatusY, computerStatusWidth, computerStatusHeight, picture,
+             computerStatusX, computerStatusY, CopyMode::opaque);
+    if (!gStatus.empty()) {
+        xTextSetStyle(ids::fontSmall, 15, 0, 0, 1);
+        xTextDrawBmap(ids::bitmapPanelPicture, computerStatusX + 2, computerStatusY + 1, gStatus.c_str());
+    }
+    showPanelRect(computerStatusX, computerStatusY, computerStatusWidth, computerStatusHeight);
+}
+
+const char* computerStatusText() { return gStatus.c_str(); }
+
+void onComputerTurnStep(const char* step) {
+    if (step == nullptr) return;
+    const std::string s = step;
+    if (s == "Change Turn") {
+        setComputerTurnShown(true);
+        showComputerStatus("Change Turn");
+    } else if (s == "doAI") {
+        showComputerStatus("forceMapDraw");
+        if (mapScreenIsBase()) forceMapDraw();
+        showComputerStatus("doAI");
+    } else if (s == "End Turn") {
+        showComputerStatus("End Turn");
+    } else {
+        return;
+    }
+    pumpWindowMsgs();
+}
+
+void afterComputerTurns() {
+    if (gStoppedByClose) {
+        // The quick save holds the start of the turn that was cut short: it can be continued.
+        EngineFileStore files;
+        noteComputerTurn(files, true);
+        gStoppedByClose = false;
+    }
+    setComputerTurnShown(false);
 }
 
 void installComputerScreenHooks(ComputerOpponent& opponent) {
@@ -66,7 +128,14 @@ void installComputerScreenHooks(ComputerOpponent& opponent) {
         if (was != on) setMovementRangeShown(on);
         return was;
     };
-    s.plainMinimap = [] { requestMinimapRefresh(); };
+    // The plain picture, at once: the computer's turn shows no view frame on it.
+    s.plainMinimap = [] {
+        if (!mapScreenIsBase()) return;
+        const PixelSurface picture = panelPictureSurface();
+        if (!picture.valid()) return;
+        programMinimap().blit(gameSession().model(), picture, minimapScreenX, minimapScreenY, false);
+        showPanelRect(minimapScreenX, minimapScreenY, minimapWidth, minimapHeight);
+    };
     s.resetTurnIndicators = [] { updateTurnIndicators(1); };
     // Each order the computer gives is seen as it happens.
     s.redrawMap = [] {

@@ -3,6 +3,8 @@
 // game of two computer sides with Escape: the opponent's screen hooks and its Escape poll, as
 // the map screen gives them. Also the offer to continue a game that was stopped in the middle
 // of a computer turn.
+#include <cstdint>
+
 namespace tavik {
 
 class ComputerOpponent;
@@ -17,6 +19,23 @@ bool computerEscapePressed();
 // Called before the queued events are dropped while the computer plays, so an Escape queued
 // behind other events is not lost.
 void noteQueuedEscape();
+
+// Hands the waiting window messages on to the shell (at most a bounded number at a time) and
+// stops once the program was asked to close: the quit stays for the main loop.
+void handOnWindowMessages();
+
+// The turn sequence's steps of a computer force turn ("Change Turn", "doAI", "End Turn"): the
+// map screen's status line shows each; "doAI" is preceded by an immediate full redraw of the
+// map ("forceMapDraw").
+void onComputerTurnStep(const char* step);
+// After the sequence handed the game back (a person's turn, the end, a stop): the status line
+// is emptied and the buttons come back. When the program is closing while a computer turn was
+// cut short, the note that it was interrupted is kept, so it can be continued.
+void afterComputerTurns();
+// The status line of the computer's turn in the map screen's bottom panel.
+void showComputerStatus(const char* text);
+const char* computerStatusText();
+inline constexpr int32_t computerStatusX = 8, computerStatusY = 410, computerStatusWidth = 200, computerStatusHeight = 14;
 
 // When the start screen opens and the last computer turn was stopped before its end (the
 // program closed or killed in the middle of it), asks whether to continue it from the quick

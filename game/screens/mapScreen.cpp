@@ -8,6 +8,7 @@
 #include "engine/core/xDebug.h"
 #include "engine/core/xErrors.h"
 #include "engine/xDrawScreen.h"
+#include "engine/xShellHooks.h"
 #include "engine/xVornCalls.h"
 #include "engine/xcBmap.h"
 #include "engine/xcBmapList.h"
@@ -29,6 +30,7 @@
 #include "game/model/gameSession.h"
 #include "game/model/saveFiles.h"
 #include "game/model/supply.h"
+#include "game/model/withdrawals.h"
 #include "game/screens/assaultScreen.h"
 #include "game/screens/bridgeResult.h"
 #include "game/screens/cursors.h"
@@ -40,6 +42,7 @@
 #include "game/screens/markerAnimation.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/messageLog.h"
+#include "game/screens/moveAnimation.h"
 #include "game/screens/musicService.h"
 #include "game/screens/optionsFile.h"
 #include "game/screens/optionsPopup.h"
@@ -217,15 +220,24 @@ void playPhaseTheme(const GameModel& m) {
     }
 }
 
+bool localPlayerMayAct();
+
 void runCommand(int command) {
     ++gState.commandsRun[command];
     switch (command) {
     case mapCommandBridgeResult: screens::openBridgeResult(); break;
-    case mapCommandNextTurn: gameSession().sequence().nextForceTurn(gState.resumeTurn); break;
+    case mapCommandNextTurn:
+        gameSession().sequence().nextForceTurn(gState.resumeTurn);
+        afterComputerTurns();
+        break;
     case mapCommandPhaseStart: gameSession().sequence().startPhase(); break;
     case mapCommandSidePanel: drawSidePanel(); break;
     case mapCommandTurnStatus: drawTurnStatus(1); break;
-    case mapCommandWithdrawals: xDebugPrintf(0, "map screen: units were withdrawn\n"); break;
+    case mapCommandWithdrawals:
+        xDebugPrintf(0, "map screen: %d units were withdrawn\n", lastWithdrawalCount());
+        if (localPlayerMayAct())
+            showWithdrawalMsg([](const char* a, const char* b, const char* c, const char* d) { showMsgBox(0, 1, a, b, c, d, nullptr); });
+        break;
     default: break;
     }
 }
@@ -252,6 +264,7 @@ void resumeInterruptedComputerTurn() {
     redrawMapView(mapRedrawAll);
     pumpWindowMsgs();
     const bool resumed = resumeComputerTurn(session.sequence(), programComputerOpponent());
+    afterComputerTurns();
     EngineFileStore files;
     noteComputerTurn(files, false);
     xDebugPrintf(0, "map screen: %s\n", resumed ? "the interrupted computer turn was played to its end"
@@ -525,7 +538,9 @@ void onGameMessage(const gameMsg& msg, int, bool sentHere) {
     }
     if (msg.type >= gmUnitAction && msg.type <= gmAirMarker) drawTurnStatus(1);
     refreshSelectionDistances();
-    if ((msg.type == gmBridgeBuild || msg.type == gmBridgeBlow) && sentHere) showBridgeResult();
+    // The engineers' result is for the person who gave the order, never for the computer's.
+    if ((msg.type == gmBridgeBuild || msg.type == gmBridgeBlow) && sentHere && !model().machine.computerBusy)
+        showBridgeResult();
     refreshOrderButtons();
     if (msg.type == gmEndTurn) updateTurnIndicators(0);
     if (msg.type == gmTurnScreenDone) {
@@ -605,9 +620,13 @@ void installMapScreenHooks(GameSession& session) {
         queueMapCommand(mapCommandSidePanel);
         requestMapRedraw(mapRedrawAll);
     };
-    h.log = [](const char* text) { xDebugPrintf(1, "turn sequence: %s\n", text); };
+    h.log = [](const char* text) {
+        xDebugPrintf(1, "turn sequence: %s\n", text);
+        onComputerTurnStep(text);
+    };
     gObserver = session.dispatcher().addObserver(onGameMessage);
     installAssaultScreenHooks(session);
+    installMoveAnimation(session.moves());
     // The program's special-phase panel follows the program's session from here on.
     if (&session == &gameSession()) specialPanel();
     // The turn clock handles messages 35 and 36 from the first map screen on.
@@ -875,8 +894,43 @@ void pumpWindowMsgs() {
     busy = true;
     noteQueuedEscape();
     if (xEventRing != nullptr) xEventRing->xClear();
+    handOnWindowMessages();
+    xShellHooks().mediaTick();
+    // What the messages queued (clicks, keys) is dropped too; an Escape is remembered.
+    noteQueuedEscape();
+    if (xEventRing != nullptr) xEventRing->xClear();
     presentNow();
     busy = false;
+}
+
+void showMapViewNow() {
+    copyViewToScreen();
+    presentNow();
+}
+
+void forceMapDraw() {
+    redrawMapView(mapRedrawAll);
+    presentNow();
+}
+
+void setComputerTurnShown(bool on) {
+    MapDisplay& d = mapScreenView().display();
+    if (on) {
+        // The order, information and screen buttons wait for the computer's turn to end.
+        for (int32_t id = firstOrder; id <= lastOrder; ++id) setState(id, 2);
+        for (int32_t id : {borders, units, zones, supply, endTurn, dimActed, dimUnready, gameMenu, status, alliedOb,
+                           axisOb, history, schedule, equipment, messageLog})
+            setState(id, 2);
+        if (d.flags[7]) toggleMapOption(7);
+        d.computerRunning = true;
+    } else {
+        if (!d.computerRunning) return;
+        d.computerRunning = false;
+        enableInfoButtons();
+        mapScreenOnOpen(nullptr);
+        showComputerStatus("");
+    }
+    drawDirty();
 }
 
 void redrawMapView(int16_t level) {

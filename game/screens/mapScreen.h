@@ -89,9 +89,20 @@ void requestMinimapRefresh();
 // Flips between the detailed and the plain tiles and redraws.
 void switchMapDetail();
 void updateTurnIndicators(int reset);
-// Drops the queued engine events, so that clicks made while the game was busy do not become
-// commands of the screen that comes next, and shows what was drawn.
+// Keeps the window alive during long work (a move, a combat, the computer's turns): the
+// waiting window messages are handed on (close, paint, timer ticks, so the clocks keep
+// running), the music is served, and the queued engine events are dropped, so that clicks
+// made while the game was busy do not become commands of the screen that comes next. Once the
+// program is asked to close, no more messages are taken (the quit waits for the main loop).
+// Shows what was drawn.
 void pumpWindowMsgs();
+// The view bitmap as it is now goes to the screen at once (when the map is on top).
+void showMapViewNow();
+// An immediate full redraw of the map view, shown at once.
+void forceMapDraw();
+// The computer's turns begin (buttons disabled, path markers hidden, the status line) or are
+// over (the buttons back, the status line empty).
+void setComputerTurnShown(bool on);
 
 // Whether base screen 2 is the top screen.
 bool mapScreenIsTop();

@@ -72,6 +72,7 @@ bool MapView::moveOrigin(int32_t col, int32_t row) {
     row = bounds_.clampRow(row);
     const int32_t dc = col - originCol_, dr = row - originRow_;
     if (dc == 0 && dr == 0) return false;
+    takeBackSlidingCounter();
     originCol_ = col;
     originRow_ = row;
     // The picture of hex k stays at 30 k, 32 row (+16 for even k) in map space, so moving the
@@ -196,7 +197,8 @@ MapView::SlotKey MapView::packSlot(const GameModel& model, const Frame& frame, i
     const int32_t slot = (row - originRow_ + 2) * cacheCols + (col - originCol_ + 2);
     if (frame.unitsShown && slot >= 0 && slot < cacheCols * cacheRows && frame.occupied[static_cast<size_t>(slot)]) {
         const int preference = display_.dimMode == 37 ? preferNotMoved : display_.dimMode == 38 ? preferNotReady : preferClassOnly;
-        shownUnit = displayTopUnit(model, col, row, frame.viewingSide, preference);
+        shownUnit = sliding() ? topUnitWithoutSliding(model, col, row, frame.viewingSide, preference)
+                              : displayTopUnit(model, col, row, frame.viewingSide, preference);
     }
     if (shownUnit != 0) {
         const unitRecord& u = model.unit(shownUnit);
@@ -230,10 +232,14 @@ void MapView::drawTerrain(const GameModel& model, const Frame& frame, int32_t co
     if (inside && !unowned && display_.rangeDisplay) {
         shaded = frame.selectionActive ? (selectionBlockedAt && selectionBlockedAt(col, row)) : display_.mapShading;
     }
-    copyHex(sheets_.surface(src.bitmap), src.x, src.y, frame.view, x, y, shaded ? CopyMode::remapped : CopyMode::opaque,
-            frame.dim);
+    if (inside && cell.hasFlag(cellSelectedStack) && inPlayArea(col, row)) {
+        // The selected stack's hex shows its own picture instead of the terrain.
+        copyHex(frame.icons, (35 % 16) * 38, (35 / 16) * 32, frame.view, x, y, CopyMode::opaque);
+    } else {
+        copyHex(sheets_.surface(src.bitmap), src.x, src.y, frame.view, x, y,
+                shaded ? CopyMode::remapped : CopyMode::opaque, frame.dim);
+    }
     if (!inside) return;
-    if (cell.hasFlag(cellSelectedStack)) drawIcon(frame, 35, col, row, x, y);
     if (tile != 0 && cell.hasFlag(cellShaded)) drawIcon(frame, 6, col, row, x, y);
     if (display_.flags[9]) drawIcon(frame, 0, col, row, x, y);
     else if (display_.grid >= 1 && display_.grid <= 3) drawIcon(frame, display_.grid - 1, col, row, x, y);
@@ -417,7 +423,79 @@ void MapView::drawLabels(const GameModel& model, const Frame& frame) {
     }
 }
 
+void MapView::setSlidingUnits(const int16_t units[3]) {
+    for (int i = 0; i < 3; ++i) sliding_[i] = units[i] > 0 && units[i] < unitCount ? units[i] : 0;
+}
+
+void MapView::clearSlidingUnits() { sliding_[0] = sliding_[1] = sliding_[2] = 0; }
+
+// What displayTopUnit chooses, leaving the sliding units out: the lowest rank wins, the first
+// slot on ties.
+int32_t MapView::topUnitWithoutSliding(const GameModel& model, int32_t col, int32_t row, int32_t viewerSide,
+                                       int preference) const {
+    int32_t best = 0, bestRank = 0;
+    for (int i = 1; i < unitCount; ++i) {
+        const unitRecord& u = model.unit(i);
+        if (!onMapUnit(u) || u.hexX != col || u.hexY != row || isSliding(i)) continue;
+        if (hiddenLevelSeenBy(model, i, viewerSide) == 3) continue;
+        int32_t rank = u.unitClass;
+        if (preference == preferNotMoved && u.hasFlag(unitMoved)) rank += 50;
+        if (preference == preferNotReady && u.hasFlag(unitReady)) rank += 50;
+        if (best == 0 || rank < bestRank) {
+            best = i;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+int32_t MapView::slidingCounterUnit(const GameModel& model) const {
+    int32_t best = 0, bestRank = 0;
+    for (int16_t unit : sliding_) {
+        if (unit <= 0 || unit >= unitCount) continue;
+        const unitRecord& u = model.unit(unit);
+        if (!onMapUnit(u) || hiddenLevelSeenBy(model, unit, model.state.viewingSide) == 3) continue;
+        if (best == 0 || u.unitClass < bestRank) {
+            best = unit;
+            bestRank = u.unitClass;
+        }
+    }
+    return best;
+}
+
+bool MapView::drawSlidingCounter(const GameModel& model, int32_t unit, HexCoord from, HexCoord to, int32_t part,
+                                 int32_t parts) {
+    takeBackSlidingCounter();
+    if (unit <= 0 || unit >= unitCount || parts <= 0) return false;
+    const PixelSurface view = sheets_.surface(mapBitmap::view);
+    const PixelSurface counterSheet = sheets_.surface(mapBitmap::counters);
+    if (!view.valid() || !counterSheet.valid()) return false;
+    // The counter's place in each hex's box (map space of the bitmap), then the point between.
+    auto boxX = [this](HexCoord h) { return slotX(h.col - originCol_ + 2) + 8; };
+    auto boxY = [this](HexCoord h) { return slotY(h.col, h.row - originRow_ + 2) + 4; };
+    part = std::clamp(part, int32_t{0}, parts);
+    const int32_t x = boxX(from) + (boxX(to) - boxX(from)) * part / parts;
+    const int32_t y = boxY(from) + (boxY(to) - boxY(from)) * part / parts;
+    if (!view.holds(x, y, 24, 24)) return false;
+    for (int32_t r = 0; r < 24; ++r) std::memcpy(under_.data() + r * 24, view.row(y + r) + x, 24);
+    underX_ = x;
+    underY_ = y;
+    const gameState& s = model.state;
+    counters_.ensure(model, unit, s.viewingForce, sheets_.surface(mapBitmap::parts), counterSheet);
+    copyRect(counterSheet, counterCellX(unit), counterCellY(unit), 24, 24, view, x, y, CopyMode::opaque);
+    return true;
+}
+
+void MapView::takeBackSlidingCounter() {
+    if (underX_ < 0) return;
+    const PixelSurface view = sheets_.surface(mapBitmap::view);
+    if (view.holds(underX_, underY_, 24, 24))
+        for (int32_t r = 0; r < 24; ++r) std::memcpy(view.row(underY_ + r) + underX_, under_.data() + r * 24, 24);
+    underX_ = underY_ = -1;
+}
+
 int32_t MapView::redraw(const GameModel& model, bool full) {
+    takeBackSlidingCounter();
     Frame frame;
     frame.view = sheets_.surface(mapBitmap::view);
     if (!frame.view.valid()) return 0;
@@ -443,7 +521,7 @@ int32_t MapView::redraw(const GameModel& model, bool full) {
     }
     for (int slot = 0; slot < unitCount; ++slot) {
         const unitRecord& u = model.unit(slot);
-        if (!onMapUnit(u)) continue;
+        if (!onMapUnit(u) || isSliding(slot)) continue;
         const int32_t c = u.hexX - originCol_ + 2, r = u.hexY - originRow_ + 2;
         if (c >= 0 && c < cacheCols && r >= 0 && r < cacheRows) frame.occupied[static_cast<size_t>(r * cacheCols + c)] = true;
     }

@@ -134,6 +134,23 @@ public:
     // Whether a hex lies under a city label (labels on); for tests.
     bool underLabel(int32_t col, int32_t row) const;
 
+    // A moving stack on its way between two hexes: while it slides, its units count as off
+    // the map, so the hex it left shows what stays there and the hex it enters what stood
+    // there before; the sliding counter is drawn over the picture by drawSlidingCounter.
+    void setSlidingUnits(const int16_t units[3]);
+    void clearSlidingUnits();
+    bool sliding() const { return sliding_[0] != 0 || sliding_[1] != 0 || sliding_[2] != 0; }
+    // The counter of the sliding stack as the viewer sees it (0: none of its units is seen).
+    int32_t slidingCounterUnit(const GameModel& model) const;
+    // Draws `unit`'s counter into the view bitmap at `part` (0..parts) of the way from hex
+    // `from` to hex `to`, keeping what lay under it; takeBackSlidingCounter puts that back.
+    // Answers false when the counter would not lie on the drawn part of the view.
+    bool drawSlidingCounter(const GameModel& model, int32_t unit, HexCoord from, HexCoord to, int32_t part,
+                            int32_t parts);
+    void takeBackSlidingCounter();
+    // Where the sliding counter was drawn last in the view bitmap (its 24 x 24 box).
+    HexCoord slidingCounterAt() const { return {underX_, underY_}; }
+
 private:
     struct SlotKey {
         int32_t words[16];
@@ -150,6 +167,8 @@ private:
     void drawLabels(const GameModel& model, const Frame& frame);
     int32_t labelWidthOf(const GameModel& model, int city);
     uint32_t displayWord(const GameModel& model) const;
+    bool isSliding(int32_t unit) const { return unit != 0 && (sliding_[0] == unit || sliding_[1] == unit || sliding_[2] == unit); }
+    int32_t topUnitWithoutSliding(const GameModel& model, int32_t col, int32_t row, int32_t viewerSide, int preference) const;
 
     MapSheets& sheets_;
     MapDisplay display_;
@@ -164,6 +183,10 @@ private:
     bool labelsMarked_ = false;
     bool labelSheetReady_ = false;
     uint32_t labelSignature_ = 0;
+    // The sliding stack and the pixels under its counter.
+    int16_t sliding_[3] = {};
+    std::array<uint8_t, 24 * 24> under_{};
+    int32_t underX_ = -1, underY_ = -1;
 };
 
 } // namespace tavik

@@ -119,6 +119,8 @@ TEST_F(MapController, PendingCommandsAreNeverLost) {
             }
         }
         EXPECT_EQ(mapScreenState().pendingCommands, 0);
+        // Command 7 left the withdrawal notice open over the map.
+        xScreenStack->xCloseAllPopups();
     }
     // 6 then 2: the turn screen comes up and covers the map, and 6 still runs afterwards.
     queueMapCommand(6);

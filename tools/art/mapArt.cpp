@@ -326,6 +326,11 @@ void drawIconSheet(Canvas& c) {
         } else if (n >= 20 && n <= 22) {
             hexOutline(c, x, y, n == 20 ? pal::friendlyBlue : pal::hostileRed);
         } else if (n == 35 || n == 56 || n == 57) {
+            // The selected stack's hex (35) is drawn in place of its tile: a pale hex.
+            if (n == 35)
+                for (int j = 0; j < 32; ++j)
+                    for (int i = 0; i < 38; ++i)
+                        if (inHex(i, j)) c.set(x + i, y + j, pal::cube(5, 5, 3));
             hexOutline(c, x, y, pal::highlight);
             for (int j = 1; j < 31; ++j) {
                 c.set(x + hexInset(j) + 1, y + j, pal::highlight);
