@@ -3,6 +3,8 @@
 // game of two computer sides with Escape: the opponent's screen hooks and its Escape poll, as
 // the map screen gives them. Also the offer to continue a game that was stopped in the middle
 // of a computer turn.
+struct xcEvent;
+
 namespace tavik {
 
 class ComputerOpponent;
@@ -17,6 +19,8 @@ bool computerEscapePressed();
 // Called before the queued events are dropped while the computer plays, so an Escape queued
 // behind other events is not lost.
 void noteQueuedEscape();
+// The same for one event a flush drops (xFlushEvents' watch).
+void noteDroppedEscape(const xcEvent& dropped);
 
 // When the start screen opens and the last computer turn was stopped before its end (the
 // program closed or killed in the middle of it), asks whether to continue it from the quick

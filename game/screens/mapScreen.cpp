@@ -873,8 +873,7 @@ void pumpWindowMsgs() {
     static bool busy = false;
     if (busy) return;
     busy = true;
-    noteQueuedEscape();
-    if (xEventRing != nullptr) xEventRing->xClear();
+    xFlushEvents(&noteDroppedEscape);
     presentNow();
     busy = false;
 }
