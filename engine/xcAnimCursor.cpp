@@ -185,6 +185,11 @@ int16_t xcAnimCursor::xCreateTypeFromPixels(int32_t type, const xcCursorPixels& 
         free = &types_.back();
     }
     *free = std::move(record);
+    // From the first type on the pointer is ours: the desktop's own would show beside it.
+    if (!systemPointerHidden_ && xDisplay != nullptr) {
+        systemPointerHidden_ = true;
+        xDisplay->xPresenter().showSystemPointer(false);
+    }
     xDebugText(9, "xcAnimCursor::xCreateType: end\n");
     return xk_OK;
 }

@@ -50,7 +50,8 @@ public:
     xcAnimCursor(const xcAnimCursor&) = delete;
     xcAnimCursor& operator=(const xcAnimCursor&) = delete;
 
-    // Defines a type from the bitmap `bitmapId` (found through the bitmap finder).
+    // Defines a type from the bitmap `bitmapId` (found through the bitmap finder). The first
+    // type defined hides the desktop's own pointer over the window for good.
     // 0, xk_ERROR_NOMEMORY (no free record), xk_ERROR_CURSORBMAP (unknown bitmap, frame
     // size outside 1..100, frames outside the bitmap), or the bitmap's load error.
     int16_t xCreateType(int32_t type, int32_t bitmapId, int32_t width, int32_t height, int32_t hotX, int32_t hotY,
@@ -156,6 +157,7 @@ private:
     int32_t writeDepth_ = 0;
     bool takenOff_ = false;
     uint32_t screenWrites_ = 0; // the cursor's own writes, to tell the UI thread to present
+    bool systemPointerHidden_ = false; // the desktop's pointer was hidden (for good)
 
     // The save-under: what the screen held under the drawn pointer, and where.
     bool onScreen_ = false;

@@ -75,13 +75,24 @@ bool xcEventRing::xHasKey(int32_t key) const {
     return false;
 }
 
-void xcEventRing::xFlushEvents() {
+void xcEventRing::dropAll(xFlushWatch watch) {
+    if (watch != nullptr)
+        for (int32_t i = read_; i != write_; i = next(i)) watch(slots_[static_cast<size_t>(i)]);
+    xClear();
+}
+
+void xcEventRing::xFlushEvents(xFlushWatch watch) {
+    // What waited is dropped first, so that nothing the window messages below set off can
+    // reach a screen with stale input.
+    dropAll(watch);
+    // The window's messages are handled (a close, a repaint, the timers keep working); the
+    // input among them was made during the long work and is dropped as well.
     if (xVorn != nullptr && xVorn->xGetPlatform() != nullptr) {
         vorn::platform::EventSource& events = xVorn->xGetPlatform()->events();
         for (int n = 0; n < kFlushMessageLimit && events.hasMessage() && !xVorn->xQuitSeen(); ++n)
             xVorn->xPumpOnce(0);
     }
-    xClear();
+    dropAll(watch);
 }
 
 void xPostEvent(const xcEvent& event) {
@@ -89,7 +100,7 @@ void xPostEvent(const xcEvent& event) {
 }
 std::optional<xcEvent> xTakeEvent() { return xEventRing != nullptr ? xEventRing->xTakeEvent() : std::nullopt; }
 int16_t xDispatchEvent() { return xEventRing != nullptr ? xEventRing->xDispatchEvent() : 0; }
-void xFlushEvents() {
-    if (xEventRing != nullptr) xEventRing->xFlushEvents();
+void xFlushEvents(xFlushWatch watch) {
+    if (xEventRing != nullptr) xEventRing->xFlushEvents(watch);
 }
 bool xKeyQueued(int32_t key) { return xEventRing != nullptr && xEventRing->xHasKey(key); }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+using xFlushWatch = void (*)(const xcEvent& dropped);
+
 class xcEventRing {
 public:
     static constexpr int32_t kSlots = 20;
@@ -19,9 +21,11 @@ public:
     std::optional<xcEvent> xTakeEvent();
     // One event to the top screen's handler; its answer, 0 when none was taken.
     int16_t xDispatchEvent();
-    // Lets the platform deliver what it still holds (so that input gathered during long
-    // work reaches the ring), then drops every queued event.
-    void xFlushEvents();
+    // Drops every queued event, then handles the window messages the platform still holds
+    // (close, repaint, timers) and drops the events they queued too: input gathered during
+    // long work is thrown away while the window stays alive. `watch`, when given, sees each
+    // dropped event (to notice a key that matters even then).
+    void xFlushEvents(xFlushWatch watch = nullptr);
     // Drops every queued event without pumping.
     void xClear() { read_ = write_; }
 
@@ -33,6 +37,7 @@ public:
 
 private:
     static int32_t next(int32_t index) { return (index + 1) % kSlots; }
+    void dropAll(xFlushWatch watch);
 
     std::array<xcEvent, kSlots> slots_{};
     int32_t read_ = 0;
@@ -46,5 +51,5 @@ extern xcEventRing* xEventRing;
 void xPostEvent(const xcEvent& event);
 std::optional<xcEvent> xTakeEvent();
 int16_t xDispatchEvent();
-void xFlushEvents();
+void xFlushEvents(xFlushWatch watch = nullptr);
 bool xKeyQueued(int32_t key);

@@ -32,10 +32,31 @@ std::vector<std::unique_ptr<xcElement>> gGraveyard;
 std::vector<std::function<void()>> gPending;
 bool gDraining = false;
 
-bool deferred(std::function<void()> op) {
+// The number of pop-ups open once the waiting switches are done; meaningful while any wait.
+int32_t gPlannedDepth = 0;
+
+int32_t plannedDepth(int32_t depth) { return gPending.empty() ? depth : gPlannedDepth; }
+
+bool deferred(std::function<void()> op, int32_t depthAfter = -1) {
     if (gBusy == 0) return false;
+    if (depthAfter >= 0) gPlannedDepth = depthAfter;
     gPending.push_back(std::move(op));
     return true;
+}
+
+// Reads a whole element stream as the loader would, keeping nothing: 0, or
+// xk_ERROR_NOELEMENTSTREAM when the stream is missing or ends inside a record.
+int16_t checkElementStream(xcResFile& resources, int32_t streamId) {
+    if (streamId <= 0) return 0;
+    xcResStream stream;
+    if (resources.xOpenStream(streamId, &stream) == 0) return xk_ERROR_NOELEMENTSTREAM;
+    for (int32_t i = 0; i < stream.xRecordCount(); ++i) {
+        int32_t type = 0;
+        if (!stream.xReadInt32(&type)) return xk_ERROR_NOELEMENTSTREAM;
+        std::unique_ptr<xcElement> element = xCreateElement(type);
+        if (element != nullptr && element->xRead(stream) == xcReadResult::Fail) return xk_ERROR_NOELEMENTSTREAM;
+    }
+    return 0;
 }
 
 void endEdit() {
@@ -214,14 +235,30 @@ int32_t xcScreenStack::screenHeight() const { return displayHeight(); }
 
 int16_t xcScreenStack::xOpenScreen(int32_t entry, xEventFunc event, xRedrawFunc redraw, xPointerFunc pointer,
                                    xPhaseFunc phase, xCelDrawFunc celDraw, int32_t streamOverride) {
-    if (deferred([=, this] { xOpenScreen(entry, event, redraw, pointer, phase, celDraw, streamOverride); })) return 0;
+    uint8_t raw[xk_RES_SCREEN_ENTRY_SIZE];
+    const bool found =
+        resources_ != nullptr && entry >= 0 && resources_->xReadEntry(xk_RES_SCREENS, 0, entry, raw, sizeof raw) != 0;
+    if (gBusy > 0) {
+        // An element is still running: the switch waits until it ends. Whatever would make
+        // the open fail is found now, so that the caller hears of it as it would at once.
+        if (!found) return xk_ERROR_SCREENNOTFOUND;
+        xcResScreenEntry e;
+        e.xDecode(raw);
+        if (const int16_t error = checkElementStream(*resources_, streamOverride > 0 ? streamOverride : e.streamId))
+            return error;
+        deferred(
+            [=, this] {
+                if (const int16_t error = xOpenScreen(entry, event, redraw, pointer, phase, celDraw, streamOverride))
+                    xDebugPrintf(0, "xOpenScreen: the put-off open of screen %d failed (%d)\n", static_cast<int>(entry),
+                                 static_cast<int>(error));
+            },
+            0);
+        return 0;
+    }
     xDebugText(9, "xOpenScreen:");
     xCloseAllPopups();
     if (baseOpen_ != 0) xCloseScreen();
-    uint8_t raw[xk_RES_SCREEN_ENTRY_SIZE];
-    if (resources_ == nullptr || entry < 0 ||
-        resources_->xReadEntry(xk_RES_SCREENS, 0, entry, raw, sizeof raw) == 0)
-        return xk_ERROR_SCREENNOTFOUND;
+    if (!found) return xk_ERROR_SCREENNOTFOUND;
     xcResScreenEntry e;
     e.xDecode(raw);
     base_.entry = e.id;
@@ -239,10 +276,27 @@ int16_t xcScreenStack::xOpenScreen(int32_t entry, xEventFunc event, xRedrawFunc 
 int16_t xcScreenStack::xOpenPopup(int32_t entry, xEventFunc event, xRedrawFunc redraw, xPointerFunc pointer,
                                   xPhaseFunc phase, xCelDrawFunc celDraw, int32_t x, int32_t y,
                                   int32_t streamOverride, int32_t wholeScreen) {
-    if (deferred([=, this] {
-            xOpenPopup(entry, event, redraw, pointer, phase, celDraw, x, y, streamOverride, wholeScreen);
-        }))
+    if (gBusy > 0) {
+        // As for a base screen: the open waits, its failures are answered now.
+        const int32_t depthBefore = plannedDepth(depth_);
+        if (depthBefore >= kMaxPopups) return xk_ERROR_TOOMANYPOPUPS;
+        uint8_t raw[xk_RES_POPUP_ENTRY_SIZE];
+        if (resources_ == nullptr || entry < 0 || resources_->xReadEntry(xk_RES_POPUPS, 0, entry, raw, sizeof raw) == 0)
+            return xk_ERROR_POPUPNOTFOUND;
+        xcResPopupEntry e;
+        e.xDecode(raw);
+        if (const int16_t error = checkElementStream(*resources_, streamOverride > 0 ? streamOverride : e.streamId))
+            return error;
+        deferred(
+            [=, this] {
+                if (const int16_t error =
+                        xOpenPopup(entry, event, redraw, pointer, phase, celDraw, x, y, streamOverride, wholeScreen))
+                    xDebugPrintf(0, "xOpenPopup: the put-off open of pop-up %d failed (%d)\n", static_cast<int>(entry),
+                                 static_cast<int>(error));
+            },
+            depthBefore + 1);
         return 0;
+    }
     if (depth_ >= kMaxPopups) return xk_ERROR_TOOMANYPOPUPS;
     uint8_t raw[xk_RES_POPUP_ENTRY_SIZE];
     if (resources_ == nullptr || entry < 0 || resources_->xReadEntry(xk_RES_POPUPS, 0, entry, raw, sizeof raw) == 0)
@@ -313,7 +367,7 @@ void xcScreenStack::restoreSaveUnder(int32_t level) {
 }
 
 int16_t xcScreenStack::xClosePopup() {
-    if (deferred([this] { xClosePopup(); })) return 0;
+    if (deferred([this] { xClosePopup(); }, std::max(0, plannedDepth(depth_) - 1))) return 0;
     if (depth_ == 0) return 0;
     endEdit();
     const int32_t level = depth_;
@@ -329,12 +383,12 @@ int16_t xcScreenStack::xClosePopup() {
 }
 
 void xcScreenStack::xCloseAllPopups() {
-    if (deferred([this] { xCloseAllPopups(); })) return;
+    if (deferred([this] { xCloseAllPopups(); }, 0)) return;
     while (depth_ > 0) xClosePopup();
 }
 
 void xcScreenStack::xCloseScreen() {
-    if (deferred([this] { xCloseScreen(); })) return;
+    if (deferred([this] { xCloseScreen(); }, 0)) return;
     xCloseAllPopups();
     endEdit();
     if (base_.xIsLoaded()) base_.xUnload();

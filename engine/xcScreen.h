@@ -134,6 +134,10 @@ public:
     void xSetResFile(xcResFile* resources) { resources_ = resources; }
     xcResFile* xGetResFile() const { return resources_; }
 
+    // Opens a base screen or a pop-up: 0, or the reason it failed. Asked while an element
+    // operation runs (xcScreenBusy), the open waits until that ends; the answer is then
+    // given at once all the same: a missing entry, a missing or broken element stream and a
+    // fifth pop-up (counting the waiting opens and closes) are failures now, not later.
     int16_t xOpenScreen(int32_t entry, xEventFunc event, xRedrawFunc redraw, xPointerFunc pointer, xPhaseFunc phase,
                         xCelDrawFunc celDraw, int32_t streamOverride = 0);
     int16_t xOpenPopup(int32_t entry, xEventFunc event, xRedrawFunc redraw, xPointerFunc pointer, xPhaseFunc phase,

@@ -59,6 +59,11 @@ void noteQueuedEscape() {
     if (gameSession().model().machine.computerBusy && xKeyQueued(kEscape)) gEscapeSeen = true;
 }
 
+void noteDroppedEscape(const xcEvent& dropped) {
+    if (gameSession().model().machine.computerBusy && dropped.kind == xk_EVENT_KEY && dropped.code == kEscape)
+        gEscapeSeen = true;
+}
+
 bool computerEscapePressed() {
     pumpWindowMsgs();
     if (closing()) {
@@ -69,7 +74,8 @@ bool computerEscapePressed() {
     }
     const bool pressed = gEscapeSeen || xKeyQueued(kEscape);
     gEscapeSeen = false;
-    if (xEventRing != nullptr) xEventRing->xClear();
+    // An Escape that comes in while the flush handles the window's messages counts next time.
+    xFlushEvents(&noteDroppedEscape);
     if (pressed) xDebugPrintf(0, "computer opponent: Escape pressed, people take both sides over\n");
     return pressed;
 }

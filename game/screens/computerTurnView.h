@@ -4,6 +4,7 @@
 // the map screen gives them. Also the offer to continue a game that was stopped in the middle
 // of a computer turn.
 #include <cstdint>
+struct xcEvent;
 
 namespace tavik {
 
@@ -19,6 +20,8 @@ bool computerEscapePressed();
 // Called before the queued events are dropped while the computer plays, so an Escape queued
 // behind other events is not lost.
 void noteQueuedEscape();
+// The same for one event a flush drops (xFlushEvents' watch).
+void noteDroppedEscape(const xcEvent& dropped);
 
 // Hands the waiting window messages on to the shell (at most a bounded number at a time) and
 // stops once the program was asked to close: the quit stays for the main loop.

@@ -183,7 +183,7 @@ void doGameEndAnimation(bool axisHuman, bool alliedHuman) {
                  alliedHuman ? "person" : "computer", axisHuman ? "person" : "computer");
     if (!zoomEndPicture(gEnd.code)) return;
     // What was pressed during the zoom belongs to no screen.
-    if (xEventRing != nullptr) xEventRing->xClear();
+    xFlushEvents();
     openEndScreen();
 }
 

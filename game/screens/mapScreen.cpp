@@ -892,13 +892,10 @@ void pumpWindowMsgs() {
     static bool busy = false;
     if (busy) return;
     busy = true;
-    noteQueuedEscape();
-    if (xEventRing != nullptr) xEventRing->xClear();
-    handOnWindowMessages();
+    // Drops the input that waited, hands the window's messages on (a close, a repaint, the timers)
+    // and drops what they queued; an Escape among the dropped keys is remembered.
+    xFlushEvents(&noteDroppedEscape);
     xShellHooks().mediaTick();
-    // What the messages queued (clicks, keys) is dropped too; an Escape is remembered.
-    noteQueuedEscape();
-    if (xEventRing != nullptr) xEventRing->xClear();
     presentNow();
     busy = false;
 }

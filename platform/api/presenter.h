@@ -59,6 +59,9 @@ public:
     virtual void setTitle(const std::string& title) = 0;
     virtual void setIcon(const IconImage& icon, bool big) = 0;
     virtual void minimise() = 0;
+    // Shows or hides the desktop's own mouse pointer over the window; shown at start. The
+    // engine hides it for good once it draws a pointer of its own.
+    virtual void showSystemPointer(bool shown) = 0;
 };
 
 // Cuts `area` to the screen; shared by the back-ends so that both treat hostile

@@ -35,9 +35,12 @@ void NullPresenter::setPalette(int32_t first, int32_t count, const PaletteColour
         int32_t index = first + i;
         if (index < 0) continue;
         if (index > 255) break;
-        palette_[static_cast<size_t>(index)] = colours[i];
+        PaletteColour& entry = palette_[static_cast<size_t>(index)];
+        const PaletteColour c = colours[i];
+        if (entry.red == c.red && entry.green == c.green && entry.blue == c.blue) continue;
+        entry = c;
+        recolouring_.note(index);
     }
-    dirty_ = Rect{0, 0, width_, height_};
 }
 
 PaletteColour NullPresenter::paletteEntry(int32_t index) const {
@@ -50,6 +53,8 @@ void NullPresenter::markDirty(const Rect& area) {
 }
 
 void NullPresenter::present() {
+    // As on a real screen: a changed colour is shown again only where the screen uses it.
+    if (recolouring_.any()) dirty_ = unite(dirty_, recolouring_.take(pixels(), width_, width_, height_));
     if (dirty_.empty()) return;
     lastPresented_ = dirty_;
     dirty_ = Rect{};

@@ -3,6 +3,7 @@
 // scripted message queue driven by whatever clock it is given (a VirtualClock in tests,
 // so that waiting costs no real time), and message boxes that are logged and kept.
 #include "platform/api/platform.h"
+#include "platform/api/recolouring.h"
 #include "platform/api/timerSet.h"
 
 #include <array>
@@ -32,6 +33,7 @@ public:
     void setTitle(const std::string& title) override { title_ = title; }
     void setIcon(const IconImage& icon, bool big) override;
     void minimise() override { ++minimiseCount_; }
+    void showSystemPointer(bool shown) override { systemPointerShown_ = shown; }
 
     // For tests.
     uint8_t pixelAt(int32_t x, int32_t y) const;
@@ -39,6 +41,7 @@ public:
     int presentCount() const { return presentCount_; }
     Rect lastPresented() const { return lastPresented_; }
     int minimiseCount() const { return minimiseCount_; }
+    bool systemPointerShown() const { return systemPointerShown_; }
     int iconCount() const { return iconCount_; }
     // Makes the next `open` fail, as a missing display would.
     void failNextOpen(const std::string& why) { failOpen_ = why; }
@@ -52,7 +55,9 @@ private:
     Rect dirty_{};
     Rect lastPresented_{};
     int presentCount_ = 0;
+    Recolouring recolouring_;
     int minimiseCount_ = 0;
+    bool systemPointerShown_ = true;
     int iconCount_ = 0;
     std::string title_;
     std::string error_;

@@ -212,10 +212,12 @@ void SdlPlatform::setPalette(int32_t first, int32_t count, const PaletteColour* 
         if (index > 255) break;
         const PaletteColour c = colours[i];
         palette_[static_cast<size_t>(index)] = c;
-        argb_[static_cast<size_t>(index)] = 0xFF000000u | (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue;
+        const uint32_t argb = 0xFF000000u | (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue;
+        if (argb_[static_cast<size_t>(index)] == argb) continue;
+        argb_[static_cast<size_t>(index)] = argb;
+        // Shown again where the screen uses it, at the next present.
+        recolouring_.note(index);
     }
-    // Every pixel may have changed colour.
-    dirty_ = Rect{0, 0, width_, height_};
 }
 
 PaletteColour SdlPlatform::paletteEntry(int32_t index) const {
@@ -226,7 +228,9 @@ PaletteColour SdlPlatform::paletteEntry(int32_t index) const {
 void SdlPlatform::markDirty(const Rect& area) { dirty_ = unite(dirty_, clipToScreen(area, width_, height_)); }
 
 void SdlPlatform::present() {
-    if (!isOpen() || dirty_.empty()) return;
+    if (!isOpen()) return;
+    if (recolouring_.any()) dirty_ = unite(dirty_, recolouring_.take(pixels_.data(), width_, width_, height_));
+    if (dirty_.empty()) return;
     const Rect r = dirty_;
     dirty_ = Rect{};
     const int32_t w = r.right - r.left;
@@ -281,6 +285,8 @@ void SdlPlatform::setIcon(const IconImage& icon, bool) {
 void SdlPlatform::minimise() {
     if (isOpen()) SDL_MinimizeWindow(sdl_->window);
 }
+
+void SdlPlatform::showSystemPointer(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
 // ---------------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // letterboxed and scaled by whole numbers; SDL input turned into the shell's messages.
 // Only this folder includes SDL headers.
 #include "platform/api/platform.h"
+#include "platform/api/recolouring.h"
 #include "platform/api/timerSet.h"
 
 #include <array>
@@ -66,6 +67,7 @@ private:
     void setTitle(const std::string& title) override;
     void setIcon(const IconImage& icon, bool big) override;
     void minimise() override;
+    void showSystemPointer(bool shown) override;
 
     // EventSource
     bool nextMessage(WindowMessage& message, int32_t maxWaitMs) override;
@@ -98,6 +100,7 @@ private:
     std::array<uint32_t, 256> argb_{};
     std::array<PaletteColour, 256> palette_{};
     Rect dirty_{};
+    Recolouring recolouring_; // entries whose colour changed since the last present
     std::vector<WindowMessage> queue_; // translated, not yet taken (small: a few per SDL event)
     size_t queueHead_ = 0;
     TimerSet timers_;

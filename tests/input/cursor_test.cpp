@@ -216,6 +216,27 @@ TEST_F(CursorTest, TypesThatCannotBeDrawnAreRefused) {
     EXPECT_EQ(at(20, 20), 100);
 }
 
+// The desktop's pointer would show beside the drawn one: the first type defined hides it, a
+// refused definition does not (there would be no pointer at all), and nothing shows it again.
+TEST_F(CursorFixture, TheFirstTypeHidesTheDesktopPointerForGood) {
+    FrameSheet sheet{16, 1, 1};
+    makeCursor();
+    const auto& screen = platform.nullPresenter();
+    EXPECT_TRUE(screen.systemPointerShown());
+    EXPECT_EQ(cursor->xCreateTypeFromPixels(1, sheet.view(), 101, 16, 0, 0, 1, 1, 0, 0), xk_ERROR_CURSORBMAP);
+    EXPECT_EQ(cursor->xCreateType(2, 12345, 16, 16, 0, 0, 1, 1, 0, 0), xk_ERROR_CURSORBMAP);
+    EXPECT_TRUE(screen.systemPointerShown());
+    ASSERT_EQ(cursor->xCreateTypeFromPixels(3, sheet.view(), 16, 16, 0, 0, 1, 1, 0, 0), xk_OK);
+    EXPECT_FALSE(screen.systemPointerShown());
+    ASSERT_EQ(cursor->xCreateTypeFromPixels(4, sheet.view(), 16, 16, 0, 0, 1, 1, 0, 0), xk_OK);
+    cursor->xSetType(3);
+    EXPECT_EQ(cursor->xPushType(4), 3);
+    cursor->xHide();
+    cursor->xShow();
+    EXPECT_EQ(cursor->xPopType(), 3);
+    EXPECT_FALSE(screen.systemPointerShown());
+}
+
 TEST_F(CursorTest, TheTableHoldsMaxTypesAndUnknownBitmapsLeaveTheMutexFree) {
     for (int32_t type = 2; type <= 32; ++type)
         ASSERT_EQ(cursor->xCreateTypeFromPixels(type, sheet.view(), 8, 8, 0, 0, 1, 1, 0, 0), xk_OK);

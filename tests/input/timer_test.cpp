@@ -6,6 +6,8 @@
 #include "platform/null/nullPlatform.h"
 #include "platform/os/clock.h"
 
+#include <algorithm>
+
 namespace inputtest {
 namespace {
 
@@ -218,6 +220,30 @@ TEST_F(TimerTest, FlushDiscardsInputStillWaitingInThePlatform) {
     // Nothing of it reaches the screen afterwards.
     EXPECT_FALSE(timer.xWaitOrInput(2, 0).has_value());
     EXPECT_TRUE(screen.handled.empty());
+}
+
+std::vector<int32_t> gDropped;
+std::vector<bool> gStaleSeenByTick;
+void recordDropped(const xcEvent& e) { gDropped.push_back(e.kind == xk_EVENT_KEY ? e.code : -e.kind); }
+void tickLooksForStaleKey() { gStaleSeenByTick.push_back(xKeyQueued('a')); }
+
+TEST_F(TimerTest, FlushDropsWhatWaitedBeforeTheWindowMessagesRunAndShowsEachDrop) {
+    gDropped.clear();
+    gStaleSeenByTick.clear();
+    timer.xSetCallback(1, &tickLooksForStaleKey, 1);
+    xPostEvent(xcEvent::make(xk_EVENT_KEY, 'a', 0, -1, -1, -1, -1));
+    platform.nullEvents().push(WindowMessage::simple(MessageKind::Timer, timer.xGetTimerId()));
+    platform.nullEvents().push(WindowMessage::keyMessage(MessageKind::Char, 'b'));
+    xFlushEvents(&recordDropped);
+    timer.xSetCallback(1, nullptr, 0);
+    // The timer still ran while the flush handled the window's messages, and by then the key
+    // queued before the flush was gone: nothing stale can reach a screen from there.
+    EXPECT_EQ(gStaleSeenByTick, std::vector<bool>{false});
+    // Every dropped event was shown to the watch, the old key first, the typed one later.
+    ASSERT_FALSE(gDropped.empty());
+    EXPECT_EQ(gDropped.front(), 'a');
+    EXPECT_NE(std::find(gDropped.begin() + 1, gDropped.end(), 'b'), gDropped.end());
+    EXPECT_TRUE(ring.xIsEmpty());
 }
 
 TEST_F(TimerTest, FlushStopsAtAQuitAndLeavesItInForce) {

@@ -42,6 +42,53 @@ TEST(NullPresenter, PaletteIgnoresEntriesOutsideTheTable) {
     EXPECT_EQ(screen.paletteEntry(0).green, 8);
 }
 
+// A new colour is shown again only where the screen uses it: cycling entries no pixel shows,
+// or setting a palette again unchanged, presents nothing.
+TEST(NullPresenter, PaletteChangesArePresentedOnlyWhereTheScreenUsesThem) {
+    NullPresenter screen;
+    ASSERT_TRUE(screen.open(64, 48));
+    screen.markDirty(Rect{0, 0, 64, 48});
+    screen.present();
+    const PaletteColour cycled[5] = {{10, 0, 0}, {20, 0, 0}, {30, 0, 0}, {40, 0, 0}, {50, 0, 0}};
+    struct Step {
+        const char* what;
+        int32_t x1, y1, x2, y2; // two pixels given a cycled colour first; -1: none
+        int32_t first, count;   // the entries set then, from the cycled colours turned `turn` places
+        int32_t turn;
+        bool presented;
+        Rect shown;
+    };
+    const Step steps[] = {
+        {"cycled colours nobody shows", -1, -1, -1, -1, 235, 5, 1, false, {}},
+        {"the same colours again", -1, -1, -1, -1, 235, 5, 1, false, {}},
+        {"two pixels of the run", 10, 20, 30, 5, 236, 2, 3, true, {10, 5, 31, 21}},
+        {"one pixel in a corner", 63, 47, -1, -1, 235, 5, 4, true, {10, 5, 64, 48}},
+        {"an entry the whole screen uses", -1, -1, -1, -1, 0, 1, 0, true, {0, 0, 64, 48}},
+    };
+    int presents = screen.presentCount();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        // The pixels were drawn and shown before the colours change.
+        if (step.x1 >= 0) screen.pixels()[step.y1 * 64 + step.x1] = 236;
+        if (step.x2 >= 0) screen.pixels()[step.y2 * 64 + step.x2] = 237;
+        screen.markDirty(Rect{0, 0, 64, 48});
+        screen.present();
+        presents = screen.presentCount();
+        PaletteColour colours[5];
+        for (int32_t i = 0; i < step.count; ++i)
+            colours[i] = step.first == 0 ? PaletteColour{1, 2, 3} : cycled[(i + step.turn) % 5];
+        screen.setPalette(step.first, step.count, colours);
+        screen.present();
+        EXPECT_EQ(screen.presentCount() - presents, step.presented ? 1 : 0);
+        if (!step.presented) continue;
+        const Rect shown = screen.lastPresented();
+        EXPECT_EQ(shown.left, step.shown.left);
+        EXPECT_EQ(shown.top, step.shown.top);
+        EXPECT_EQ(shown.right, step.shown.right);
+        EXPECT_EQ(shown.bottom, step.shown.bottom);
+    }
+}
+
 class NullEvents : public ::testing::Test {
 protected:
     VirtualClock clock{1000};

@@ -7,6 +7,8 @@
 #include "engine/xcScrollBar.h"
 #include "engine/xcShape.h"
 
+#include <functional>
+
 namespace screentest {
 namespace {
 
@@ -169,6 +171,65 @@ TEST_F(StackTest, LoaderErrorPutsThePixelsBackAndClosesWhatWasBuilt) {
     EXPECT_TRUE(framebuffer() == before) << firstDifference(framebuffer(), before);
     EXPECT_EQ(stack.xOpenPopup(40, nullptr, nullptr, nullptr, nullptr, nullptr), xk_ERROR_POPUPNOTFOUND);
     EXPECT_EQ(stack.xOpenScreen(40, nullptr, nullptr, nullptr, nullptr, nullptr), xk_ERROR_SCREENNOTFOUND);
+}
+
+// An open asked while an element runs waits until it ends, yet its caller hears at once of
+// every failure the open would meet: nothing that answered 0 fails later unheard.
+TEST_F(StackTest, OpensAskedDuringAnElementOperationAnswerTheirFailuresAtOnce) {
+    popupEntry(6, 106, 100, 100, 50, 50);
+    popupEntry(7, 999, 100, 100, 50, 50); // no such stream
+    Rec cut = drawnButton(2, 0, 0, 10, 10, 0, 0, "");
+    cut.bytes.resize(40); // ends inside its record
+    streams[106].add(shape(8, 1, 0, 0, 50, 50, 77)).add(cut);
+    screenEntry(2, 106);
+    writeRes();
+    ASSERT_EQ(stack.xOpenScreen(1, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    const std::string before = framebuffer();
+    {
+        xcScreenBusy busy;
+        struct Case {
+            const char* what;
+            std::function<int16_t()> open;
+            int16_t answer;
+        };
+        const Case cases[] = {
+            {"missing pop-up", [&] { return stack.xOpenPopup(40, nullptr, nullptr, nullptr, nullptr, nullptr); },
+             xk_ERROR_POPUPNOTFOUND},
+            {"missing screen", [&] { return stack.xOpenScreen(40, nullptr, nullptr, nullptr, nullptr, nullptr); },
+             xk_ERROR_SCREENNOTFOUND},
+            {"pop-up stream cut short", [&] { return stack.xOpenPopup(6, nullptr, nullptr, nullptr, nullptr, nullptr); },
+             xk_ERROR_NOELEMENTSTREAM},
+            {"pop-up stream missing", [&] { return stack.xOpenPopup(7, nullptr, nullptr, nullptr, nullptr, nullptr); },
+             xk_ERROR_NOELEMENTSTREAM},
+            {"screen stream cut short", [&] { return stack.xOpenScreen(2, nullptr, nullptr, nullptr, nullptr, nullptr); },
+             xk_ERROR_NOELEMENTSTREAM},
+            {"stream override missing",
+             [&] { return stack.xOpenPopup(1, nullptr, nullptr, nullptr, nullptr, nullptr, -1, -1, 998); },
+             xk_ERROR_NOELEMENTSTREAM},
+            {"pop-up 1 waits", [&] { return openPopup(1); }, 0},
+            {"pop-up 2 waits", [&] { return openPopup(2); }, 0},
+            {"pop-up 3 waits", [&] { return openPopup(3); }, 0},
+            {"pop-up 4 waits", [&] { return openPopup(4); }, 0},
+            {"a fifth counts the waiting four", [&] { return openPopup(5); }, xk_ERROR_TOOMANYPOPUPS},
+            {"a waiting close makes room", [&] { return stack.xClosePopup(); }, 0},
+            {"so the fifth fits", [&] { return openPopup(5); }, 0},
+        };
+        for (const Case& c : cases) EXPECT_EQ(c.open(), c.answer) << c.what;
+        // Nothing happened yet.
+        EXPECT_EQ(stack.xDepth(), 0);
+        EXPECT_TRUE(framebuffer() == before) << firstDifference(framebuffer(), before);
+    }
+    EXPECT_EQ(stack.xDepth(), 4);
+    EXPECT_EQ(stack.xCurrentScreenId(), 105);
+    // A waiting screen switch empties the plan: four pop-ups fit again over the new screen.
+    {
+        xcScreenBusy busy;
+        EXPECT_EQ(stack.xOpenScreen(1, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+        for (int32_t p = 1; p <= 4; ++p) EXPECT_EQ(openPopup(p), 0) << p;
+        EXPECT_EQ(openPopup(5), xk_ERROR_TOOMANYPOPUPS);
+    }
+    EXPECT_EQ(stack.xDepth(), 4);
+    EXPECT_EQ(stack.xCurrentScreenId(), 104);
 }
 
 TEST_F(StackTest, TypesWithoutRecordConsumeOnlyTheirTypeWord) {
