@@ -395,7 +395,7 @@ bool groupOrUngroupStack(bool put) {
 
 // The first slot's unit leads the selection and always moves with it. Told to stay, it hands
 // the lead to the next unit that moves with it and goes to the last slot; when no other unit
-// moves, it cannot stay, and the player is told why.
+// moves, it cannot stay, and a message box tells the player why.
 static bool leadStaysBehind() {
     GameModel& m = model();
     const moveOrder& o = m.order;
@@ -404,8 +404,7 @@ static bool leadStaysBehind() {
     for (int k = 1; k < 3; ++k)
         if (o.units[k] > 0 && o.moving[k] != 0) units[n++] = o.units[k];
     if (n == 0) {
-        showInfoText("The leading unit always moves", "Take another unit along, then this one may stay.", stackSlotX[0] + 40,
-                     stackPanelTop);
+        showMsgBox(0, 1, "Stack", "The leading unit always moves.", "Take another unit along,", "then this one may stay.", nullptr);
         return false;
     }
     for (int k = 1; k < 3; ++k)

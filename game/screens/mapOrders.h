@@ -63,7 +63,7 @@ void beforeMapControl(int32_t id);
 bool groupOrUngroupStack(bool put);
 // A click on slot 0-2 of the stack panel: its unit moves with the selection or stays. The
 // first slot's unit leads: told to stay it gives the lead to the next unit that moves and
-// goes last; when it moves alone it cannot stay, and an info box says so.
+// goes last; when it moves alone it cannot stay, and a message box says so.
 bool onUnitSlotClick(int slot);
 
 // Selects the stack of the force to move that `unit` stands in, the unit first.

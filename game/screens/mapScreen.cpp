@@ -352,6 +352,8 @@ void enableInfoButtons() {
 void refreshOrderButtons() {
     for (int32_t id = firstOrder; id <= lastOrder; ++id) setState(id, orderButtonState(id));
     for (int32_t id : {blowBridge, buildBridge}) setState(id, bridgeButtonState(id));
+    // The stack panel's slots and small counters take presses while a stack is selected.
+    for (int32_t id : {unitPanel, unitSlots}) setState(id, model().order.selectionActive != 0 ? 0 : 2);
     drawDirty();
 }
 

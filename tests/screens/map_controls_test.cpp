@@ -3,6 +3,7 @@
 // and the turn history shows a pending move as done.
 #include "gameDataFixture.h"
 
+#include "engine/xcControl.h"
 #include "engine/xcScreen.h"
 #include "game/model/gameSession.h"
 #include "game/model/hexGeometry.h"
@@ -10,7 +11,9 @@
 #include "game/model/movement.h"
 #include "game/model/ruleHooks.h"
 #include "game/screens/mapOrders.h"
+#include "game/screens/mapGeometry.h"
 #include "game/screens/mapScreen.h"
+#include "game/screens/mapView.h"
 #include "game/screens/stackPanel.h"
 #include "game/screens/turnScreen.h"
 
@@ -138,6 +141,30 @@ TEST_F(MapControls, EverySlotOfTheStackPanelAnswersAPress) {
     for (int i = 1; i < unitCount; ++i) m.unit(i).setStackGroup(0);
     selectStackOfUnit(lead);
     const moveOrder& o = m.order;
+    // A press and release on the stack's hex puts it down, another takes it up again: the
+    // panel's slots and small counters take presses only while a stack is selected.
+    auto controlState = [](int32_t id) {
+        auto* c = dynamic_cast<xcControl*>(xScreenStack->xBase().xFindElement(id));
+        return c != nullptr ? c->xGetState() : -1;
+    };
+    const HexCoord at{m.unit(lead).hexX, m.unit(lead).hexY};
+    auto pressHex = [&] {
+        const MapView& v = mapScreenView();
+        const int32_t x = hexScreenX(at.col, v.originCol()) + 19, y = hexScreenY(at.col, at.row, v.originRow()) + 16;
+        for (int32_t kind : {xk_EVENT_DRAG_START, xk_EVENT_DRAG_END}) {
+            xcEvent e = xcEvent::make(kind, mapControl::map, 0, x, y, x - mapViewScreenX, y - mapViewScreenY);
+            mapScreenOnEvent(&e);
+        }
+    };
+    pressHex();
+    ASSERT_EQ(o.selectionActive, 0);
+    EXPECT_EQ(controlState(mapControl::unitPanel), 2);
+    EXPECT_EQ(controlState(mapControl::unitSlots), 2);
+    pressHex();
+    ASSERT_NE(o.selectionActive, 0);
+    ASSERT_EQ(o.units[0], lead);
+    EXPECT_EQ(controlState(mapControl::unitPanel), 0);
+    EXPECT_EQ(controlState(mapControl::unitSlots), 0);
     const int second = o.units[1];
     ASSERT_EQ(second, other);
     auto press = [&](int slot) {
