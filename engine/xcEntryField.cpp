@@ -1,5 +1,7 @@
 #include "engine/xcEntryField.h"
 
+#include "platform/api/text1252.h"
+
 #include "engine/xDraw.h"
 #include "engine/xcEventRing.h"
 #include "engine/xcInput.h"
@@ -127,7 +129,7 @@ bool xcEntryField::xKey(int32_t key) {
     case 27: xEndEdit(); return true;
     default: break;
     }
-    const bool fits = numeric_ != 0 ? (key >= '0' && key <= '9') : (key >= 32 && key <= 126);
+    const bool fits = numeric_ != 0 ? (key >= '0' && key <= '9') : vorn::platform::isTypedWindows1252(key);
     if (!fits || static_cast<int32_t>(len) >= maxLength_) return false;
     char next[kTextSize];
     std::memcpy(next, text_, len);

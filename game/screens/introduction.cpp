@@ -366,13 +366,16 @@ void doDrevokTitle2() {
 }
 
 void runSequence() {
+    // The music sounds from the first picture to the end: the first piece (looping) from the
+    // start over the logos, the prologue and the cover, the second (looping) in its place from
+    // the tank film to the last map.
+    play(kMusicFirst);
     tankPreload();
-    remember(kMusicFirst);
     doIntro();
     doScrollingTextPrepare();
-    play(kMusicFirst);
     doCover();
     doScrollingTextRun();
+    if (xcMultimedia* first = mediaItem(kMusicFirst); first != nullptr && first->xIsPlaying()) first->xStop();
     play(kMusicSecond);
     doTankMovie();
     doDrevokTitle();

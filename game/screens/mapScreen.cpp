@@ -58,6 +58,7 @@
 #include "game/screens/statusReport.h"
 #include "game/screens/turnClock.h"
 #include "game/screens/turnHistory.h"
+#include "game/screens/toolbarLamps.h"
 #include "game/screens/turnScreen.h"
 #include "platform/os/clock.h"
 
@@ -761,6 +762,9 @@ int16_t mapScreenOnEvent(const xcEvent* event) {
         drawDirty();
         break;
     case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
+    case xk_EVENT_RBUTTON: // a right press beside the controls: the tool bar's lamps tell what they show
+        if (event->code == 1) screens::showToolbarLampHelp(event->x, event->y);
+        break;
     default: break;
     }
     return 0;
@@ -820,6 +824,7 @@ void mapScreenOnCommand(int32_t phase) {
         gState.lampLog = gState.lampReinforcements = -1;
         updateTurnIndicators(0);
         drawDirty();
+        drawHandoverCurtain(); // a hot-seat turn screen keeps the map covered
         break;
     default: break;
     }

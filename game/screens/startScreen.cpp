@@ -442,6 +442,21 @@ void startScreenRedraw(xcElementList* screen) {
     drawDirty();
 }
 
+namespace {
+
+// The name box beside each side's player picture ("Human", "Computer"): a click on it changes the
+// player as a click on the picture does.
+int32_t playerPictureOfNameAt(int32_t x, int32_t y) {
+    constexpr int32_t kNameX[2] = {58, 233}, kNameY = 232, kNameWidth = 78, kNameHeight = 46;
+    const int32_t pictures[2] = {alliedPlayer, axisPlayer};
+    for (int side = 0; side < 2; ++side)
+        if (x >= kNameX[side] && x < kNameX[side] + kNameWidth && y >= kNameY && y < kNameY + kNameHeight)
+            return pictures[side];
+    return 0;
+}
+
+} // namespace
+
 int16_t startScreenEvent(const xcEvent* event) {
     if (event == nullptr) return 0;
     if (gStart.networkGame != 0 && gStart.isHost != 0 && gStart.peerReady == 0 && gStart.peerArrived != 0) {
@@ -556,6 +571,12 @@ int16_t startScreenEvent(const xcEvent* event) {
         break;
     case xk_EVENT_RBUTTON_DOWN:
         showControlHelp(event);
+        break;
+    case xk_EVENT_LBUTTON:
+        if (id == 1 && gStart.setupLocked == 0) {
+            if (const int32_t picture = playerPictureOfNameAt(event->x, event->y); picture != 0)
+                gameDispatcher().postWord(gmStartCycle, picture);
+        }
         break;
     case xk_EVENT_KEY:
         if (id == screens::kKeyQuit) quitNow();

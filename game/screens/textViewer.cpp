@@ -1,6 +1,7 @@
 #include "game/screens/textViewer.h"
 
 #include "engine/core/xDebug.h"
+#include "engine/xDraw.h"
 #include "engine/xEngineObjects.h"
 #include "engine/xcBmap.h"
 #include "engine/xcBmapList.h"
@@ -43,7 +44,9 @@ void drawEmblem() {
     if (gViewer.force == 2) sourceX = 35;
     if (gViewer.force == 3) sourceX = 0;
     xcBmap* emblems = xFindBmap(ids::bitmapForceEmblems);
-    if (sourceX >= 0 && emblems != nullptr) emblems->xTransScr(sourceX, kEmblemY, kEmblemWidth, kEmblemHeight, kEmblemAtX, kEmblemAtY);
+    if (sourceX < 0 || emblems == nullptr) return; // a text of no force shows the plain plate
+    xFillRectScr(kEmblemSlotX, kEmblemSlotY, kEmblemSlotWidth, kEmblemSlotHeight, kEmblemSlotColour);
+    emblems->xTransScr(sourceX, kEmblemY, kEmblemWidth, kEmblemHeight, kEmblemAtX, kEmblemAtY);
 }
 
 void loadDocument() {

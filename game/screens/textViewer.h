@@ -18,6 +18,9 @@ inline constexpr int32_t close = 1, next = 2, previous = 3, page = 4;
 // Where the emblems of the three forces lie in the emblem sheet (bitmap 5).
 inline constexpr int32_t kEmblemY = 98, kEmblemWidth = 35, kEmblemHeight = 43;
 inline constexpr int32_t kEmblemAtX = 162, kEmblemAtY = 2;
+// The dark slot under the emblem (palette entry 70, the dark olive of the colour cube).
+inline constexpr int32_t kEmblemSlotX = 158, kEmblemSlotY = 0, kEmblemSlotWidth = 43, kEmblemSlotHeight = 48;
+inline constexpr uint8_t kEmblemSlotColour = 70;
 
 // The file (a game path, read with path-prefix 0) and its force (1 U.S., 2 British, 3 Axis;
 // anything else shows no emblem).

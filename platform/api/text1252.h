@@ -42,10 +42,19 @@ inline std::string windows1252ToUtf8(const std::string& text) {
     return out;
 }
 
+// Whether a Windows-1252 code is a character a person can type and see: the printable ASCII
+// range and the page's high half, apart from the five codes it leaves undefined.
+inline bool isTypedWindows1252(int32_t code) {
+    if (code >= 0x20 && code <= 0x7E) return true;
+    if (code >= 0xA0 && code <= 0xFF) return true;
+    return code >= 0x80 && code < 0xA0 && detail::kHigh1252[code - 0x80] != 0;
+}
+
 // Calls `emit(code)` with the Windows-1252 code of every character of UTF-8 text that the
-// code page can show; malformed sequences and other characters are skipped.
+// code page can show; malformed sequences are skipped, and so is every other character
+// unless `replacement` is non-zero, which stands for it instead.
 template <typename Emit>
-void forEachWindows1252(const char* utf8, Emit emit) {
+void forEachWindows1252(const char* utf8, Emit emit, uint8_t replacement = 0) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
     while (p != nullptr && *p != 0) {
         uint32_t cp = 0;
@@ -71,6 +80,7 @@ void forEachWindows1252(const char* utf8, Emit emit) {
         if (!ok) continue;
         const uint8_t code = unicodeToWindows1252(cp);
         if (code != 0) emit(code);
+        else if (replacement != 0 && cp != 0) emit(replacement);
     }
 }
 

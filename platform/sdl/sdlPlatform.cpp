@@ -383,9 +383,10 @@ void SdlPlatform::translate(const void* raw) {
     case SDL_TEXTINPUT:
         // Ctrl+letter arrives as a control character from the key itself.
         if ((SDL_GetModState() & KMOD_CTRL) != 0 && (SDL_GetModState() & KMOD_ALT) == 0) return;
-        forEachWindows1252(e.text.text, [this](uint8_t code) {
-            queue_.push_back(WindowMessage::keyMessage(MessageKind::Char, code));
-        });
+        // Text is Windows-1252 inside the game: a character the page cannot hold is typed as "?".
+        forEachWindows1252(
+            e.text.text, [this](uint8_t code) { queue_.push_back(WindowMessage::keyMessage(MessageKind::Char, code)); },
+            '?');
         return;
     default:
         if (e.type == wakeEventType_ && wakeEventType_ != static_cast<uint32_t>(-1))

@@ -7,7 +7,9 @@
 #include "engine/core/xcResFileFormat.h"
 #include "game/screens/resourceIds.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -250,6 +252,58 @@ TEST_F(ArtTest, OnlyTheMarkerFramesUseTheCycledColours) {
     }
     EXPECT_NE(frames[0], frames[1]);
     EXPECT_NE(frames[1], frames[2]);
+}
+
+} // namespace
+
+namespace {
+
+// The backdrops the screens put down whole and unkeyed: a pixel of the key colour there shows
+// as magenta on the screen.
+TEST_F(ArtTest, UnkeyedBackdropsHoldNoKeyColour) {
+    for (int32_t id : {tavik::ids::bitmapMapBackdrop}) {
+        SCOPED_TRACE("bitmap " + std::to_string(id));
+        xcBmap* b = list.xFind(id);
+        ASSERT_NE(b, nullptr);
+        const auto pixels = area(id, 0, 0, b->xGetWidth(), b->xGetHeight());
+        ASSERT_FALSE(pixels.empty());
+        int key = 0, firstX = -1, firstY = -1;
+        for (size_t k = 0; k < pixels.size(); ++k)
+            if (pixels[k] == 11 && key++ == 0) {
+                firstX = static_cast<int>(k) % b->xGetWidth();
+                firstY = static_cast<int>(k) / b->xGetWidth();
+            }
+        EXPECT_EQ(key, 0) << "the first at " << firstX << "," << firstY;
+    }
+}
+
+// "Plain map graphics" must look plain: one flat colour a terrain class, a colour of its own
+// for each class, and far from the detailed tile of the same class.
+TEST_F(ArtTest, PlainTilesAreFlatColoursOfTheirClassUnlikeTheDetailedOnes) {
+    constexpr int32_t kPlainSheet = 9, kDetailedSheet = 18;
+    std::set<uint8_t> classColours;
+    for (int t = 1; t <= 7; ++t) { // tiles 1-7: terrain classes 1-7
+        SCOPED_TRACE("tile " + std::to_string(t));
+        const int x = (t % 21) * 30, y = (t % 2 == 1 ? 16 : 0);
+        const auto plain = area(kPlainSheet, x, y, 38, 32), detailed = area(kDetailedSheet, x, y, 38, 32);
+        ASSERT_EQ(plain.size(), 38u * 32u);
+        ASSERT_EQ(detailed.size(), 38u * 32u);
+        std::map<uint8_t, int> counts;
+        int inside = 0, differ = 0;
+        for (int j = 0; j < 32; ++j)
+            for (int i = hexInset(j); i < 38 - hexInset(j); ++i) {
+                const size_t k = static_cast<size_t>(j * 38 + i);
+                ++counts[plain[k]];
+                ++inside;
+                differ += plain[k] != detailed[k] ? 1 : 0;
+            }
+        const auto main = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_GE(main->second * 10, inside * 8) << "a plain tile is mostly one colour";
+        EXPECT_LE(counts.size(), 2u);
+        EXPECT_TRUE(classColours.insert(main->first).second) << "each class has a colour of its own";
+        EXPECT_GE(differ * 5, inside) << "a fifth of the hex at least differs from the detailed tile";
+    }
 }
 
 } // namespace

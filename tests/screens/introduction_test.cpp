@@ -12,6 +12,9 @@
 #include "platform/null/audioDevice.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace screentest {
 namespace {
@@ -74,9 +77,21 @@ struct EndOfIntroduction {
 };
 EndOfIntroduction gEnd;
 vorn::platform::NullPlatform* gPlatform = nullptr;
+// Every step's log line with whether the introduction's music (item 30 or 33) sounded then.
+std::vector<std::pair<std::string, bool>> gMusicAtStep;
+bool gIntroRunning = false;
 
 void observingLog(const char* text) {
     captureLog(text);
+    if (std::strstr(text, "VornMovie: started") != nullptr) gIntroRunning = true;
+    if (std::strstr(text, "VornMovie: finished") != nullptr) gIntroRunning = false;
+    if (gIntroRunning && (std::strncmp(text, "do", 2) == 0 || std::strncmp(text, "tankPreload", 11) == 0)) {
+        bool music = false;
+        for (int32_t id : {30, 33})
+            if (xMediaList != nullptr)
+                if (xcMultimedia* item = xMediaList->xFind(id); item != nullptr && item->xIsPlaying()) music = true;
+        gMusicAtStep.emplace_back(text, music);
+    }
     if (std::strstr(text, "VornMovie: finished") == nullptr || gPlatform == nullptr) return;
     gEnd.seen = true;
     gEnd.at = gPlatform->clock().nowMs64();
@@ -102,6 +117,8 @@ protected:
         ::unsetenv("TAVIK_NO_INTRO");
         hooks.init = &observingInit;
         gEnd = EndOfIntroduction{};
+        gMusicAtStep.clear();
+        gIntroRunning = false;
         gPlatform = &platform;
     }
     ~Introduction() override {
@@ -146,6 +163,9 @@ TEST_F(Introduction, StartUpPlaysEveryStepAndAMissingStoryPictureIsLoggedAndSkip
         if (found != std::string::npos) at = found;
     }
     EXPECT_EQ(countLines(text, "doPicture: can't"), 1) << text;
+    // The music sounds at every step, from the first picture to the last map.
+    EXPECT_GE(gMusicAtStep.size(), 20u);
+    for (const auto& [step, music] : gMusicAtStep) EXPECT_TRUE(music) << "silent at " << step;
     EXPECT_EQ(countLines(text, "doMap: can't"), 0) << text;
     EXPECT_EQ(gEnd.litPixels, 0u);
     EXPECT_TRUE(gEnd.sounding.empty());

@@ -81,7 +81,7 @@ protected:
 
 TEST_F(MapScreen, StartShowsTheTurnScreenThenTheAxisPhaseAndItsViews) {
     startBastogne();
-    shot();                          // 0: the turn screen over the map
+    shot();                          // 0: the turn screen (hot seat: the map hidden behind it)
     charAt(next(), ' ');             // the Axis phase starts
     next(1000);
     shot();                          // 1: the opening view, detailed tiles

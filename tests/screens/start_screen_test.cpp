@@ -226,6 +226,31 @@ TEST_F(StartScreen, ControllersAndSettingsCycleThroughMessageTwo) {
     EXPECT_EQ(state().emailMarker, 0);
 }
 
+// The name beside a side's player picture ("Human") changes the player as the picture does; a
+// press beside both changes nothing.
+TEST_F(StartScreen, ClickingAPlayersNameChangesThePlayer) {
+    struct Case {
+        int32_t x, y;
+        int16_t allied, axis;
+        const char* alliedText;
+        const char* axisText;
+    };
+    const Case cases[] = {
+        {97, 255, controllerComputer, controllerHuman, "Computer", "Human"},  // the Allied name
+        {271, 250, controllerComputer, controllerComputer, "Computer", "Computer"}, // the Axis name
+        {185, 255, controllerComputer, controllerComputer, "Computer", "Computer"}, // between them
+        {97, 300, controllerComputer, controllerComputer, "Computer", "Computer"},  // the fog row below
+    };
+    for (const Case& c : cases) {
+        const xcEvent press = event(xk_EVENT_LBUTTON, 1, 0, c.x, c.y);
+        startScreenEvent(&press);
+        EXPECT_EQ(state().allied.controller, c.allied) << c.x << "," << c.y;
+        EXPECT_EQ(state().axis.controller, c.axis) << c.x << "," << c.y;
+        EXPECT_EQ(label(alliedController), c.alliedText);
+        EXPECT_EQ(label(axisController), c.axisText);
+    }
+}
+
 TEST_F(StartScreen, TheTimeLimitStaysWithinNoneAndFifteenMinutes) {
     for (int k = 0; k < 20; ++k) click(timeLonger);
     EXPECT_EQ(state().timeLimit, 15);

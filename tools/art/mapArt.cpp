@@ -33,7 +33,25 @@ bool inHex(int i, int j) {
 // Terrain classes 1-7 (clear, woods, forest and rough, strong clear, strong woods, strong forest
 // and rough, town); 0 is the ground beyond the play area. A winter palette: pale frozen fields,
 // bare brown woods with dark firs, dense dark forest.
+// The plain set: one flat colour a terrain class, in the cleaner colours of a printed map (pale
+// yellow fields, greens for woods and forest, ochre for strong ground), none of them a detailed
+// tile's ground, so that a player tells the classes and the two sets apart at a glance; a town
+// keeps a dark block in its middle.
+void plainTile(Canvas& c, int x, int y, int terrain) {
+    static constexpr uint8_t colours[8] = {pal::cube(2, 2, 2), pal::cube(5, 5, 3), pal::cube(2, 4, 1),
+                                           pal::cube(1, 3, 1), pal::cube(4, 4, 1), pal::cube(2, 3, 0),
+                                           pal::cube(0, 2, 0), pal::cube(4, 2, 2)};
+    for (int j = 0; j < 32; ++j)
+        for (int i = 0; i < 38; ++i)
+            if (inHex(i, j)) c.set(x + i, y + j, colours[terrain]);
+    if (terrain == 7) c.fillRect(x + 13, y + 10, 12, 12, pal::darkRed);
+}
+
 void terrainTile(Canvas& c, int x, int y, int terrain, uint32_t seed, bool detailed) {
+    if (!detailed) {
+        plainTile(c, x, y, terrain);
+        return;
+    }
     const bool woods = terrain == 2 || terrain == 5, forest = terrain == 3 || terrain == 6;
     const bool strong = terrain >= 4 && terrain <= 6;
     uint8_t base = pal::cube(4, 4, 3);
@@ -87,7 +105,7 @@ void terrainTile(Canvas& c, int x, int y, int terrain, uint32_t seed, bool detai
         c.fillRect(x + 18, y + 19, 3, 6, pal::darkGrey);
         c.vLine(x + 19, y + 16, 3, pal::darkGrey);
     }
-    if (detailed && (terrain == 1 || terrain == 4)) {
+    if (terrain == 1 || terrain == 4) {
         // Field edges: a hedge line across clear ground.
         const int j = 6 + static_cast<int>(mixBits(seed) % 20);
         for (int i = 0; i < 38; ++i)
@@ -723,10 +741,11 @@ void winterLandscape(Canvas& c, int w, int h, int force, bool wrecked, double ta
 void drawTurnPicture(Canvas& c, int force) {
     const int w = c.width(), h = c.height();
     winterScene(c, w, h, force, false);
-    // Caption strip.
     // Caption strip: the turn screen writes "<force> Turn <n>" on it (its label 1).
     const int strip = 30;
-    c.fillRect(0, h - strip, w, strip, force == 3 ? pal::fieldGrey : force == 2 ? pal::khaki : pal::olive);
+    // The strip's colours are dark enough for every caption colour of the game (white, yellow,
+    // light blue) to read on them: olive drab, a dark khaki, field grey.
+    c.fillRect(0, h - strip, w, strip, force == 3 ? pal::fieldGrey : force == 2 ? pal::cube(2, 2, 1) : pal::olive);
     c.hLine(0, h - strip, w, pal::black);
     forceEmblem(c, 6, h - strip + 3, 24, 24, force);
     forceEmblem(c, w - 30, h - strip + 3, 24, 24, force);
@@ -766,6 +785,7 @@ void drawMapBackdrop(Canvas& c) {
     // The map view (3, 22, 458 x 368) with its scroll bars right (462, 22, 12 x 368) and below
     // (3, 391, 458 x 12), in one black well.
     well(c, 1, 20, 476, 386, pal::black);
+    c.vLine(0, 20, 386, pal::black); // the well starts one pixel in: nothing of the key beside it
     // Right-hand panel: force strip and minimap (479, 62 and 513, 62); the special-phase panel
     // (title 514, 167; slots from y 183 to 214); the status box (478, 233); turn and weather;
     // the allotment rows. The area 477,165 162x240 is what the panel gives back.
