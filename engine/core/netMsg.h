@@ -32,6 +32,12 @@ enum : int16_t {
     // Our transport's own greeting, host -> guest right after the connection is accepted:
     // "VRN1", the guest's u32 player id, the host's u32 player id. Never reaches the game.
     sessWelcome = -7,
+    // Either way, every few seconds from a thread of its own (netMsg keeps no payload): a
+    // peer that says nothing for long is frozen or cut off. Never reaches the game.
+    sessKeepAlive = -8,
+    // Local notice: the peer has said nothing for a while; i16 seconds of silence, 0 when it
+    // is heard again.
+    sessPeerSilent = -9,
 };
 constexpr int xk_NET_WELCOME_PAYLOAD = 12;
 constexpr int xk_NET_JOIN_PAYLOAD = 4 + xk_NET_NAME;

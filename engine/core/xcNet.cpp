@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -105,10 +106,99 @@ bool readStartFile(const std::string& name, std::string (&lines)[3]) {
 
 xcNet::xcNet() {
     for (uint32_t& id : players_) id = xk_NET_NO_PLAYER;
+    // A test of a frozen peer need not wait the full minute.
+    if (const char* lost = std::getenv("VORN_NET_SILENCE_MS")) {
+        const long value = std::strtol(lost, nullptr, 10);
+        if (value >= 1000 && value <= 3600000) {
+            const int ms = static_cast<int>(value);
+            xSetSilenceLimits(ms / 8 < keepAliveMs_ ? ms / 8 : keepAliveMs_, ms / 4, ms);
+        }
+    }
 }
 
 xcNet::~xcNet() {
     if (g_net == this) g_net = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(sendLock_);
+        keepAliveStop_ = true;
+        keepAliveFd_ = -1;
+    }
+    keepAliveWake_.notify_all();
+    if (keepAliveThread_.joinable()) keepAliveThread_.join();
+}
+
+// ---------------------------------------------------------------------------------------
+// Keep-alive
+
+void xcNet::xSetSilenceLimits(int keepAliveMs, int warnMs, int lostMs) {
+    {
+        std::lock_guard<std::mutex> hold(sendLock_);
+        keepAliveMs_ = keepAliveMs < 10 ? 10 : keepAliveMs;
+    }
+    lostMs_ = lostMs < keepAliveMs_ * 2 ? keepAliveMs_ * 2 : lostMs;
+    warnMs_ = warnMs < 0 ? 0 : warnMs > lostMs_ ? lostMs_ : warnMs;
+    keepAliveWake_.notify_all();
+}
+
+int xcNet::xPeerSilentMs() const {
+    if (!peerJoined_ || !peer_.isOpen()) return 0;
+    const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - lastHeard_).count();
+    return silent > 0 ? static_cast<int>(silent) : 0;
+}
+
+void xcNet::startKeepAlive() {
+    lastHeard_ = SteadyClock::now();
+    silenceWarned_ = false;
+    {
+        std::lock_guard<std::mutex> hold(sendLock_);
+        keepAliveFd_ = peer_.fd();
+    }
+    if (!keepAliveThread_.joinable()) keepAliveThread_ = std::thread([this] { keepAliveLoop(); });
+    keepAliveWake_.notify_all();
+}
+
+void xcNet::stopKeepAlive() {
+    std::lock_guard<std::mutex> hold(sendLock_);
+    keepAliveFd_ = -1;
+}
+
+void xcNet::closePeer() {
+    stopKeepAlive();
+    peer_.close();
+}
+
+// Runs beside the UI thread for the life of the layer; it touches nothing but the stream's
+// descriptor, and that only under sendLock_, which every send of the UI thread takes too.
+void xcNet::keepAliveLoop() {
+    gameMsg record{};
+    record.type = sessKeepAlive;
+    uint8_t frame[vorn::kNetFrameMax];
+    const size_t size = vorn::encodeNetFrame(record, 0, frame);
+    std::unique_lock<std::mutex> hold(sendLock_);
+    while (!keepAliveStop_) {
+        keepAliveWake_.wait_for(hold, std::chrono::milliseconds(keepAliveMs_));
+        if (keepAliveStop_) break;
+        // A failure here is left to the UI thread, which sees the end of the stream or fails
+        // its own next send; this thread only keeps quiet until the stream is replaced.
+        if (keepAliveFd_ >= 0 && !vorn::sendAllOn(keepAliveFd_, frame, size, 1000)) keepAliveFd_ = -1;
+    }
+}
+
+void xcNet::checkSilence() {
+    if (!inSession_ || !peerJoined_ || !peer_.isOpen()) return;
+    const int silent = xPeerSilentMs();
+    if (silent >= lostMs_) {
+        silenceWarned_ = false;
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "the other player did not answer for %d seconds", lostMs_ / 1000);
+        dropPeer(reason, false);
+        return;
+    }
+    if (silent >= warnMs_ && !silenceWarned_) {
+        silenceWarned_ = true;
+        netLog(0, "the other player has said nothing for %d ms", silent);
+        deliverNotice(sessPeerSilent, static_cast<int16_t>(silent / 1000 > 0 ? silent / 1000 : 1));
+    }
 }
 
 void xcNet::refuse(const char* fmt, ...) {
@@ -172,7 +262,8 @@ void xcNet::resetTransport() {
     joinStage_ = JoinStage::None;
     resolveJob_.reset();
     listener_.close();
-    peer_.close();
+    closePending();
+    closePeer();
     reader_.reset();
     inPos_ = inLen_ = 0;
     peerId_ = hostId_ = xk_NET_NO_PLAYER;
@@ -233,7 +324,7 @@ void xcNet::deliverNotice(int16_t type, int16_t index) {
     notice.type = type;
     notice.sender = ownNumber_;
     int length = 0;
-    if (type == sessPlayerLeft) {
+    if (type == sessPlayerLeft || type == sessPeerSilent) {
         notice.payload[0] = static_cast<uint8_t>(index);
         notice.payload[1] = static_cast<uint8_t>(static_cast<uint16_t>(index) >> 8);
         length = 2;
@@ -276,7 +367,12 @@ int16_t xcNet::transmit(int16_t type, const void* payload, int length, bool forc
     if (inSession_ && peer_.isOpen() && peerJoined_ && (playerCount_ > 1 || force)) {
         uint8_t frame[vorn::kNetFrameMax];
         const size_t size = vorn::encodeNetFrame(record, length, frame);
-        if (!peer_.sendAll(frame, size, sendTimeoutMs_)) {
+        bool sent;
+        {
+            std::lock_guard<std::mutex> hold(sendLock_);
+            sent = peer_.sendAll(frame, size, sendTimeoutMs_);
+        }
+        if (!sent) {
             // Applied here but not there: the machines would silently part ways. The game is
             // told the session is lost instead.
             result = xk_ERROR_NETSEND;
@@ -313,6 +409,7 @@ void xcNet::xReceive() {
     } guard(receiveDepth_);
     flushPendingNotices();
     acceptWaiting();
+    readPending();
     int handled = 0;
     // Members, not locals: a handler may poll again (nested) and take records from the same
     // buffer, or lose the peer.
@@ -327,6 +424,15 @@ void xcNet::xReceive() {
             }
             inPos_ = 0;
             inLen_ = static_cast<size_t>(n);
+            if (peerJoined_) {
+                if (silenceWarned_) {
+                    silenceWarned_ = false;
+                    netLog(0, "the other player is heard again");
+                    deliverNotice(sessPeerSilent, 0);
+                    if (!peer_.isOpen()) break;
+                }
+                lastHeard_ = SteadyClock::now();
+            }
         }
         vorn::NetFrameReader::Status status;
         inPos_ += reader_.consume(inBuffer_ + inPos_, inLen_ - inPos_, status);
@@ -342,8 +448,10 @@ void xcNet::xReceive() {
         const gameMsg copy = slot;
         xHandleRecord(peerId_, copy, payloadLength);
     }
-    // Only after reading: a join that waited while this machine did not poll is still in time.
+    // Only after reading: a join that waited while this machine did not poll is still in
+    // time, and a peer whose words waited while this machine was busy is not silent.
     dropSilentGuest();
+    checkSilence();
 }
 
 void xcNet::xHandleRecord(uint32_t fromId, const gameMsg& record, int payloadLength) {
@@ -355,10 +463,18 @@ void xcNet::xHandleRecord(uint32_t fromId, const gameMsg& record, int payloadLen
     case sessStart:
         handleStart(fromId, record, payloadLength);
         return;
+    case sessKeepAlive:
+        return;
     case sessAbort:
         // Only a player of the session may abandon it, not a connection that never joined.
         if (xFindPlayer(fromId) < 0 && (host_ || fromId != hostId_)) {
             refuse("abort from player id %u, who is not in the session, refused", fromId);
+            return;
+        }
+        // A guest that leaves before the start only gives its place back: the host goes on
+        // waiting for another on the same port.
+        if (host_ && !startListReceived_ && fromId == peerId_ && peerJoined_) {
+            dropPeer("the other player left before the start", false);
             return;
         }
         netLog(0, "the session was abandoned by player id %u", fromId);
@@ -431,6 +547,8 @@ void xcNet::handleJoin(uint32_t fromId, const gameMsg& record, int payloadLength
     players_[slot] = id;
     ++playerCount_;
     peerJoined_ = true;
+    closePending();
+    if (peer_.isOpen()) startKeepAlive();
     netLog(1, "player id %u <%s> joined as player %d", id, name, slot);
     if (onNotice_) onNotice_(noticeContext_, 1, name, id);
 }
@@ -477,8 +595,9 @@ void xcNet::applyStart(const gameMsg& record) {
     startListReceived_ = true;
     // A TCP stream is already open to the one other player; nobody else may join now.
     listener_.close();
+    closePending();
     if (host_ && peer_.isOpen() && !peerJoined_) {
-        peer_.close();
+        closePeer();
         reader_.reset();
         inPos_ = inLen_ = 0;
         peerId_ = xk_NET_NO_PLAYER;
@@ -491,7 +610,7 @@ void xcNet::dropPeer(const char* reason, bool deferNotices) {
     netLog(0, "%s", reason);
     const uint32_t id = peerId_;
     const bool joined = peerJoined_;
-    peer_.close();
+    closePeer();
     reader_.reset();
     inPos_ = inLen_ = 0;
     peerId_ = xk_NET_NO_PLAYER;
@@ -560,21 +679,37 @@ int16_t xcNet::xHostSession(const std::string& address, uint16_t port, const cha
 }
 
 void xcNet::dropSilentGuest() {
+    const auto now = SteadyClock::now();
+    for (size_t i = 0; i < pending_.size();) {
+        if (now - pending_[i]->acceptedAt < std::chrono::milliseconds(joinDeadlineMs_)) {
+            ++i;
+            continue;
+        }
+        netLog(0, "a connection that did not join within %d ms was dropped", joinDeadlineMs_);
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    // The state of a connection taken over without a socket (tests, fuzzing).
     if (!host_ || !peer_.isOpen() || peerJoined_) return;
-    if (SteadyClock::now() - peerAcceptedAt_ < std::chrono::milliseconds(joinDeadlineMs_)) return;
+    if (now - peerAcceptedAt_ < std::chrono::milliseconds(joinDeadlineMs_)) return;
     netLog(0, "a connection that did not join within %d ms was dropped", joinDeadlineMs_);
-    peer_.close();
+    closePeer();
     reader_.reset();
     inPos_ = inLen_ = 0;
     peerId_ = xk_NET_NO_PLAYER;
 }
 
+void xcNet::closePending() { pending_.clear(); }
+
+static bool placeTaken(bool peerJoined, bool started, int playerCount) {
+    return peerJoined || started || playerCount >= xk_NET_GAME_PLAYERS;
+}
+
 void xcNet::acceptWaiting() {
     if (!listener_.isOpen()) return;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 2 * kMaxPendingConnections; ++i) {
         vorn::TcpSocket incoming = listener_.accept();
         if (!incoming.isOpen()) return;
-        if (peer_.isOpen() || startListReceived_ || playerCount_ >= xk_NET_GAME_PLAYERS) {
+        if (placeTaken(peerJoined_, startListReceived_, playerCount_)) {
             netLog(0, "connection refused: the session already has its guest");
             continue;
         }
@@ -592,13 +727,83 @@ void xcNet::acceptWaiting() {
             netLog(0, "a connecting guest could not be greeted");
             continue;
         }
-        peer_ = std::move(incoming);
-        peerAcceptedAt_ = SteadyClock::now();
-        peerId_ = id;
-        peerJoined_ = false;
+        // The oldest connection that has not joined makes room: a loop of idle connections
+        // cannot fill the host's table, and each still had its own time to join.
+        if (pending_.size() >= static_cast<size_t>(kMaxPendingConnections)) {
+            netLog(0, "a connection that had not joined made room for a newer one");
+            pending_.erase(pending_.begin());
+        }
+        auto entry = std::make_unique<Pending>();
+        entry->socket = std::move(incoming);
+        entry->id = id;
+        entry->acceptedAt = SteadyClock::now();
+        pending_.push_back(std::move(entry));
+        netLog(1, "guest connected as player id %u", id);
+    }
+}
+
+void xcNet::readPending() {
+    for (size_t i = 0; i < pending_.size();) {
+        Pending& p = *pending_[i];
+        bool drop = false;
+        bool promoted = false;
+        // A connection that has not joined says one thing, its join: a few reads are plenty.
+        for (int reads = 0; reads < 4 && !drop && !promoted; ++reads) {
+            uint8_t chunk[sizeof inBuffer_];
+            const long n = p.socket.receiveSome(chunk, sizeof chunk);
+            if (n == 0) break;
+            if (n < 0) {
+                netLog(1, "a connection that had not joined went away");
+                drop = true;
+                break;
+            }
+            size_t pos = 0;
+            while (pos < static_cast<size_t>(n)) {
+                vorn::NetFrameReader::Status status;
+                pos += p.reader.consume(chunk + pos, static_cast<size_t>(n) - pos, status);
+                if (status == vorn::NetFrameReader::Status::NeedMore) continue;
+                gameMsg record{};
+                const int length = status == vorn::NetFrameReader::Status::Frame
+                                       ? vorn::decodeNetRecord(p.reader.record(), p.reader.recordSize(), record)
+                                       : -1;
+                if (length < 0 || record.type != sessJoin || placeTaken(peerJoined_, startListReceived_, playerCount_)) {
+                    refuse("a connection that had not joined sent record %d instead of its join; dropped", record.type);
+                    drop = true;
+                    break;
+                }
+                promotePending(i, record, length, chunk + pos, static_cast<size_t>(n) - pos);
+                promoted = true;
+                break;
+            }
+        }
+        if (promoted) return; // the place is taken: the others were closed
+        if (drop) {
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+    }
+}
+
+void xcNet::promotePending(size_t index, const gameMsg& join, int payloadLength, const uint8_t* rest, size_t restSize) {
+    std::unique_ptr<Pending> p = std::move(pending_[index]);
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(index));
+    closePeer();
+    peer_ = std::move(p->socket);
+    peerId_ = p->id;
+    peerJoined_ = false;
+    peerAcceptedAt_ = p->acceptedAt;
+    reader_.reset();
+    // What came after the join waits for the peer's ordinary reading.
+    std::memcpy(inBuffer_, rest, restSize);
+    inPos_ = 0;
+    inLen_ = restSize;
+    handleJoin(peerId_, join, payloadLength);
+    if (!peerJoined_) {
+        closePeer();
         reader_.reset();
         inPos_ = inLen_ = 0;
-        netLog(1, "guest connected as player id %u", id);
+        peerId_ = xk_NET_NO_PLAYER;
     }
 }
 
@@ -607,7 +812,7 @@ int16_t xcNet::takeWelcome() {
         if (inPos_ >= inLen_) {
             const long n = peer_.receiveSome(inBuffer_, sizeof inBuffer_);
             if (n < 0) {
-                refuse("the host closed the connection (the game may be full)");
+                refuse("the host closed the connection (game full?)");
                 return xk_ERROR_NETCONNECT;
             }
             if (n == 0) return 0;
@@ -660,6 +865,7 @@ int16_t xcNet::sendJoin() {
         return sent;
     }
     netLog(1, "joined the host as player id %u", ownId_);
+    startKeepAlive();
     return 0;
 }
 
@@ -769,6 +975,7 @@ int16_t xcNet::xStartSession() {
 }
 
 void xcNet::xCloseSession(int lingerMs) {
+    stopKeepAlive();
     if (peer_.isOpen() && lingerMs > 0) {
         peer_.shutdownSend();
         const auto deadline = SteadyClock::now() + std::chrono::milliseconds(lingerMs);
@@ -786,8 +993,12 @@ void xcNet::xCloseSession(int lingerMs) {
 
 bool xcNet::xWaitForActivity(int timeoutMs) {
     if (inPos_ < inLen_ || pendingLeft_ || pendingLost_) return true;
-    const int fds[2] = {listener_.fd(), peer_.fd()};
-    return vorn::waitAnyReadable(fds, 2, timeoutMs);
+    int fds[2 + kMaxPendingConnections];
+    int count = 0;
+    fds[count++] = listener_.fd();
+    fds[count++] = peer_.fd();
+    for (const auto& p : pending_) fds[count++] = p->socket.fd();
+    return vorn::waitAnyReadable(fds, count, timeoutMs);
 }
 
 int xcNet::xLaunchConnect(const vorn::NetLaunch& launch) {

@@ -9,13 +9,16 @@
 #include "engine/core/netMsg.h"
 #include "platform/os/tcpSocket.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
 #include <string>
+#include <thread>
+#include <vector>
 
 // The game's message callback: the record (payload beyond payloadLength is zero) and the
 // payload length. The record is the callback's own copy; it may post and poll freely.
@@ -73,9 +76,26 @@ public:
     int16_t xBeginJoin(const std::string& address, uint16_t port, const char* playerName);
     int xPollJoin();
     bool xJoining() const { return joinStage_ != JoinStage::None; }
-    // Host: a connection that has not sent its join within this time is dropped, so an idle
-    // or half-sent connection cannot keep the one guest place from the real guest.
+    // Host: a connection that has not sent its join within this time is dropped. Connections
+    // that have not joined wait side by side, each on its own deadline, at most
+    // kMaxPendingConnections of them (a new one pushes out the oldest): the first that sends
+    // a sound join takes the guest place, so idle or half-sent connections cannot keep it
+    // from the real guest.
     void xSetJoinDeadline(int milliseconds) { joinDeadlineMs_ = milliseconds; }
+    static constexpr int kMaxPendingConnections = 4;
+    int xPendingConnections() const { return static_cast<int>(pending_.size()); }
+
+    // Keep-alive: once joined, each side sends a keep-alive record every keepAliveMs from a
+    // thread of its own, so a busy UI thread (a long computer turn, a modal box) still
+    // speaks. A peer heard from by nothing for warnMs is reported (sessPeerSilent); after
+    // lostMs the session ends as for a lost connection. Silence is judged only after the
+    // waiting bytes are read, so this machine's own long pause never counts against the peer.
+    // VORN_NET_SILENCE_MS=<lost> in the environment sets lostMs (warn at a quarter of it).
+    void xSetSilenceLimits(int keepAliveMs, int warnMs, int lostMs);
+    int xSilenceWarnMs() const { return warnMs_; }
+    int xSilenceLostMs() const { return lostMs_; }
+    // How long the joined peer has been silent (0 when there is none or it was just heard).
+    int xPeerSilentMs() const;
     // Host: sends the player table (sessStart) and applies it here.
     int16_t xStartSession();
     // Ends the session without notices; waits up to lingerMs for the peer to read our last
@@ -134,6 +154,23 @@ private:
     int16_t takeWelcome();
     int16_t sendJoin();
     void dropSilentGuest();
+    // Connections that have not joined yet (host only).
+    struct Pending {
+        vorn::TcpSocket socket;
+        uint32_t id = 0;
+        std::chrono::steady_clock::time_point acceptedAt{};
+        vorn::NetFrameReader reader;
+    };
+    void readPending();
+    void promotePending(size_t index, const gameMsg& join, int payloadLength, const uint8_t* rest, size_t restSize);
+    void closePending();
+    // The keep-alive thread's view of the stream: set once the peer has joined, cleared
+    // before the stream is closed (under sendLock_).
+    void startKeepAlive();
+    void stopKeepAlive();
+    void keepAliveLoop();
+    void checkSilence();
+    void closePeer();
     void refuse(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
     // The layer's fields in the order the game knows them.
@@ -193,6 +230,19 @@ private:
     uint16_t joinPort_ = 0;
     int joinDeadlineMs_ = 5000;
     std::chrono::steady_clock::time_point peerAcceptedAt_{};
+    std::vector<std::unique_ptr<Pending>> pending_;
+
+    int keepAliveMs_ = 2000;
+    int warnMs_ = 15000;
+    int lostMs_ = 60000;
+    std::chrono::steady_clock::time_point lastHeard_{};
+    bool silenceWarned_ = false;
+    // The stream and the keep-alive thread share sends: whole frames, one at a time.
+    std::mutex sendLock_;
+    std::condition_variable keepAliveWake_;
+    int keepAliveFd_ = -1;
+    bool keepAliveStop_ = false;
+    std::thread keepAliveThread_;
 };
 
 // The program's session, built by main; the flat calls below do nothing without it.

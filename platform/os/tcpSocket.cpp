@@ -80,7 +80,40 @@ void TcpSocket::close() {
     }
 }
 
+namespace {
+
+// Every address, IPv4 and IPv6, on one socket: an IPv6 socket that also takes IPv4 as mapped
+// addresses. -1 where the machine has no IPv6 (the caller then listens on IPv4 alone).
+int listenDualStack(uint16_t port, std::string* lastError) {
+    const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *lastError = std::strerror(errno);
+        return -1;
+    }
+    int one = 1;
+    int zero = 0;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in6 any{};
+    any.sin6_family = AF_INET6;
+    any.sin6_addr = in6addr_any;
+    any.sin6_port = htons(port);
+    if (setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero) == 0 &&
+        bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0 && ::listen(fd, 8) == 0 && makeNonBlocking(fd)) {
+        return fd;
+    }
+    *lastError = std::strerror(errno);
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
+
 TcpSocket TcpSocket::listen(const std::string& address, uint16_t port, std::string* error) {
+    std::string dualError;
+    if (address.empty()) {
+        const int fd = listenDualStack(port, &dualError);
+        if (fd >= 0) return TcpSocket(fd);
+    }
     addrinfo* list = resolve(address, port, true, error);
     if (!list) return TcpSocket();
     std::string lastError = "no usable address";
@@ -92,7 +125,7 @@ TcpSocket TcpSocket::listen(const std::string& address, uint16_t port, std::stri
         }
         int one = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, 4) == 0 && makeNonBlocking(fd)) {
+        if (bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, 8) == 0 && makeNonBlocking(fd)) {
             freeaddrinfo(list);
             return TcpSocket(fd);
         }
@@ -214,6 +247,24 @@ TcpSocket TcpSocket::accept() {
     }
 }
 
+bool TcpSocket::acceptsIPv6() const {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    return fd_ >= 0 && getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0 && addr.ss_family == AF_INET6;
+}
+
+bool TcpSocket::acceptsIPv4() const {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    if (fd_ < 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return false;
+    if (addr.ss_family == AF_INET) return true;
+    if (addr.ss_family != AF_INET6) return false;
+    int v6only = 1;
+    socklen_t optLen = sizeof v6only;
+    const in6_addr& a = reinterpret_cast<sockaddr_in6*>(&addr)->sin6_addr;
+    return IN6_IS_ADDR_UNSPECIFIED(&a) && getsockopt(fd_, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, &optLen) == 0 && v6only == 0;
+}
+
 uint16_t TcpSocket::localPort() const {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
@@ -223,7 +274,9 @@ uint16_t TcpSocket::localPort() const {
     return 0;
 }
 
-bool TcpSocket::sendAll(const void* data, size_t size, int timeoutMs) {
+bool TcpSocket::sendAll(const void* data, size_t size, int timeoutMs) { return sendAllOn(fd_, data, size, timeoutMs); }
+
+bool sendAllOn(int fd_, const void* data, size_t size, int timeoutMs) {
     if (fd_ < 0) return false;
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     const char* bytes = static_cast<const char*>(data);
@@ -294,17 +347,17 @@ std::vector<std::string> resolveAddresses(const std::string& address, std::strin
     return out;
 }
 
-std::vector<std::string> localAddresses() {
+std::vector<std::string> localAddresses(bool withIPv4, bool withIPv6) {
     std::vector<std::string> v4, v6;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return v4;
     for (ifaddrs* it = list; it; it = it->ifa_next) {
         if (!it->ifa_addr || (it->ifa_flags & IFF_LOOPBACK) || !(it->ifa_flags & IFF_UP)) continue;
         char text[INET6_ADDRSTRLEN] = {};
-        if (it->ifa_addr->sa_family == AF_INET) {
+        if (it->ifa_addr->sa_family == AF_INET && withIPv4) {
             inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(it->ifa_addr)->sin_addr, text, sizeof text);
             v4.emplace_back(text);
-        } else if (it->ifa_addr->sa_family == AF_INET6) {
+        } else if (it->ifa_addr->sa_family == AF_INET6 && withIPv6) {
             const in6_addr& a = reinterpret_cast<sockaddr_in6*>(it->ifa_addr)->sin6_addr;
             // A link-local address needs its interface named to be reached: no use to type.
             if (IN6_IS_ADDR_LINKLOCAL(&a)) continue;

@@ -18,7 +18,8 @@ public:
     TcpSocket& operator=(const TcpSocket&) = delete;
 
     // Listening socket on address:port (port 0: the system picks one, see localPort).
-    // An empty address listens on every local address. Answers a closed socket on failure.
+    // An empty address listens on every local address, IPv4 and IPv6 on one socket where the
+    // machine has IPv6, else IPv4 alone. Answers a closed socket on failure.
     static TcpSocket listen(const std::string& address, uint16_t port, std::string* error);
 
     // Connects to address:port, waiting at most timeoutMs. Answers a closed socket on failure.
@@ -39,6 +40,10 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
     uint16_t localPort() const;
+    // Which addresses a listening socket takes connections on: a player is shown only
+    // addresses that can be joined.
+    bool acceptsIPv4() const;
+    bool acceptsIPv6() const;
     void close();
 
     // Sends every byte, waiting for room in the socket buffer at most timeoutMs in all: a peer
@@ -70,8 +75,12 @@ bool isNumericAddress(const std::string& address);
 std::vector<std::string> resolveAddresses(const std::string& address, std::string* error);
 
 // The addresses of this machine's network interfaces other than the loopback, numeric,
-// IPv4 first: what a host tells the player to give the other player.
-std::vector<std::string> localAddresses();
+// IPv4 first: what a host tells the player to give the other player. Only the families asked
+// for (those its listener takes).
+std::vector<std::string> localAddresses(bool withIPv4 = true, bool withIPv6 = true);
+
+// TcpSocket::sendAll on a descriptor the caller keeps open (the session's keep-alive thread).
+bool sendAllOn(int fd, const void* data, size_t size, int timeoutMs);
 
 // Waits at most timeoutMs until one of up to `count` descriptors (negative ones are skipped)
 // is readable. Answers true when one is.

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,8 +23,11 @@ using vorn::TcpSocket;
 struct Peer {
     xcNet net;
     std::vector<std::string> joinedNames;
+    std::vector<gameMsg> notices; // the session's own notices delivered to the game
     Peer() {
-        net.xInit("", [](const gameMsg&, int) {}, nullptr);
+        net.xInit("", [this](const gameMsg& msg, int) {
+            if (msg.type < 0) notices.push_back(msg);
+        }, nullptr);
         net.xSetSendTimeout(2000);
         net.xSetNoticeCallback(&notice, reinterpret_cast<intptr_t>(this));
     }
@@ -173,6 +181,159 @@ TEST(NetJoin, AJoinersNameIsCutAndShownPrintableOnly) {
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0], "Bert[2Jxxxxxxxxxxxxxxxxxxxyz");
     sink = nullptr;
+}
+
+// The machine may have no IPv6 at all (a container without it): the IPv6 cases then skip.
+bool ipv6Loopback() {
+    const int fd = ::socket(AF_INET6, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+int countNotices(const Peer& peer, int16_t type) {
+    int n = 0;
+    for (const gameMsg& m : peer.notices) n += m.type == type;
+    return n;
+}
+
+// The host listens on every address: a guest comes over IPv4 or over IPv6, and the host shows
+// only addresses of the families its listener takes.
+TEST(NetJoin, AHostOnEveryAddressIsJoinedOverIPv4AndIPv6) {
+    std::vector<std::string> addresses = {"127.0.0.1"};
+    if (ipv6Loopback()) addresses.push_back("::1");
+    else std::printf("no IPv6 on this machine: the join over ::1 is left out\n");
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(address);
+        Peer host, guest;
+        ASSERT_EQ(host.net.xHostSession("", 0, "Anna"), 0);
+        ASSERT_EQ(guest.net.xBeginJoin(address, host.net.xListenPort(), "Bert"), 0);
+        int result = 0;
+        ASSERT_TRUE(pumpUntil(host, &guest, &result, [&] { return host.net.xPlayerCount() == 2 && result == 1; }));
+        ASSERT_EQ(host.net.xStartSession(), 0);
+        ASSERT_TRUE(pumpUntil(host, &guest, &result, [&] { return guest.net.startListReceived(); }));
+    }
+    TcpSocket any = TcpSocket::listen("", 0, nullptr);
+    ASSERT_TRUE(any.isOpen());
+    EXPECT_TRUE(any.acceptsIPv4());
+    EXPECT_EQ(any.acceptsIPv6(), ipv6Loopback());
+    TcpSocket v4 = TcpSocket::listen("127.0.0.1", 0, nullptr);
+    EXPECT_TRUE(v4.acceptsIPv4());
+    EXPECT_FALSE(v4.acceptsIPv6());
+    for (const std::string& a : vorn::localAddresses(true, false)) EXPECT_EQ(a.find(':'), std::string::npos) << a;
+    for (const std::string& a : vorn::localAddresses(false, true)) EXPECT_NE(a.find(':'), std::string::npos) << a;
+}
+
+// Idle connections, more of them than the host keeps waiting, do not keep the real guest
+// out: it joins at once, and the idle ones are closed when the place is taken.
+TEST(NetJoin, IdleConnectionsDoNotKeepTheGuestOut) {
+    Peer host;
+    ASSERT_EQ(host.net.xHostSession("127.0.0.1", 0, "Anna"), 0);
+    std::vector<TcpSocket> idle;
+    for (int i = 0; i < xcNet::kMaxPendingConnections + 3; ++i) {
+        idle.push_back(TcpSocket::connect("127.0.0.1", host.net.xListenPort(), 2000, nullptr));
+        ASSERT_TRUE(idle.back().isOpen());
+        ASSERT_TRUE(pumpUntil(host, nullptr, nullptr, [&] { return idle.back().waitReadable(0); }));
+    }
+    EXPECT_EQ(host.net.xPendingConnections(), xcNet::kMaxPendingConnections);
+    Peer guest;
+    ASSERT_EQ(guest.net.xBeginJoin("127.0.0.1", host.net.xListenPort(), "Bert"), 0);
+    int result = 0;
+    ASSERT_TRUE(pumpUntil(host, &guest, &result, [&] { return host.net.xPlayerCount() == 2 && result == 1; }));
+    EXPECT_EQ(host.joinedNames, std::vector<std::string>{"Bert"});
+    EXPECT_EQ(host.net.xPendingConnections(), 0);
+    // Every idle connection sees its end (after its greeting, if it had one).
+    for (TcpSocket& socket : idle) {
+        bool ended = false;
+        ASSERT_TRUE(pumpUntil(host, nullptr, nullptr, [&] {
+            uint8_t buffer[64];
+            const long n = socket.receiveSome(buffer, sizeof buffer);
+            ended = n == TcpSocket::EndOfStream;
+            return ended;
+        }));
+    }
+}
+
+// A guest that cancels before the start (an abort, then the close, as its start screen
+// does) gives its place back; the host is not aborted and a new guest joins the same port.
+TEST(NetJoin, AGuestThatCancelsBeforeTheStartFreesThePlace) {
+    Peer host;
+    ASSERT_EQ(host.net.xHostSession("", 0, "Anna"), 0);
+    const uint16_t port = host.net.xListenPort();
+    for (int round = 1; round <= 2; ++round) {
+        Peer guest;
+        ASSERT_EQ(guest.net.xBeginJoin("127.0.0.1", port, "Bert"), 0);
+        int result = 0;
+        ASSERT_TRUE(pumpUntil(host, &guest, &result, [&] { return host.net.xPlayerCount() == 2 && result == 1; }));
+        guest.net.xSend(sessAbort, nullptr, 0, true);
+        guest.net.xCloseSession(50);
+        ASSERT_TRUE(pumpUntil(host, nullptr, nullptr, [&] { return host.net.xPlayerCount() == 1; }));
+        EXPECT_FALSE(host.net.isAborted());
+        EXPECT_FALSE(host.net.isLost());
+        EXPECT_TRUE(host.net.inSession());
+        EXPECT_EQ(host.net.xListenPort(), port);
+        EXPECT_EQ(countNotices(host, sessPlayerLeft), round);
+    }
+}
+
+// The keep-alive: a peer whose UI thread is busy longer than the silence limit is still
+// heard (its keep-alive thread speaks), a host that itself did not look for that long finds
+// the words waiting, and a frozen peer (SIGSTOP stops every thread) is reported, then lost.
+TEST(NetJoin, AFrozenPeerIsReportedThenLostButABusyOneIsNot) {
+    Peer host, guest;
+    for (Peer* p : {&host, &guest}) p->net.xSetSilenceLimits(40, 300, 900);
+    ASSERT_EQ(host.net.xHostSession("127.0.0.1", 0, "Anna"), 0);
+    ASSERT_EQ(guest.net.xBeginJoin("127.0.0.1", host.net.xListenPort(), "Bert"), 0);
+    int result = 0;
+    ASSERT_TRUE(pumpUntil(host, &guest, &result, [&] { return host.net.xPlayerCount() == 2 && result == 1; }));
+    ASSERT_EQ(host.net.xStartSession(), 0);
+    ASSERT_TRUE(pumpUntil(host, &guest, &result, [&] { return guest.net.startListReceived(); }));
+
+    // The guest does not poll for longer than the limit; the host goes on polling.
+    auto polled = [](Peer& p, int ms) {
+        const auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
+        while (SteadyClock::now() < until) {
+            p.net.xWaitForActivity(5);
+            p.net.xReceive();
+        }
+    };
+    polled(host, 1300);
+    EXPECT_FALSE(host.net.isLost());
+    EXPECT_EQ(countNotices(host, sessPeerSilent), 0);
+    // Now the host does not poll at all for that long; then it looks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    host.net.xReceive();
+    guest.net.xReceive();
+    EXPECT_FALSE(host.net.isLost());
+    EXPECT_FALSE(guest.net.isLost());
+
+    // A frozen guest: a peer that joined and then says nothing at all, its keep-alive
+    // included. A raw connection plays it.
+    Peer host2;
+    host2.net.xSetSilenceLimits(40, 300, 900);
+    ASSERT_EQ(host2.net.xHostSession("127.0.0.1", 0, "Anna"), 0);
+    TcpSocket frozen = TcpSocket::connect("127.0.0.1", host2.net.xListenPort(), 2000, nullptr);
+    ASSERT_TRUE(pumpUntil(host2, nullptr, nullptr, [&] { return frozen.waitReadable(0); }));
+    uint8_t welcome[18] = {};
+    ASSERT_EQ(frozen.receiveSome(welcome, sizeof welcome), 18);
+    gameMsg join{};
+    join.type = sessJoin;
+    std::memcpy(join.payload, welcome + 10, 4);
+    uint8_t bytes[vorn::kNetFrameMax];
+    const size_t size = vorn::encodeNetFrame(join, xk_NET_JOIN_PAYLOAD, bytes);
+    ASSERT_TRUE(frozen.sendAll(bytes, size, 1000));
+    ASSERT_TRUE(pumpUntil(host2, nullptr, nullptr, [&] { return host2.net.xPlayerCount() == 2; }));
+    ASSERT_EQ(host2.net.xStartSession(), 0);
+    ASSERT_TRUE(pumpUntil(host2, nullptr, nullptr, [&] { return countNotices(host2, sessPeerSilent) == 1; }));
+    EXPECT_FALSE(host2.net.isLost());
+    EXPECT_GT(host2.notices.back().payload[0] | (host2.notices.back().payload[1] << 8), 0);
+    ASSERT_TRUE(pumpUntil(host2, nullptr, nullptr, [&] { return host2.net.isLost(); }));
+    EXPECT_EQ(countNotices(host2, sessLost), 1);
+    EXPECT_NE(host2.net.lastError().find("did not answer"), std::string::npos);
 }
 
 } // namespace

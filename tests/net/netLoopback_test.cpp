@@ -274,16 +274,18 @@ TEST(NetLoopback, MalformedOrForeignFramesFromAConnectionAreRefused) {
         bool closeAfter;   // we end the stream after sending
         bool hostDrops;    // the host closes the connection
     } cases[] = {
+        // A connection that has not joined has one thing to say, its join: anything else
+        // ends it, so it cannot hold a waiting place while talking.
         {"length 0", {0, 0, 1, 2, 3, 4}, false, true},
         {"length 3", {3, 0, 1, 2, 3}, false, true},
         {"length 357", {0x65, 0x01, 0, 0, 0, 0}, false, true},
         {"length 65535", {0xFF, 0xFF}, false, true},
         {"text", {'G', 'E', 'T', ' ', '/', '\r', '\n', '\r', '\n'}, false, true},
         {"cut short", {10, 0, 10, 0, 0}, true, true},
-        {"game record before joining", frame(10, {1, 2, 3}), false, false},
-        {"start list from a guest", frame(sessStart, std::vector<uint8_t>(64, 0xFF)), false, false},
-        {"join in the host's name", frame(sessJoin, std::vector<uint8_t>{1, 0, 0, 0, 'x'}), false, false},
-        {"abort before joining", frame(sessAbort, {}), false, false},
+        {"game record before joining", frame(10, {1, 2, 3}), false, true},
+        {"start list from a guest", frame(sessStart, std::vector<uint8_t>(64, 0xFF)), false, true},
+        {"join in the host's name", frame(sessJoin, std::vector<uint8_t>{1, 0, 0, 0, 'x'}), false, true},
+        {"abort before joining", frame(sessAbort, {}), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,11 +356,14 @@ TEST(NetLoopback, ASecondGuestIsTurnedAway) {
     EXPECT_NE(rc, 0); // the listener closed when the game started
     EXPECT_FALSE(third.net.inSession());
 
-    // Before the start too: a connection while the guest is there is closed at once.
+    // Before the start too: a connection while the guest has joined is closed at once.
     Peer host2, guest2;
     ASSERT_EQ(host2.net.xHostSession("127.0.0.1", 0, "Anna"), 0);
-    TcpSocket first = TcpSocket::connect("127.0.0.1", host2.net.xListenPort(), 2000, nullptr);
-    ASSERT_TRUE(pumpUntil({&host2.net}, [&] { return first.waitReadable(0); }));
+    ASSERT_EQ(guest2.net.xBeginJoin("127.0.0.1", host2.net.xListenPort(), "Bert"), 0);
+    ASSERT_TRUE(pumpUntil({&host2.net}, [&] {
+        if (guest2.net.xJoining()) guest2.net.xPollJoin();
+        return host2.net.xPlayerCount() == 2;
+    }));
     TcpSocket second = TcpSocket::connect("127.0.0.1", host2.net.xListenPort(), 2000, nullptr);
     ASSERT_TRUE(second.isOpen());
     bool ended = false;
