@@ -544,8 +544,14 @@ void onGameMessage(const gameMsg& msg, int, bool sentHere) {
     // The engineers' result is for the person who gave the order, never for the computer's.
     if ((msg.type == gmBridgeBuild || msg.type == gmBridgeBlow) && sentHere && !model().machine.computerBusy)
         showBridgeResult();
-    refreshOrderButtons();
+    // While the computer plays, the order buttons stay disabled until its turns are over.
+    if (!mapScreenView().display().computerRunning) refreshOrderButtons();
     if (msg.type == gmEndTurn) updateTurnIndicators(0);
+    if (msg.type == gmCombatResult && model().machine.computerBusy) {
+        combatResult r;
+        std::memcpy(&r, msg.payload, sizeof r);
+        showComputerCombat(HexCoord{r.targetX, r.targetY});
+    }
     if (msg.type == gmTurnScreenDone) {
         const GameModel& m = model();
         mapScreenView().display().watchingOpponent =

@@ -7,6 +7,7 @@
 #include "game/model/moveOrders.h"
 #include "game/screens/mapScreen.h"
 #include "game/screens/mapView.h"
+#include "game/screens/markerAnimation.h"
 #include "platform/os/clock.h"
 
 namespace tavik {
@@ -60,6 +61,9 @@ void animateMoveStep(const moveOrder& order, HexCoord from, HexCoord to) {
         return;
     }
     ++gAnimatedSteps;
+    // The selection's marker waits while the stack slides, so it leaves no ring behind.
+    const bool markerWasOn = programMarkerAnimation().on();
+    if (markerWasOn) setMarkerAnimation(false);
     const HexCoord origin = originKeepingInView(view, to.col, to.row);
     if (origin.col != view.originCol() || origin.row != view.originRow()) scrollMapViewTo(origin.col, origin.row);
     // The hex left shows what stays there, the hex entered what stood there before.
@@ -75,6 +79,24 @@ void animateMoveStep(const moveOrder& order, HexCoord from, HexCoord to) {
     view.clearSlidingUnits();
     view.redraw(m, false);
     showMapViewNow();
+    if (markerWasOn) setMarkerAnimation(true);
+}
+
+void showComputerCombat(HexCoord target) {
+    GameModel& m = gameSession().model();
+    if (closing() || !mapScreenIsTop() || !onGrid(target.col, target.row)) return;
+    MapView& view = mapScreenView();
+    const HexCoord origin = originKeepingInView(view, target.col, target.row);
+    if (origin.col != view.originCol() || origin.row != view.originRow()) scrollMapViewTo(origin.col, origin.row);
+    view.redraw(m, false);
+    showMapViewNow();
+    const MoveAnimationPace& pace = moveAnimationPace();
+    vorn::os::Clock& clock = vorn::os::currentClock();
+    for (int32_t waited = 0; waited < pace.combatMs && !closing(); waited += pace.frameMs) {
+        pumpWindowMsgs();
+        if (pace.frameMs <= 0) break;
+        clock.sleepMs(static_cast<uint32_t>(pace.frameMs));
+    }
 }
 
 void installMoveAnimation(MoveRules& moves) {

@@ -24,6 +24,8 @@ class MapView;
 struct MoveAnimationPace {
     int32_t framesPerHex = 5;
     int32_t frameMs = 20;
+    // A combat the computer resolved stays in sight this long, its marks on the map.
+    int32_t combatMs = 300;
 };
 MoveAnimationPace& moveAnimationPace();
 
@@ -41,6 +43,9 @@ HexCoord originKeepingInView(const MapView& view, int32_t col, int32_t row);
 void installMoveAnimation(MoveRules& moves);
 // One step of a move, the stack already on `to` (the hook's work; public for tests).
 void animateMoveStep(const moveOrder& order, HexCoord from, HexCoord to);
+// A combat of the computer's turn (its target hex): the view brings the hex in, shows the
+// result's marks and holds a moment, the window kept alive (nothing once the program closes).
+void showComputerCombat(HexCoord target);
 // How many steps were animated since the program started (for tests and the log).
 uint32_t animatedMoveSteps();
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/xErrors.h"
 #include "game/screens/discSearch.h"
+#include "game/screens/mapScreen.h"
 #include "game/screens/musicService.h"
 #include "game/screens/optionsFile.h"
 
@@ -151,5 +152,21 @@ TEST_F(MusicService, TheSavedVolumesReachTheDevices) {
         applyVolumes();
         EXPECT_EQ(xMediaList->xGetAuxVolume(), c.aux) << c.music;
         EXPECT_EQ(xMediaList->soundVolume, c.attenuation) << c.effects;
+    }
+}
+
+// A long stretch of work (the computer's turns of a whole campaign) keeps the window alive
+// through pumpWindowMsgs, which serves the music too: a track that ends starts again.
+TEST_F(MusicService, TheMusicGoesOnThroughLongWorkThatKeepsTheWindowAlive) {
+    playTurnTheme(false);
+    const int32_t item = rememberedCdMusic();
+    ASSERT_TRUE(playing(item));
+    for (int round = 0; round < 3; ++round) {
+        const uint32_t before = audio.currentPlay();
+        audio.finishMusic();
+        tavik::pumpWindowMsgs();
+        EXPECT_TRUE(playing(item)) << round;
+        EXPECT_NE(audio.currentPlay(), before) << "the theme started again, round " << round;
+        EXPECT_TRUE(audio.musicActive(audio.currentPlay())) << round;
     }
 }
