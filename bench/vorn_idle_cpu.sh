@@ -52,9 +52,13 @@ measure() { # name
   awk -v n="$1" -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
     'BEGIN { printf "%-22s %5.2f %% of a core (%d ticks in %.1f s)\n", n, 100 * (b - a) / hz / (t1 - t0), b - a, t1 - t0 }'
 }
-click() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.2; xdotool click --window "$window" 1; sleep "${3:-1}"; }
+# Points are given on the 640 x 480 screen; the window may show it larger.
+width="$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p')"
+scale=$(( width >= 1280 ? width / 640 : 1 ))
+click() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)); sleep 0.2; xdotool click --window "$window" 1; sleep "${3:-1}"; }
 key() { xdotool key --window "$window" "$1"; sleep "${2:-1}"; }
-park() { xdotool mousemove --window "$window" "$1" "$2"; }
+park() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)); }
+echo "window ${width} pixels wide, the screen shown ${scale} times"
 
 sleep 3
 click 320 240 8          # the loading screen ends with a click

@@ -74,8 +74,9 @@ bool computerEscapePressed() {
     }
     const bool pressed = gEscapeSeen || xKeyQueued(kEscape);
     gEscapeSeen = false;
-    // An Escape that comes in while the flush handles the window's messages counts next time.
-    xFlushEvents(&noteDroppedEscape);
+    // An Escape that comes in while the flush handles the window's messages counts next time
+    // (the ring held none when nothing was pressed).
+    xFlushEvents(pressed ? nullptr : &noteDroppedEscape);
     if (pressed) xDebugPrintf(0, "computer opponent: Escape pressed, people take both sides over\n");
     return pressed;
 }

@@ -91,6 +91,13 @@ TEST_F(ComputerTurnView, EscapeIsFoundBehindOtherQueuedEvents) {
         EXPECT_TRUE(xEventRing->xIsEmpty()) << "the clicks made while the computer played are dropped";
         EXPECT_FALSE(computerEscapePressed()) << "one Escape stops once";
     }
+    // An Escape still with the window when the window messages are handled is dropped with the
+    // rest of the input, yet the poll sees it.
+    platform.nullEvents().push(vorn::platform::WindowMessage::keyMessage(vorn::platform::MessageKind::Char, 27));
+    pumpWindowMsgs();
+    EXPECT_EQ(platform.nullEvents().pendingCount(), 0u);
+    EXPECT_TRUE(xEventRing->xIsEmpty());
+    EXPECT_TRUE(computerEscapePressed());
     // Outside a computer turn a dropped Escape is nobody's.
     gameModel().machine.computerBusy = false;
     xPostEvent(xcEvent::make(xk_EVENT_KEY, 27, 0, 0, 0, 0, 0));
