@@ -56,9 +56,9 @@
 #include "game/screens/schedule.h"
 #include "game/screens/startScreen.h"
 #include "game/screens/statusReport.h"
+#include "game/screens/toolbarLamps.h"
 #include "game/screens/turnClock.h"
 #include "game/screens/turnHistory.h"
-#include "game/screens/toolbarLamps.h"
 #include "game/screens/turnScreen.h"
 #include "platform/os/clock.h"
 
