@@ -74,6 +74,8 @@ int loadChosenFile(int16_t startKind, SaveFileInfo& info) {
     case startKindNetwork:
         if (!plainFileName(chosen.chosenFileName)) break;
         result = loadNetworkFile(m, gameFileStore(), chosen.chosenFileName, info);
+        // The network file keeps the message log as an e-mail file does.
+        if (result == saveLoaded && info.log.present) screens::readBackMessageLog(info.log);
         break;
     default: break;
     }
