@@ -7,7 +7,8 @@
 # notice. The first join goes over IPv6 (::1, where the machine has IPv6) while idle
 # connections are open to the host, and a guest stopped during its turn (SIGSTOP) is reported
 # on the host, which goes on once the guest runs again. Then both programs start again and restart the saved network game through the
-# handshake of the load screen, and an orderly quit of the guest is told on the host.
+# handshake of the load screen, with the message log of the file, and an orderly quit of the
+# guest is told on the host.
 #
 #   two_programs.sh <program> [work folder]
 #
@@ -295,6 +296,9 @@ waitLog host "restart: the network game 'Ardtest'"
 waitLog guest "restart: the network game 'Ardtest'"
 waitLog host "doMapScreen: start kind 4"
 waitLog guest "doMapScreen: start kind 4"
+# The network file brought the message log back on both machines.
+waitLog host "the network file carries a message log of 9 lines"
+waitLog guest "the network file carries a message log of 9 lines"
 for who in host guest; do
   [[ "$(log "$who" | grep -c 'restart: the network game')" -eq 1 ]] || fail "$who restarted more than once"
 done
