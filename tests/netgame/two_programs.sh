@@ -6,9 +6,9 @@
 # being seen half written, and a guest that is killed outright ends the host's game with a
 # notice. The first join goes over IPv6 (::1, where the machine has IPv6) while idle
 # connections are open to the host, and a guest stopped during its turn (SIGSTOP) is reported
-# on the host, which goes on once the guest runs again. Then both programs start again and restart the saved network game through the
-# handshake of the load screen, with the message log of the file, and an orderly quit of the
-# guest is told on the host.
+# on the host, which goes on once the guest runs again. Then both programs start again and
+# restart the saved network game through the handshake of the load screen, with the message
+# log of the file, and an orderly quit of the guest is told on the host.
 #
 #   two_programs.sh <program> [work folder]
 #
