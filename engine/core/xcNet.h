@@ -68,6 +68,9 @@ public:
     // address "" listens on every address; port 0 takes a free port (xListenPort).
     int16_t xHostSession(const std::string& address, uint16_t port, const char* playerName);
     uint16_t xListenPort() const { return listener_.localPort(); }
+    // The address families the host's listener takes (what the player may be told to join).
+    bool xListensIPv4() const { return listener_.acceptsIPv4(); }
+    bool xListensIPv6() const { return listener_.acceptsIPv6(); }
     // Connects, waits for the host's greeting and sends sessJoin.
     int16_t xJoinSession(const std::string& address, uint16_t port, const char* playerName, int timeoutMs);
     // The same without ever waiting, for a screen that must stay alive: xBeginJoin resolves

@@ -9,10 +9,40 @@
 #include <vector>
 
 #include "game/model/GameModel.h"
+#include "game/model/fileBytes.h"
 #include "game/model/fixtureModel.h"
 #include "game/model/saveFiles.h"
 
+namespace {
+
+// The same bytes as a network file, which may carry the message log after the game.
+void networkFile(const uint8_t* data, size_t size) {
+    tavik::MemoryFileStore files;
+    if (!files.write(".\\network\\f.net", std::vector<uint8_t>(data, data + size))) return;
+    auto model = std::make_unique<tavik::GameModel>();
+    tavik::buildFixtureModel(*model);
+    auto before = std::make_unique<tavik::GameModel>();
+    std::memcpy(static_cast<void*>(before.get()), static_cast<const void*>(model.get()), sizeof(tavik::GameModel));
+    tavik::SaveFileInfo info;
+    if (tavik::loadNetworkFile(*model, files, "f", info) != tavik::saveLoaded) {
+        if (std::memcmp(before.get(), model.get(), sizeof(tavik::GameModel)) != 0) std::abort();
+        return;
+    }
+    const tavik::saveViewState view{info.header.mapDetail, info.header.viewX, info.header.viewY};
+    const std::string description(info.header.description, strnlen(info.header.description, sizeof(info.header.description)));
+    const std::vector<uint8_t> first = tavik::buildNetworkFile(*model, description, view, &info.log);
+    if (!files.write(".\\network\\g.net", first)) return;
+    auto copy = std::make_unique<tavik::GameModel>();
+    copy->clear();
+    tavik::SaveFileInfo again;
+    if (tavik::loadNetworkFile(*copy, files, "g", again) != tavik::saveLoaded) std::abort();
+    if (tavik::buildNetworkFile(*copy, again.header.description, view, &again.log) != first) std::abort();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    networkFile(data, size);
     auto model = std::make_unique<tavik::GameModel>();
     tavik::buildFixtureModel(*model);
     auto before = std::make_unique<tavik::GameModel>();

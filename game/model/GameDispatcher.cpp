@@ -255,9 +255,17 @@ const char* GameDispatcher::refusal(const gameMsg& msg, int payloadLength) const
         break;
     case gmStartGame:
     case gmEndTurn:
-    case gmNetRestartGo:
     case gmTurnClockStart:
         if (!validPlayer(word0)) return "player number out of range";
+        break;
+    case gmNetRestartGo:
+        if (!validPlayer(word0)) return "player number out of range";
+        // The go follows a yes: on the host its own after the guest's yes, on the guest the
+        // host's after this machine answered yes.
+        if (network && (model_.machine.localPlayer == 0 ? restartStage_ != RestartStage::going
+                                                        : restartStage_ != RestartStage::answeredYes)) {
+            return "restart go without an agreed restart";
+        }
         break;
     case gmMoveOrder:
     case gmMoveUndo:
@@ -294,6 +302,10 @@ const char* GameDispatcher::refusal(const gameMsg& msg, int payloadLength) const
         break;
     case gmNetRestartAnswer:
         if (word0 != 0 && word0 != 1) return "answer out of range";
+        // An answer counts only on the host that asked, once.
+        if (network && model_.machine.localPlayer == 0 && restartStage_ != RestartStage::asked) {
+            return "restart answer to no question";
+        }
         break;
     case gmTimeLimit:
         if (word0 < 0 || word0 > 15) return "time limit out of range";
@@ -497,20 +509,34 @@ void GameDispatcher::onRestartMsg(const gameMsg& msg) {
             ++n;
         }
         m.restartName[n] = '\0';
-        if (m.localPlayer == 0) break;
+        if (m.localPlayer == 0) {
+            // The host's own question: the guest's answer is awaited now (a new question
+            // replaces one still open).
+            restartStage_ = RestartStage::asked;
+            break;
+        }
         m.restartFileExists = hooks_.networkFileExists ? hooks_.networkFileExists(m.restartName) : false;
+        restartStage_ = m.restartFileExists ? RestartStage::answeredYes : RestartStage::none;
+        if (!m.restartFileExists) m.restartName[0] = '\0';
         postWord(gmNetRestartAnswer, m.restartFileExists ? 1 : 0);
         break;
     }
     case gmNetRestartAnswer:
         if (m.localPlayer != 0) break;
         if (payloadWord(msg, 0) == 1) {
+            restartStage_ = RestartStage::going;
             postWord(gmNetRestartGo, m.localPlayer);
-        } else if (hooks_.messageBox) {
-            hooks_.messageBox("File Error", "Player 2 does not", "appear to have that file.", "Cannot restart net game.");
+        } else {
+            // Refused: nothing is left that a later message could load.
+            restartStage_ = RestartStage::none;
+            m.restartName[0] = '\0';
+            if (hooks_.messageBox) {
+                hooks_.messageBox("File Error", "Player 2 does not", "appear to have that file.", "Cannot restart net game.");
+            }
         }
         break;
     case gmNetRestartGo:
+        restartStage_ = RestartStage::none;
         if (hooks_.restartNetworkGame) hooks_.restartNetworkGame(m.restartName);
         break;
     default:

@@ -156,6 +156,10 @@ private:
 
     void onLoadMsg(const gameMsg& msg);
     void onRestartMsg(const gameMsg& msg);
+    // Where this machine is in the network restart handshake: an answer is taken only to a
+    // question this machine asked, and the go only after a yes, each once.
+    enum class RestartStage : uint8_t { none, asked, answeredYes, going };
+    RestartStage restartStage_ = RestartStage::none;
 
     GameModel& model_;
     GameMsgPort* port_ = nullptr;

@@ -1,5 +1,7 @@
 #include "game/model/chatLog.h"
 
+#include "platform/api/text1252.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,22 @@ chatLogRecord& ChatLog::create() {
         std::memset(record_.get(), 0, sizeof(chatLogRecord));
     }
     return *record_;
+}
+
+bool ChatLog::printable(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F) return true;
+    if (u >= 0xA0) return true;
+    // 0x80-0x9F: the code page's quotes, dashes and letters, not its five undefined codes.
+    return u >= 0x80 && vorn::platform::detail::kHigh1252[u - 0x80] != 0;
+}
+
+std::string ChatLog::keepPrintable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (printable(c)) out += c;
+    return out;
 }
 
 void ChatLog::clear() {
@@ -31,7 +49,8 @@ int ChatLog::append(int code, const std::string& text) {
     const int index = r.linesUsed;
     r.codes[index] = static_cast<int16_t>(code);
     std::memset(r.lines[index], 0, chatLogTextSize);
-    std::memcpy(r.lines[index], text.data(), std::min<size_t>(text.size(), chatLogTextSize - 1));
+    const std::string shown = keepPrintable(text);
+    std::memcpy(r.lines[index], shown.data(), std::min<size_t>(shown.size(), chatLogTextSize - 1));
     ++r.linesUsed;
     newMessage_ = true;
     return index;
@@ -44,7 +63,8 @@ int ChatLog::onChatLine(const gameMsg& msg, int turn) {
     for (int i = 0; i < chatTextSize; ++i) {
         const uint8_t c = msg.payload[i];
         if (c < 32 || c == 127) break;
-        text += static_cast<char>(c);
+        // Only what the code page prints: the line is shown, logged and written to files.
+        if (printable(static_cast<char>(c))) text += static_cast<char>(c);
     }
     char line[chatLogTextSize];
     std::snprintf(line, sizeof line, "[ Turn %2d ] %s", turn, text.c_str());
@@ -53,7 +73,8 @@ int ChatLog::onChatLine(const gameMsg& msg, int turn) {
 
 void ChatLog::buildChatPayload(const std::string& text, int force, uint8_t (&payload)[chatLineSize]) {
     std::memset(payload, 0, sizeof payload);
-    std::memcpy(payload, text.data(), std::min<size_t>(text.size(), chatTextSize));
+    const std::string shown = keepPrintable(text);
+    std::memcpy(payload, shown.data(), std::min<size_t>(shown.size(), chatTextSize));
     payload[chatTextSize] = static_cast<uint8_t>(force);
 }
 
@@ -87,6 +108,12 @@ ChatLog::ReadResult ChatLog::readFromFile(const emailLog& log) {
     if (!sound(log)) return ReadResult::refused;
     chatLogRecord& r = create();
     std::memcpy(&r, log.bytes, sizeof r);
+    // A file is outside input like a peer: its lines keep only what the code page prints.
+    for (auto& line : r.lines) {
+        const std::string shown = keepPrintable(std::string(line, strnlen(line, chatLogTextSize)));
+        std::memset(line, 0, chatLogTextSize);
+        std::memcpy(line, shown.data(), shown.size());
+    }
     if (r.sentCount != r.readMark) newMessage_ = true;
     r.readMark = r.sentCount;
     return ReadResult::taken;

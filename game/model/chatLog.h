@@ -46,6 +46,13 @@ public:
     // The payload of message 26 for `text` (cut to 79 characters) from `force`.
     static void buildChatPayload(const std::string& text, int force, uint8_t (&payload)[chatLineSize]);
 
+    // Whether the code page prints the character: printable ASCII and the defined high codes;
+    // control characters and the five undefined codes of 0x80-0x9F are not.
+    static bool printable(char c);
+    // Only the printable characters of `text`: every line is kept so before it is stored,
+    // shown or logged, whether it came from the peer, a file or this player.
+    static std::string keepPrintable(const std::string& text);
+
     // A line was sent from this side in e-mail play.
     void countSent();
 

@@ -142,7 +142,7 @@ void GameSession::wireTurnFiles() {
     h.saveNetworkTurnFile = [this](GameModel& model) {
         const saveViewState view = turnFileHooks_.view ? turnFileHooks_.view() : saveViewState{};
         std::string name;
-        const bool written = saveNetworkTurn(model, gameFileStore(), view, &name);
+        const bool written = saveNetworkTurn(model, gameFileStore(), view, &name, &chatLog_);
         if (turnFileHooks_.networkTurnWritten) turnFileHooks_.networkTurnWritten(name, written);
     };
 }

@@ -370,9 +370,16 @@ bool saveEmailTurn(GameModel& model, GameFileStore& files, const std::string& na
     return saveToPath(model, files, ".\\email\\" + name + ".eml", description, view, log);
 }
 
-bool saveNetworkFile(GameModel& model, GameFileStore& files, const std::string& name, const saveViewState& view) {
+bool saveNetworkFile(GameModel& model, GameFileStore& files, const std::string& name, const saveViewState& view,
+                     const emailLog* log) {
     if (!safeName(name)) return false;
-    return saveToPath(model, files, ".\\network\\" + name + ".net", cutAtDot(name), view);
+    return saveNetworkPath(model, files, ".\\network\\" + name + ".net", cutAtDot(name), view, log);
+}
+
+bool saveNetworkPath(GameModel& model, GameFileStore& files, const std::string& path, const std::string& description,
+                     const saveViewState& view, const emailLog* log) {
+    if (beforeSaveHook()) beforeSaveHook()(model);
+    return files.write(path, buildNetworkFile(model, description, view, log));
 }
 
 int loadNamed(GameModel& model, GameFileStore& files, const std::string& name, SaveFileInfo& info) {
@@ -397,9 +404,50 @@ int loadEmailFile(GameModel& model, GameFileStore& files, const std::string& nam
     return loadSaveBytes(model, bytes, info);
 }
 
+std::vector<uint8_t> buildNetworkFile(const GameModel& model, const std::string& description, const saveViewState& view,
+                                      const emailLog* log) {
+    std::vector<uint8_t> bytes = buildSaveFile(model, description, view, log);
+    // An e-mail game keeps its log in its own section already.
+    if (model.state.emailMarker != 0) return bytes;
+    const bool present = log != nullptr && log->present && log->value != -1;
+    const int16_t value = present ? log->value : static_cast<int16_t>(-1);
+    bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+    bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+    if (present) bytes.insert(bytes.end(), log->bytes, log->bytes + msgLogSize);
+    return bytes;
+}
+
 int loadNetworkFile(GameModel& model, GameFileStore& files, const std::string& name, SaveFileInfo& info) {
     if (!safeName(name)) return saveNameRefused;
-    return loadPath(model, files, ".\\network\\" + name + ".net", info);
+    const std::string path = ".\\network\\" + name + ".net";
+    std::vector<uint8_t> bytes;
+    const int result = readWholeFile(files, path, bytes);
+    if (result != saveLoaded) {
+        info.error = path + (result == saveNotFound ? ": file not found" : ": file too large");
+        return result;
+    }
+    // The message log after the history (files written before it was kept have none): a word,
+    // then the log unless the word is -1. Taken off before the game is read, so the game's own
+    // size rule holds; any other length is left for that rule to refuse.
+    emailLog log;
+    const auto wordAt = [&bytes](size_t offset) { return static_cast<int16_t>(bytes[offset] | (bytes[offset + 1] << 8)); };
+    if (bytes.size() >= saveFixedSize + 4 && wordAt(sizeof(saveFileHeader) + offsetof(gameState, emailMarker)) == 0) {
+        const int savedTurn = wordAt(saveFixedSize);
+        if (savedTurn >= 0 && savedTurn <= maxTurns) {
+            const size_t plain = saveFixedSize + 4 + historyTurnBytes * static_cast<size_t>(historyPairs(savedTurn));
+            if (bytes.size() == plain + 2 && wordAt(plain) == -1) {
+                bytes.resize(plain);
+            } else if (bytes.size() == plain + 2 + msgLogSize && wordAt(plain) != -1) {
+                log.present = true;
+                log.value = wordAt(plain);
+                std::memcpy(log.bytes, bytes.data() + plain + 2, msgLogSize);
+                bytes.resize(plain);
+            }
+        }
+    }
+    const int loaded = loadSaveBytes(model, bytes, info);
+    if (loaded == saveLoaded && log.present) info.log = log;
+    return loaded;
 }
 
 int readFileHeader(GameFileStore& files, const std::string& name, int kind, int slot, saveFileHeader* header) {

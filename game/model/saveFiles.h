@@ -96,13 +96,21 @@ bool saveNamed(GameModel& model, GameFileStore& files, const std::string& name, 
 bool saveToSlot(GameModel& model, GameFileStore& files, const std::string& description, int slot, const saveViewState& view);
 bool quickSaveGame(GameModel& model, GameFileStore& files, const saveViewState& view);
 bool saveEmailTurn(GameModel& model, GameFileStore& files, const std::string& name, const saveViewState& view, const emailLog* log);
-bool saveNetworkFile(GameModel& model, GameFileStore& files, const std::string& name, const saveViewState& view);
+// A network file keeps the message log after the game (a word, -1 when there is none, then
+// the log), as an e-mail turn file does in its own section.
+bool saveNetworkFile(GameModel& model, GameFileStore& files, const std::string& name, const saveViewState& view,
+                     const emailLog* log = nullptr);
+bool saveNetworkPath(GameModel& model, GameFileStore& files, const std::string& path, const std::string& description,
+                     const saveViewState& view, const emailLog* log);
+std::vector<uint8_t> buildNetworkFile(const GameModel& model, const std::string& description, const saveViewState& view,
+                                      const emailLog* log);
 
 int loadSlot(GameModel& model, GameFileStore& files, int slot, SaveFileInfo& info);
 int loadNamed(GameModel& model, GameFileStore& files, const std::string& name, SaveFileInfo& info);
 int quickLoadGame(GameModel& model, GameFileStore& files, SaveFileInfo& info);
 // ".\email\<name>.eml", else the first e-mail file whose description is `name` (case ignored).
 int loadEmailFile(GameModel& model, GameFileStore& files, const std::string& name, SaveFileInfo& info);
+// Also takes the message log of the file into info.log (absent in files written without it).
 int loadNetworkFile(GameModel& model, GameFileStore& files, const std::string& name, SaveFileInfo& info);
 
 // The first 88 bytes only: kind 2 slot n, kind 3 the e-mail file by name or description,

@@ -83,11 +83,14 @@ bool finishEmailTurn(GameModel& model, GameFileStore& files, const ChatLog& log,
     return true;
 }
 
-bool saveNetworkTurn(GameModel& model, GameFileStore& files, const saveViewState& view, std::string* fileName) {
+bool saveNetworkTurn(GameModel& model, GameFileStore& files, const saveViewState& view, std::string* fileName,
+                     const ChatLog* log) {
     const auto name = checkedGameFileName(model.state, true);
     if (fileName != nullptr) *fileName = name ? *name + ".net" : std::string();
     if (!name) return false;
-    return saveToPath(model, files, ".\\network\\" + *name + ".net", networkTurnDescription(model.state), view);
+    const emailLog part = log != nullptr ? log->toFile() : emailLog{};
+    return saveNetworkPath(model, files, ".\\network\\" + *name + ".net", networkTurnDescription(model.state), view,
+                           &part);
 }
 
 } // namespace tavik

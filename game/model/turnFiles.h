@@ -47,7 +47,9 @@ struct TurnFileHooks {
 // the file was written completely; `fileName` gets the file's name.
 bool finishEmailTurn(GameModel& model, GameFileStore& files, const ChatLog& log, const saveViewState& view,
                      std::string* fileName);
-// The network turn: .\network\<name>.net replaced whole.
-bool saveNetworkTurn(GameModel& model, GameFileStore& files, const saveViewState& view, std::string* fileName);
+// The network turn: .\network\<name>.net replaced whole, with the message log after the
+// game (`log` may be null: none).
+bool saveNetworkTurn(GameModel& model, GameFileStore& files, const saveViewState& view, std::string* fileName,
+                     const ChatLog* log = nullptr);
 
 } // namespace tavik

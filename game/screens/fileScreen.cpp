@@ -324,8 +324,8 @@ int16_t fileScreenEvent(const xcEvent* event) {
         if (event->flags < 0 || static_cast<size_t>(event->flags) >= gFiles.rows.size()) break;
         const FileRow& row = gFiles.rows[static_cast<size_t>(event->flags)];
         char text[80];
-        if (gFiles.folderKind == folderNetwork) std::snprintf(text, sizeof text, "to be done");
-        else std::snprintf(text, sizeof text, "%.64s", row.fileName.c_str());
+        // Every folder's rows, the network games' too: the file the row stands for.
+        std::snprintf(text, sizeof text, "%.64s", row.fileName.c_str());
         showInfoText("File Name", text, event->x, event->y);
         break;
     }

@@ -75,6 +75,11 @@ int loadChosenFile(int16_t startKind, SaveFileInfo& info) {
     case startKindNetwork:
         if (!plainFileName(chosen.chosenFileName)) break;
         result = loadNetworkFile(m, gameFileStore(), chosen.chosenFileName, info);
+        // The network file keeps the message log as an e-mail file does.
+        if (result == saveLoaded && info.log.present) {
+            xDebugPrintf(0, "load: the network file carries a message log of %d lines\n", static_cast<int>(info.log.value));
+            screens::readBackMessageLog(info.log);
+        }
         break;
     default: break;
     }

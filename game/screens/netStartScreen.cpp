@@ -54,12 +54,32 @@ bool enabled(int32_t id) {
     return control != nullptr && control->xGetState() != kStateDisabled;
 }
 
+bool fitsLine(const std::string& text, int32_t room) {
+    if (text.size() > static_cast<size_t>(kNetStatusChars)) return false;
+    // Without the screen's fonts (before it opens) the character count is all there is.
+    const int32_t width = isTop() ? xTextWidth(text.c_str(), ids::fontSmall) : 0;
+    return width <= room;
+}
+
 void showStatus(const std::string& text) {
     gState.status = text;
-    // A label holds 63 characters: a long reason is cut rather than lost off the screen.
     if (!isTop()) return;
-    xLabelSetText(statusLabel, text.substr(0, 63).c_str());
+    xLabelSetText(statusLabel, text.c_str());
     xScreenStack->xDrawDirty();
+}
+
+// `prefix` and a failure's reason, whole on the status line: the layer's reason when it
+// fits, else its last part (the system's own words, "Connection refused"), else a pointer to
+// the debug log, where the layer wrote the whole reason.
+std::string withReason(const std::string& prefix, const std::string& reason) {
+    std::string text = prefix + reason;
+    if (fitsLine(text, kNetStatusWidth)) return text;
+    const size_t colon = reason.rfind(": ");
+    if (colon != std::string::npos) {
+        text = prefix + reason.substr(colon + 2);
+        if (fitsLine(text, kNetStatusWidth)) return text;
+    }
+    return prefix + "see debug.out";
 }
 
 void showLines() {
@@ -105,36 +125,22 @@ std::string playerName() {
     return name.empty() ? std::string("Player") : name;
 }
 
+// The port field as typed: the default when it cannot be read (NET.INI keeps it).
 uint16_t port() {
-    auto* field = isTop() ? dynamic_cast<xcEntryField*>(xScreenStack->xFindElement(portEntry)) : nullptr;
-    if (field == nullptr) return kDefaultGamePort;
-    const int32_t value = field->xNumericValue();
-    return static_cast<uint16_t>(value < 0 ? 0 : value > 65535 ? 65535 : value);
+    uint16_t value = kDefaultGamePort;
+    parseNetPort(entryText(portEntry), true, value);
+    return value;
 }
 
-// "host", "host:port", "[v6]" or "[v6]:port"; a bare IPv6 address has colons of its own.
-void splitAddress(const std::string& typed, std::string& host, uint16_t& portOut) {
-    host = typed;
-    if (!typed.empty() && typed[0] == '[') {
-        const size_t close = typed.find(']');
-        if (close != std::string::npos) {
-            host = typed.substr(1, close - 1);
-            if (close + 1 < typed.size() && typed[close + 1] == ':') portOut = static_cast<uint16_t>(std::atoi(typed.c_str() + close + 2));
-        }
-        return;
-    }
-    const size_t colon = typed.find(':');
-    if (colon != std::string::npos && typed.find(':', colon + 1) == std::string::npos) {
-        host = typed.substr(0, colon);
-        portOut = static_cast<uint16_t>(std::atoi(typed.c_str() + colon + 1));
-    }
-}
+constexpr const char* kPortRange = "The port must be a number from 1 to 65535.";
 
 void showNames(xcNet& net) {
+    // Only addresses the listener takes: an IPv6 address is shown only when it can be joined.
     std::string addresses;
-    for (const std::string& a : vorn::localAddresses()) {
-        if (addresses.size() + a.size() + 2 > 60) break;
-        addresses += (addresses.empty() ? "" : ", ") + a;
+    for (const std::string& a : vorn::localAddresses(net.xListensIPv4(), net.xListensIPv6())) {
+        const std::string longer = addresses + (addresses.empty() ? "" : ", ") + a;
+        if (!fitsLine("This machine: " + longer, kNetAddressWidth)) break;
+        addresses = longer;
     }
     if (addresses.empty()) addresses = "no network address found";
     xLabelPrintf(addressLabel, "This machine: %s", addresses.c_str());
@@ -166,9 +172,15 @@ void playerNotice(intptr_t, int code, const char* name, uint32_t) {
 }
 
 void host(xcNet& net) {
-    const int16_t rc = net.xHostSession("", port(), playerName().c_str());
+    // 0 lets the system choose a free port, which the screen then shows.
+    uint16_t hostPort = 0;
+    if (!parseNetPort(entryText(portEntry), true, hostPort)) {
+        showStatus(kPortRange);
+        return;
+    }
+    const int16_t rc = net.xHostSession("", hostPort, playerName().c_str());
     if (rc != 0) {
-        showStatus("Cannot host: " + net.lastError());
+        showStatus(withReason("Cannot host: ", net.lastError()));
         return;
     }
     gState.lines.clear();
@@ -184,22 +196,35 @@ void host(xcNet& net) {
 
 void join(xcNet& net) {
     std::string address;
-    uint16_t joinPort = port();
-    splitAddress(entryText(addressEntry), address, joinPort);
+    uint16_t joinPort = 0;
+    const std::string typed = entryText(addressEntry);
+    if (typed.empty()) {
+        showStatus("Type the host's address to join.");
+        return;
+    }
+    if (!parseNetPort(entryText(portEntry), false, joinPort)) joinPort = 0;
+    if (!splitNetAddress(typed, address, joinPort)) {
+        showStatus("Write an address with a port as host:port or [IPv6]:port.");
+        return;
+    }
     if (address.empty()) {
         showStatus("Type the host's address to join.");
         return;
     }
+    if (joinPort == 0) {
+        showStatus(kPortRange);
+        return;
+    }
     if (net.xBeginJoin(address, joinPort, playerName().c_str()) != 0) {
-        showStatus("Cannot join: " + net.lastError());
+        showStatus(withReason("Cannot join: ", net.lastError()));
         return;
     }
     gState.ticksConnecting = 0;
     gState.lines.clear();
     showLines();
-    char text[96];
+    char text[128];
     std::snprintf(text, sizeof text, "Connecting to %s port %u...", address.c_str(), static_cast<unsigned>(joinPort));
-    showStatus(text);
+    showStatus(fitsLine(text, kNetStatusWidth) ? std::string(text) : "Connecting...");
     enterPhase(NetStartPhase::Connecting);
 }
 
@@ -227,6 +252,26 @@ void finish(bool network) {
     openLoadingScreen();
 }
 
+// A joined peer that has said nothing for a while is told on the status line, counting up,
+// and the line goes back when it speaks again.
+void showSilence(xcNet& net, const char* who) {
+    const int silentMs = net.xPeerSilentMs();
+    if (silentMs >= net.xSilenceWarnMs()) {
+        const int seconds = silentMs / 1000;
+        if (!gState.silenceShown || seconds != gState.silentSeconds) {
+            if (!gState.silenceShown) gState.statusBeforeSilence = gState.status;
+            gState.silenceShown = true;
+            gState.silentSeconds = seconds;
+            char text[96];
+            std::snprintf(text, sizeof text, "%s has not answered for %d seconds.", who, seconds);
+            showStatus(text);
+        }
+    } else if (gState.silenceShown) {
+        gState.silenceShown = false;
+        showStatus(gState.statusBeforeSilence);
+    }
+}
+
 void tick(xcNet& net) {
     switch (gState.phase) {
     case NetStartPhase::Hosting: {
@@ -239,7 +284,10 @@ void tick(xcNet& net) {
         if (net.xPlayerCount() < gState.playersShown) {
             gState.playersShown = net.xPlayerCount();
             addLine("   The other player has left");
+            if (gState.silenceShown) showStatus("The other player did not answer and was let go.");
+            gState.silenceShown = false;
         }
+        showSilence(net, "The other player");
         return;
     }
     case NetStartPhase::Connecting: {
@@ -265,8 +313,13 @@ void tick(xcNet& net) {
             finish(true);
             return;
         }
-        if (net.isAborted() || net.isLost() || !net.inSession())
-            backToChoice(net, "The host has ended the game: " + net.lastError(), false);
+        if (net.isAborted()) {
+            backToChoice(net, "The host has ended the game.", false);
+        } else if (net.isLost() || !net.inSession()) {
+            backToChoice(net, withReason("Lost the host: ", net.lastError()), false);
+        } else {
+            showSilence(net, "The host");
+        }
         return;
     case NetStartPhase::Choice:
     case NetStartPhase::Finished:
@@ -279,6 +332,50 @@ void netStartRedraw(xcElementList*) {
 }
 
 } // namespace
+
+bool parseNetPort(const std::string& text, bool zeroAllowed, uint16_t& out) {
+    if (text.empty() || text.size() > 5) return false;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > 65535 || (value == 0 && !zeroAllowed)) return false;
+    out = static_cast<uint16_t>(value);
+    return true;
+}
+
+bool splitNetAddress(const std::string& typed, std::string& host, uint16_t& portOut) {
+    host = typed;
+    std::string portText;
+    bool hasPort = false;
+    if (!typed.empty() && typed[0] == '[') {
+        const size_t close = typed.find(']');
+        if (close == std::string::npos) return false;
+        host = typed.substr(1, close - 1);
+        if (close + 1 < typed.size()) {
+            if (typed[close + 1] != ':') return false;
+            portText = typed.substr(close + 2);
+            hasPort = true;
+        }
+    } else {
+        const size_t colon = typed.find(':');
+        // A bare IPv6 address has colons of its own: its port is the port field's.
+        if (colon != std::string::npos && typed.find(':', colon + 1) == std::string::npos) {
+            host = typed.substr(0, colon);
+            portText = typed.substr(colon + 1);
+            hasPort = true;
+        }
+    }
+    if (!hasPort) return true;
+    uint16_t value = 0;
+    if (!parseNetPort(portText, false, value)) {
+        portOut = 0;
+        return true;
+    }
+    portOut = value;
+    return true;
+}
 
 void requestNetStartScreen(bool wanted) { gRequested = wanted; }
 bool netStartScreenRequested() { return gRequested; }

@@ -39,6 +39,20 @@ inline constexpr uint16_t kDefaultGamePort = vorn::kNetDefaultPort;
 // up after this many engine ticks of 100 ms.
 inline constexpr int kConnectTicks = 100;
 
+// The status line is centred on the screen's card and the address line starts at its left:
+// what they show fits this many pixels of the small font, and the labels' 63 characters.
+inline constexpr int32_t kNetStatusWidth = 520;
+inline constexpr int32_t kNetAddressWidth = 520;
+inline constexpr int kNetStatusChars = 63;
+
+// A port as typed: digits only, 1-65535 (0 too when `zeroAllowed`: the host lets the system
+// choose). False, and `out` untouched, for anything else.
+bool parseNetPort(const std::string& text, bool zeroAllowed, uint16_t& out);
+// "host", "host:port", "[v6]" or "[v6]:port" (a bare IPv6 address has colons of its own):
+// the host, and the port when one is written (0 when it is not a port from 1 to 65535).
+// False when the brackets are not closed or something other than ":port" follows them.
+bool splitNetAddress(const std::string& typed, std::string& host, uint16_t& portOut);
+
 enum class NetStartPhase { Choice, Hosting, Connecting, Joined, Finished };
 
 struct NetStartState {
@@ -49,6 +63,9 @@ struct NetStartState {
     int ticksConnecting = 0;
     int playersShown = 0;
     bool network = false;           // how the screen ended: a session of two, or solo
+    bool silenceShown = false;      // the status line tells of a silent peer
+    int silentSeconds = 0;
+    std::string statusBeforeSilence;
 };
 
 // The join callback records this instead of starting a session itself.

@@ -9,6 +9,8 @@
 #include "game/screens/resourceIds.h"
 #include "game/screens/sessionStart.h"
 
+#include <cstdio>
+
 namespace tavik {
 void openStartScreen();
 } // namespace tavik
@@ -41,6 +43,26 @@ void backToStart() {
 
 void quitBoxAnswered(int) { backToStart(); }
 
+// The other player has said nothing for a while (a frozen or cut-off machine): the player is
+// told once, with how long the game still waits; when the other player speaks again nothing
+// more is needed, and when it does not the lost-connection box follows.
+void onPeerSilent(int seconds) {
+    xcNet* net = xNetGlobal();
+    if (net == nullptr || !net->startListReceived()) return;
+    if (seconds <= 0) {
+        xDebugPrintf(0, "the other player answers again\n");
+        return;
+    }
+    xDebugPrintf(0, "the other player has not answered for %d seconds\n", seconds);
+    if (!gameScreensOpen()) return;
+    ++gNotices.silenceShown;
+    char line3[40];
+    char line4[40];
+    std::snprintf(line3, sizeof line3, "answered for %d seconds.", seconds);
+    std::snprintf(line4, sizeof line4, "The game ends after %d.", net->xSilenceLostMs() / 1000);
+    showMsgBox(0, 1, "Network", "The other player has not", line3, line4, nullptr);
+}
+
 } // namespace
 
 NetworkNoticeState& networkNoticeState() { return gNotices; }
@@ -59,6 +81,10 @@ void installNetworkNotices(GameDispatcher& dispatcher) {
 }
 
 void onSessionNotice(const gameMsg& msg) {
+    if (msg.type == sessPeerSilent) {
+        onPeerSilent(payloadWord(msg, 0));
+        return;
+    }
     if (msg.type != sessLost && msg.type != sessPlayerLeft) return;
     xcNet* net = xNetGlobal();
     // The network start screen watches its own session until the game starts.

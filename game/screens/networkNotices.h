@@ -12,13 +12,15 @@ namespace tavik::screens {
 // Puts the handler of message 37 on the dispatcher.
 void installNetworkNotices(GameDispatcher& dispatcher);
 
-// The session layer's notices (negative record types) as they arrive: lost and player left.
+// The session layer's notices (negative record types) as they arrive: lost, player left, and
+// the other player silent for a while (a box tells the player how long the game still waits).
 void onSessionNotice(const gameMsg& msg);
 
 // Tests: what the last notice did.
 struct NetworkNoticeState {
     bool otherPlayerQuit = false;
     int gameOverShown = 0;
+    int silenceShown = 0; // boxes telling of a silent other player
 };
 NetworkNoticeState& networkNoticeState();
 

@@ -354,6 +354,50 @@ TEST_F(TwoMachines, RestartWhenTheGuestLacksTheFile) {
     EXPECT_TRUE(restarted[1].empty());
 }
 
+// Restart answers and goes that answer no question of this machine are refused: a guest's
+// stray yes reloads nothing, a stream of noes opens no boxes, a go comes only after a yes,
+// and a refused restart leaves no name behind for a later message to load.
+TEST_F(TwoMachines, RestartMessagesNobodyAskedForAreRefused) {
+    const Msg yes = words(gmNetRestartAnswer, 1, {1});
+    const Msg no = words(gmNetRestartAnswer, 1, {0});
+    const Msg go = words(gmNetRestartGo, 0, {0});
+    const uint32_t refusedBefore = dispatchers[0]->refusedCount();
+    bus->machine(1).post(gmNetRestartAnswer, yes.msg.payload, yes.length);
+    for (int i = 0; i < 5; ++i) bus->machine(1).post(gmNetRestartAnswer, no.msg.payload, no.length);
+    bus->deliverAll();
+    EXPECT_EQ(dispatchers[0]->refusedCount(), refusedBefore + 6);
+    EXPECT_TRUE(boxes[0].empty());
+    EXPECT_TRUE(restarted[0].empty());
+    EXPECT_TRUE(restarted[1].empty());
+    // A go the guest never agreed to.
+    bus->machine(0).post(gmNetRestartGo, go.msg.payload, go.length);
+    bus->deliverAll();
+    EXPECT_TRUE(restarted[1].empty());
+
+    // A refused restart: the name is gone on both, and a late yes loads nothing.
+    fileOnGuest = false;
+    const Msg name = text(gmNetRestart, 0, "bulge", netGameNameFieldSize);
+    dispatchers[0]->post(gmNetRestart, name.msg.payload, name.length);
+    bus->deliverAll();
+    EXPECT_EQ(boxes[0].size(), 1u);
+    EXPECT_STREQ(models[0]->machine.restartName, "");
+    EXPECT_STREQ(models[1]->machine.restartName, "");
+    bus->machine(1).post(gmNetRestartAnswer, yes.msg.payload, yes.length);
+    bus->deliverAll();
+    EXPECT_TRUE(restarted[0].empty());
+    EXPECT_EQ(boxes[0].size(), 1u);
+
+    // An agreed restart happens once; a repeated yes afterwards is refused.
+    fileOnGuest = true;
+    dispatchers[0]->post(gmNetRestart, name.msg.payload, name.length);
+    bus->deliverAll();
+    bus->machine(1).post(gmNetRestartAnswer, yes.msg.payload, yes.length);
+    bus->machine(0).post(gmNetRestartGo, go.msg.payload, go.length);
+    bus->deliverAll();
+    EXPECT_EQ(restarted[0].size(), 1u);
+    EXPECT_EQ(restarted[1].size(), 1u);
+}
+
 TEST_F(TwoMachines, LoadHandshakeEndsWhenBothHaveLoaded) {
     // The guest finishes its own load while the host waits.
     int pauses = 0;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "game/model/GameDispatcher.h"
+#include "game/model/chatLog.h"
+#include "game/model/turnFiles.h"
 #include "game/model/saveFiles.h"
 #include "game/model/scenarioFiles.h"
 #include "tests/model/scenario_fixture.h"
@@ -188,6 +190,49 @@ TEST(SaveFile, NetworkFileOfTheGuestSwapsControllersOnTheHost) {
     ASSERT_EQ(loadNetworkFile(*guestSide, files, "game", info), saveLoaded);
     EXPECT_FALSE(info.controllersSwapped);
     EXPECT_EQ(loadNetworkFile(*host, files, "../game", info), saveNameRefused);
+}
+
+// A network game resumed from its file finds its message log again, as an e-mail game does;
+// files written before the log was kept still load, and a log cut short is refused whole.
+TEST(SaveFile, NetworkFileKeepsTheMessageLog) {
+    auto m = fixtureAtTurn(3);
+    m->machine.networkGame = true;
+    ASSERT_TRUE(setGameFileName(m->state, "Ardtest", true));
+    ChatLog chat;
+    chat.append(forceAxis, "[ Turn  3 ] hold the bridge");
+    chat.append(forceUS, "[ Turn  3 ] too late");
+    MemoryFileStore files;
+    ASSERT_TRUE(saveNetworkTurn(*m, files, view, nullptr, &chat));
+    const auto name = checkedGameFileName(m->state, true);
+    ASSERT_TRUE(name.has_value());
+    const emailLog part = chat.toFile();
+    ASSERT_TRUE(saveNetworkFile(*m, files, "withlog", view, &part));
+    ASSERT_TRUE(saveNetworkFile(*m, files, "nolog", view));
+    ASSERT_TRUE(files.write(".\\network\\older.net", buildSaveFile(*m, "older", view, nullptr)));
+    struct Case {
+        std::string file;
+        bool hasLog;
+    };
+    for (const Case& c : {Case{*name, true}, Case{"withlog", true}, Case{"nolog", false}, Case{"older", false}}) {
+        SCOPED_TRACE(c.file);
+        auto loaded = fixtureAtTurn(1);
+        SaveFileInfo info;
+        ASSERT_EQ(loadNetworkFile(*loaded, files, c.file, info), saveLoaded) << info.error;
+        EXPECT_EQ(loaded->state.turn, 3);
+        ASSERT_EQ(info.log.present, c.hasLog);
+        if (!c.hasLog) continue;
+        ChatLog back;
+        ASSERT_EQ(back.readFromFile(info.log), ChatLog::ReadResult::taken);
+        EXPECT_EQ(back.record()->linesUsed, 2);
+        EXPECT_STREQ(back.record()->lines[1], "[ Turn  3 ] too late");
+    }
+    std::vector<uint8_t> cut = buildNetworkFile(*m, "cut", view, &part);
+    cut.resize(cut.size() - 100);
+    ASSERT_TRUE(files.write(".\\network\\cut.net", cut));
+    auto target = fixtureAtTurn(5);
+    SaveFileInfo info;
+    EXPECT_EQ(loadNetworkFile(*target, files, "cut", info), saveMalformed);
+    EXPECT_EQ(target->state.turn, 5);
 }
 
 TEST(SaveFile, DamagedFilesAreRefusedAndChangeNothing) {

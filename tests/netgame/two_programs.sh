@@ -4,8 +4,11 @@
 # its log), the guest joins by address and port, the host starts; a force turn is played and
 # passed, chat lines cross both ways, the network file follows each force turn without ever
 # being seen half written, and a guest that is killed outright ends the host's game with a
-# notice. Then both programs start again and restart the saved network game through the
-# handshake of the load screen, and an orderly quit of the guest is told on the host.
+# notice. The first join goes over IPv6 (::1, where the machine has IPv6) while idle
+# connections are open to the host, and a guest stopped during its turn (SIGSTOP) is reported
+# on the host, which goes on once the guest runs again. Then both programs start again and
+# restart the saved network game through the handshake of the load screen, with the message
+# log of the file, and an orderly quit of the guest is told on the host.
 #
 #   two_programs.sh <program> [work folder]
 #
@@ -21,6 +24,9 @@ if [[ -z "$work" ]]; then
   own_work="$work"
 fi
 limit=90 # seconds for any one step
+# A peer silent for a quarter of this is reported, for all of it lost: short enough for the
+# frozen guest below, long enough that a loaded machine never trips it.
+silence_ms=20000
 
 for tool in xdotool Xvfb; do
   command -v "$tool" >/dev/null || { echo "two_programs: $tool is not installed" >&2; exit 77; }
@@ -84,7 +90,7 @@ startOnce() { # who
   # that the leak checker reports under the program's name (the suppressions cannot name it);
   # the session layer's leaks are checked by its own tests.
   (cd "$dir" && exec env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" DISPLAY="${display[$who]}" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy TAVIK_WINDOWED=1 \
-    TAVIK_NO_INTRO=1 HOME="$dir" TAVIK_USER_DIR="$dir/user" TAVIK_CONFIG_DIR="$dir/config" \
+    VORN_NET_SILENCE_MS="$silence_ms" TAVIK_NO_INTRO=1 HOME="$dir" TAVIK_USER_DIR="$dir/user" TAVIK_CONFIG_DIR="$dir/config" \
     "$program" >"$dir/stdout.txt" 2>"$dir/stderr.txt") &
   pid[$who]=$!
   pids+=("$!")
@@ -165,10 +171,12 @@ watchFile() { # who wanted
 }
 
 # Both programs up (each starts a new debug log), the host listening on a free port, the guest
-# joined by address and port, the host's Start taking both to their start screens.
-connect() {
+# joined by address and port, the host's Start taking both to their start screens. With
+# "idle", connections that never say a word are open to the host while the guest joins.
+connect() { # guest's address, [idle]
+  local address="$1" idle="${2:-}" idleFds=() fd
   printf 'NET\r\nTest\r\nHanna\r\n\r\n0\r\n' >"$work/host/config/NET.INI"
-  printf 'NET\r\nTest\r\nGuido\r\n127.0.0.1\r\n0\r\n' >"$work/guest/config/NET.INI"
+  printf 'NET\r\nTest\r\nGuido\r\n%s\r\n0\r\n' "$address" >"$work/guest/config/NET.INI"
   start host
   start guest
   waitLog host "VornMain: nearly finished"
@@ -177,6 +185,13 @@ connect() {
   local port
   port=$(log host | grep -o 'hosting on port [0-9]*' | grep -o '[0-9]*$')
   [[ "$port" -gt 0 ]] || fail "no port was shown"
+  if [[ -n "$idle" ]]; then
+    # More than the host keeps waiting; each is greeted and then says nothing at all.
+    for _ in 1 2 3 4 5 6; do
+      exec {fd}<>"/dev/tcp/127.0.0.1/$port" || fail "no idle connection to the host"
+      idleFds+=("$fd")
+    done
+  fi
   waitLog guest "VornMain: nearly finished"
   click guest 219 125 # the port entry
   keys guest End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
@@ -184,6 +199,7 @@ connect() {
   click guest 514 190 # Join
   waitLog guest "netStart: joined"
   waitLog host "Guido has joined"
+  for fd in "${idleFds[@]}"; do exec {fd}>&-; done
   click host 514 452 # Start
   waitLog host "version of player 1"
   waitLog guest "openStartScreen"
@@ -192,7 +208,13 @@ connect() {
 
 # ---- A new game --------------------------------------------------------------------------
 mkdir -p "$work/host/config" "$work/guest/config"
-connect
+# The first join over IPv6 where the machine has it.
+if python3 -c "import socket; s=socket.socket(socket.AF_INET6); s.bind(('::1',0))" 2>/dev/null; then
+  connect "::1" idle
+else
+  echo "two_programs: no IPv6 on this machine: the join over ::1 is left out, 127.0.0.1 instead" >&2
+  connect "127.0.0.1" idle
+fi
 click host 228 53  # the first scenario
 click host 439 452 # Start
 waitLog host "the game's name is asked for"
@@ -203,6 +225,16 @@ waitLog guest "doMapScreen: start kind 0"
 grep -q "new game named 'Ardtest'" "$work/guest/user/debug.out" || fail "the guest did not take the game's name"
 watchFile host Ardtest_axis_turn01
 watchFile guest Ardtest_axis_turn01
+
+# The guest freezes during its turn (SIGSTOP stops every thread it has): the host tells its
+# player; the guest runs again before the limit and the game goes on.
+kill -STOP "${pid[guest]}"
+waitLog host "message box: Network / The other player has not / answered for"
+[[ -n "${TAVIK_NETGAME_SILENCE_SHOT:-}" ]] && DISPLAY="${display[host]}" import -window root "$TAVIK_NETGAME_SILENCE_SHOT"
+kill -CONT "${pid[guest]}"
+waitLog host "the other player answers again"
+click host 390 292 # OK
+grep -q "The connection to the" "$work/host/user/debug.out" && fail "the host gave up a guest that came back"
 
 # The Axis (the guest) plays its force turn: it passes.
 keys guest space
@@ -249,7 +281,7 @@ keys host ctrl+q
 waitExit host
 
 # ---- The restart of the saved network game -------------------------------------------------
-connect
+connect "127.0.0.1"
 click host 439 407 # Load Network
 waitLog host "file screen to load, start kind 4"
 click host 186 166 # its one row
@@ -264,6 +296,9 @@ waitLog host "restart: the network game 'Ardtest'"
 waitLog guest "restart: the network game 'Ardtest'"
 waitLog host "doMapScreen: start kind 4"
 waitLog guest "doMapScreen: start kind 4"
+# The network file brought the message log back on both machines.
+waitLog host "the network file carries a message log of 9 lines"
+waitLog guest "the network file carries a message log of 9 lines"
 for who in host guest; do
   [[ "$(log "$who" | grep -c 'restart: the network game')" -eq 1 ]] || fail "$who restarted more than once"
 done

@@ -496,6 +496,12 @@ TEST_F(FileScreen, InANetworkGameTheLoadButtonAsksTheOtherMachineFirst) {
     gameModel().machine.localPlayer = 0;
     openFileScreen(false, false, folderNetwork);
     ASSERT_EQ(fileScreenState().rows.size(), 1u);
+    // A right click on the row tells its file, as in every other folder.
+    send(xk_EVENT_LIST_RCLICK, fileControl::list, 0);
+    ASSERT_EQ(xScreenStack->xCurrentScreenId(), streamOfPopup(popupInfoBox));
+    EXPECT_EQ(boxLine(screens::kInfoBoxTitle), "File Name");
+    EXPECT_EQ(boxLine(screens::kInfoBoxText), "ardennes.net");
+    xScreenStack->xClosePopup();
     chooseRow(0);
     click(fileControl::load);
     // Message 31 went out (and came back here): the host keeps the name and waits for the answer.

@@ -58,6 +58,10 @@ TEST(ChatLog, APeersTextIsTakenToItsEndOrSeventyNineCharacters) {
         {full, forceUS, "[ Turn  3 ] " + full},
         {"two\nlines", forceBritish, "[ Turn  3 ] two"},
         {"from nobody", forceNone, ""},
+        // Only what the code page prints: format marks stay as text, the undefined high
+        // codes go, an escape ends the line, the defined high letters and signs stay.
+        {"%s%n\x81\x8d\x8f\x90\x9d caf\xe9 \x80 \x93ok\x94", forceAxis, "[ Turn  3 ] %s%n caf\xe9 \x80 \x93ok\x94"},
+        {"go\x1b[2J\x07rest", forceUS, "[ Turn  3 ] go"},
     };
     for (const Case& c : cases) {
         ChatLog log;
@@ -133,6 +137,28 @@ TEST(ChatLog, ALoadedLogIsTakenOnlyWhenSound) {
             EXPECT_FALSE(receiver.newMessage()) << c.what;
         }
     }
+}
+
+// A sound log read from a file (a peer's e-mail or network turn) may still hold bytes that
+// are not text: each line keeps only what prints, and what this player types is kept so too.
+TEST(ChatLog, EveryLineKeepsOnlyPrintableCharacters) {
+    ChatLog sender;
+    sender.append(forceAxis, "[ Turn  1 ] ok");
+    emailLog part = sender.toFile();
+    chatLogRecord r;
+    std::memcpy(&r, part.bytes, sizeof r);
+    std::strcpy(r.lines[0], "a\x07" "b\x1b[2J\x81\x7f" "c\xe9\x80");
+    std::memcpy(part.bytes, &r, sizeof r);
+    ChatLog receiver;
+    ASSERT_EQ(receiver.readFromFile(part), ChatLog::ReadResult::taken);
+    EXPECT_STREQ(receiver.record()->lines[0], "ab[2Jc\xe9\x80");
+
+    ChatLog typed;
+    typed.append(forceUS, "tab\there\r\n");
+    EXPECT_STREQ(typed.record()->lines[0], "tabhere");
+    uint8_t payload[chatLineSize];
+    ChatLog::buildChatPayload("x\x1by\x9dz", forceUS, payload);
+    EXPECT_STREQ(reinterpret_cast<const char*>(payload), "xyz");
 }
 
 TEST(ChatLog, AFileWithNothingNewLeavesTheFlagOff) {
@@ -234,13 +260,18 @@ TEST(NetworkPlay, ChatCrossesBothWaysAndTheFileFollowsEveryForceTurn) {
         EXPECT_EQ(reports[p].back(), "Ardennes.net written");
     }
     // The file is the game as it stands, named for the side and turn to move.
-    std::vector<uint8_t> bytes;
-    ASSERT_EQ(disc.read(".\\network\\Ardennes.net", maxSaveFileSize, bytes), GameFileStore::ReadResult::ok);
     auto restored = std::make_unique<GameModel>();
     SaveFileInfo info;
-    ASSERT_EQ(loadSaveBytes(*restored, bytes, info), saveLoaded) << info.error;
+    ASSERT_EQ(loadNetworkFile(*restored, disc, "Ardennes", info), saveLoaded) << info.error;
     EXPECT_EQ(std::string(info.header.description), networkTurnDescription(models[0]->state));
     EXPECT_EQ(restored->state.turn, models[0]->state.turn);
+    // It keeps the message log, as an e-mail turn file does: a resumed game finds its lines.
+    ASSERT_TRUE(info.log.present);
+    ChatLog resumed;
+    ASSERT_EQ(resumed.readFromFile(info.log), ChatLog::ReadResult::taken);
+    ASSERT_NE(machines[0]->session().chatLog().record(), nullptr);
+    EXPECT_EQ(resumed.record()->linesUsed, machines[0]->session().chatLog().record()->linesUsed);
+    EXPECT_GT(resumed.record()->linesUsed, 0);
     setGameFileStore(nullptr);
 }
 

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace screentest {
 namespace {
@@ -200,6 +201,147 @@ TEST_F(NetStartScreen, AHostThatNeverAnswersTheLoadHandshakeEndsInTheWarningAndT
     EXPECT_NE(std::string(chat.record()->lines[0]).find("] still there?"), std::string::npos) << chat.record()->lines[0];
 }
 
+TEST(NetStartPort, TypedPortsAreTakenOnlyFromOneTo65535) {
+    using tavik::screens::parseNetPort;
+    using tavik::screens::splitNetAddress;
+    struct PortCase {
+        const char* text;
+        bool zeroAllowed;
+        int port; // -1: refused
+    };
+    for (const PortCase& c : {PortCase{"4464", false, 4464}, PortCase{"1", false, 1}, PortCase{"65535", false, 65535},
+                              PortCase{"0", true, 0}, PortCase{"0", false, -1}, PortCase{"65536", false, -1},
+                              PortCase{"70000", true, -1}, PortCase{"-1", true, -1}, PortCase{"", true, -1},
+                              PortCase{"12a", false, -1}, PortCase{"99999999", false, -1}, PortCase{" 80", false, -1}}) {
+        uint16_t out = 7;
+        const bool ok = parseNetPort(c.text, c.zeroAllowed, out);
+        EXPECT_EQ(ok, c.port >= 0) << c.text;
+        EXPECT_EQ(out, c.port >= 0 ? c.port : 7) << c.text;
+    }
+    struct AddressCase {
+        const char* typed;
+        bool sound;
+        const char* host;
+        int port; // what the port becomes when the field said 4464; 0: written but out of range
+    };
+    for (const AddressCase& c :
+         {AddressCase{"example.org", true, "example.org", 4464}, AddressCase{"example.org:5000", true, "example.org", 5000},
+          AddressCase{"host:70000", true, "host", 0}, AddressCase{"host:-1", true, "host", 0},
+          AddressCase{"host:", true, "host", 0}, AddressCase{"::1", true, "::1", 4464},
+          AddressCase{"fd00::2", true, "fd00::2", 4464}, AddressCase{"[::1]", true, "::1", 4464},
+          AddressCase{"[::1]:6000", true, "::1", 6000}, AddressCase{"[::1]:65536", true, "::1", 0},
+          AddressCase{"[::1]:0", true, "::1", 0}, AddressCase{"[::1", false, "", 0}, AddressCase{"[::1]x", false, "", 0}}) {
+        std::string host;
+        uint16_t port = 4464;
+        const bool ok = splitNetAddress(c.typed, host, port);
+        EXPECT_EQ(ok, c.sound) << c.typed;
+        if (!ok) continue;
+        EXPECT_EQ(host, c.host) << c.typed;
+        EXPECT_EQ(port, c.port) << c.typed;
+    }
+}
+
+// A port outside 1-65535, in the address or in the port field, is refused with a message and
+// nothing is tried; every message the screen shows fits its line whole.
+TEST_F(NetStartScreen, APortOutsideTheRangeIsRefusedAndEveryMessageFitsItsLine) {
+    auto fits = [&](const std::string& text) {
+        return text.size() <= static_cast<size_t>(tavik::screens::kNetStatusChars) &&
+               xTextWidth(text.c_str(), fontSmall) <= tavik::screens::kNetStatusWidth && label(statusLabel) == text;
+    };
+    struct Case {
+        const char* address;
+        const char* port;
+    };
+    for (const Case& c : {Case{"127.0.0.1:70000", "4464"}, Case{"127.0.0.1:-1", "4464"}, Case{"[::1]:65536", "4464"},
+                          Case{"[::1]:0", "4464"}, Case{"127.0.0.1", "70000"}, Case{"::1", "0"}, Case{"[::1", "4464"},
+                          Case{"[::1]:x", "4464"}}) {
+        SCOPED_TRACE(c.address);
+        xEntrySetText(addressEntry, c.address);
+        xEntrySetText(portEntry, c.port);
+        click(joinButton);
+        EXPECT_EQ(netStartState().phase, NetStartPhase::Choice);
+        EXPECT_FALSE(net->xJoining());
+        EXPECT_FALSE(netStartState().status.empty());
+        EXPECT_TRUE(fits(netStartState().status)) << netStartState().status;
+    }
+    xEntrySetText(portEntry, "70000");
+    click(hostButton);
+    EXPECT_EQ(netStartState().phase, NetStartPhase::Choice);
+    EXPECT_NE(netStartState().status.find("65535"), std::string::npos);
+
+    // Failures whose reasons come from the system or the other end, each whole on its line.
+    uint16_t closedPort = 0;
+    {
+        vorn::TcpSocket probe = vorn::TcpSocket::listen("127.0.0.1", 0, nullptr);
+        closedPort = probe.localPort();
+    }
+    vorn::TcpSocket closer = vorn::TcpSocket::listen("127.0.0.1", 0, nullptr);
+    vorn::TcpSocket stranger = vorn::TcpSocket::listen("127.0.0.1", 0, nullptr);
+    struct Failure {
+        std::string address;
+        vorn::TcpSocket* server; // accepts and closes (or sends what no host sends)
+        bool garbage;
+    };
+    const std::string longName(40, 'q');
+    for (Failure& f : std::vector<Failure>{
+             {"127.0.0.1:" + std::to_string(closedPort), nullptr, false},
+             {longName + ".invalid:4464", nullptr, false},
+             {"127.0.0.1:" + std::to_string(closer.localPort()), &closer, false},
+             {"127.0.0.1:" + std::to_string(stranger.localPort()), &stranger, true}}) {
+        SCOPED_TRACE(f.address);
+        xEntrySetText(addressEntry, f.address.c_str());
+        xEntrySetText(portEntry, "4464");
+        click(joinButton);
+        xcNet idle;
+        std::vector<vorn::TcpSocket> taken;
+        ASSERT_TRUE(tickUntil(idle, [&] {
+            if (f.server != nullptr) {
+                vorn::TcpSocket in = f.server->accept();
+                if (in.isOpen() && f.garbage) {
+                    const char text[] = "\x10\x00HTTP/1.0 400 Bad\r\n\r\n";
+                    in.sendAll(text, sizeof text - 1, 500);
+                    taken.push_back(std::move(in));
+                }
+            }
+            return netStartState().phase == NetStartPhase::Choice;
+        }));
+        EXPECT_NE(netStartState().status.find("Cannot join"), std::string::npos) << netStartState().status;
+        EXPECT_TRUE(fits(netStartState().status)) << netStartState().status;
+    }
+}
+
+// On the host's screen: a guest that joins over IPv6 and then cancels gives its place back;
+// the host goes on waiting on the same port and the next guest is taken.
+TEST_F(NetStartScreen, AGuestThatCancelsLeavesTheHostWaitingOnTheSamePort) {
+    xEntrySetText(portEntry, "0");
+    click(hostButton);
+    ASSERT_EQ(netStartState().phase, NetStartPhase::Hosting);
+    const uint16_t port = net->xListenPort();
+    std::vector<std::string> addresses = {"127.0.0.1"};
+    if (net->xListensIPv6()) addresses.insert(addresses.begin(), "::1");
+    else std::printf("no IPv6 on this machine: the join over ::1 is left out\n");
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(address);
+        xcNet guest;
+        guest.xInit("", [](const gameMsg&, int) {}, nullptr);
+        ASSERT_EQ(guest.xBeginJoin(address, port, "Bert"), 0);
+        ASSERT_TRUE(tickUntil(guest, [&] { return net->xPlayerCount() == 2; }));
+        // The guest's Cancel: its screen abandons the session and closes.
+        guest.xSend(sessAbort, nullptr, 0, true);
+        guest.xCloseSession(50);
+        ASSERT_TRUE(tickUntil(guest, [&] { return net->xPlayerCount() == 1; }));
+        EXPECT_EQ(netStartState().phase, NetStartPhase::Hosting);
+        EXPECT_TRUE(listHas("   The other player has left"));
+        EXPECT_EQ(net->xListenPort(), port);
+    }
+    xcNet last;
+    last.xInit("", [](const gameMsg&, int) {}, nullptr);
+    ASSERT_EQ(last.xBeginJoin("127.0.0.1", port, "Cara"), 0);
+    ASSERT_TRUE(tickUntil(last, [&] { return listHas("   Cara has joined"); }));
+    click(startButton);
+    EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenLoading));
+}
+
 TEST_F(NetStartScreen, FailuresAndCancelGiveTheChoiceAgain) {
     // Nothing listens on the port: the reason, and the choice again.
     uint16_t closedPort = 0;
@@ -275,6 +417,32 @@ protected:
     xcNet guest;
     std::vector<int16_t> guestGot;
 };
+
+// The other machine stops speaking (frozen: not even its keep-alive comes): the player is told
+// in a box how long the game still waits, then the game ends as for a lost connection.
+TEST_F(OtherPlayerLeaves, AFrozenOtherPlayerIsToldThenTheGameEndsAsLost) {
+    guest.xSetSilenceLimits(600000, 600000, 600000); // its keep-alive falls silent
+    struct Restore {
+        xcNet* net;
+        int warn, lost;
+        ~Restore() { net->xSetSilenceLimits(2000, warn, lost); }
+    } restore{net, net->xSilenceWarnMs(), net->xSilenceLostMs()};
+    net->xSetSilenceLimits(20, 300, 1500);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!messageBoxOpen() && std::chrono::steady_clock::now() < deadline) poll(1);
+    ASSERT_TRUE(messageBoxOpen());
+    EXPECT_EQ(label(1), "Network");
+    EXPECT_EQ(label(2), "The other player has not");
+    EXPECT_NE(label(3).find("answered for"), std::string::npos) << label(3);
+    EXPECT_EQ(label(4), "The game ends after 1.");
+    EXPECT_EQ(tavik::screens::networkNoticeState().silenceShown, 1);
+    EXPECT_EQ(xNetPlayerCount(), 2);
+    while (tavik::screens::networkNoticeState().gameOverShown == 0 && std::chrono::steady_clock::now() < deadline) poll(1);
+    EXPECT_EQ(tavik::screens::networkNoticeState().gameOverShown, 1);
+    EXPECT_EQ(label(1), "Network Game Over");
+    EXPECT_EQ(xNetPlayerCount(), 1);
+    EXPECT_EQ(tavik::screens::networkNoticeState().silenceShown, 1);
+}
 
 TEST_F(OtherPlayerLeaves, ALostConnectionShowsNetworkGameOverAndASoloStartScreen) {
     guest.xCloseSession(0); // as a killed process: no word, the stream ends
