@@ -95,6 +95,8 @@ TEST(FileList, CraftedDescriptionsAreCutAt79AndShownPrintable) {
         // Too short for a file's header: the row names the file rather than stay blank.
         {{}, "Damaged file crafted.eml"},
         {{'h', 'i'}, "Damaged file crafted.eml"},
+        // A whole header with an empty description: named by its file too.
+        {std::vector<uint8_t>(200, 0), "(no description) crafted.eml"},
     };
     for (const Case& c : cases) {
         MemoryFileStore store;
