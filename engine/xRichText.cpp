@@ -124,6 +124,20 @@ void xcRichText::layoutPage(xcRichSink& sink) {
     while (!textEnded_) {
         if (layoutLine(sink)) break;
     }
+    // A page that its last line filled exactly ends the text when nothing but spaces and
+    // paragraph ends follow: they would make a page of their own with nothing on it.
+    if (!textEnded_ && !hasCarried_ && onlyBlankLeft()) textEnded_ = true;
+}
+
+bool xcRichText::onlyBlankLeft() const {
+    size_t p = pos_;
+    for (;;) {
+        while (p < size_ && text_[p] != '\0' && isSpace(text_[p])) ++p;
+        if (p >= size_ || text_[p] == '\0') return true;
+        if (p + 3 > size_ || std::strncmp(text_ + p, "~P~", 3) != 0) return false;
+        p += 3;
+        if (p < size_ && text_[p] != '\0' && !isSpace(text_[p])) return false;
+    }
 }
 
 bool xcRichText::nextToken() {

@@ -73,6 +73,7 @@ private:
     void startPage();
     // One page: lines until the page is full or the text ends.
     void layoutPage(xcRichSink& sink);
+    bool onlyBlankLeft() const;
     // One line; true when the page is full afterwards.
     bool layoutLine(xcRichSink& sink);
     void finishLine(xcRichSink& sink, Word* words, int32_t count, int32_t lineWidth, bool justify);

@@ -143,6 +143,15 @@ TEST_F(RichText, PagesAreCountedAndShownOneByOne) {
     ASSERT_EQ(sink.words.size(), 1u);
     EXPECT_EQ(sink.words[0].text, "cc");
     EXPECT_EQ(sink.words[0].colour, 7);
+    // A text whose last line fills its page exactly has no empty page after it, also when
+    // spaces and paragraph ends follow; a word after them still gets its page.
+    std::string six;
+    for (int i = 0; i < 6; ++i) six += "w" + std::to_string(i) + " ~P~ ";
+    EXPECT_EQ(lay(six, 100, 40, 0), 2);
+    EXPECT_EQ(lay(six + "  ~P~  ", 100, 40, 0), 2);
+    EXPECT_EQ(lay(six + "~P~ w6", 100, 40, 2), 3);
+    ASSERT_EQ(sink.words.size(), 1u);
+    EXPECT_EQ(sink.words[0].text, "w6");
     // Empty text still has one page, and a page past the end draws nothing.
     EXPECT_EQ(lay("   ", 100, 50, 0), 1);
     EXPECT_EQ(lay("aa", 100, 50, 5), 1);
