@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace vorn::platform {
 
@@ -27,11 +28,27 @@ public:
         Rect area{};
         if (!any_) return area;
         if (pixels != nullptr && width > 0 && height > 0 && pitch >= width) {
+            // A few entries (a colour cycle) are searched for with memchr, many (a fade) by table.
+            std::array<uint8_t, kFewEntries> few{};
+            size_t fewCount = 0;
+            for (size_t i = 0; i < changed_.size() && fewCount <= kFewEntries; ++i)
+                if (changed_[i] != 0) {
+                    if (fewCount < kFewEntries) few[fewCount] = static_cast<uint8_t>(i);
+                    ++fewCount;
+                }
             int32_t left = width, right = -1, top = -1, bottom = -1;
             for (int32_t y = 0; y < height; ++y) {
                 const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
-                int32_t first = 0;
-                while (first < width && changed_[row[first]] == 0) ++first;
+                int32_t first = width;
+                if (fewCount <= kFewEntries) {
+                    for (size_t k = 0; k < fewCount; ++k) {
+                        const void* at = std::memchr(row, few[k], static_cast<size_t>(first));
+                        if (at != nullptr) first = static_cast<int32_t>(static_cast<const uint8_t*>(at) - row);
+                    }
+                } else {
+                    first = 0;
+                    while (first < width && changed_[row[first]] == 0) ++first;
+                }
                 if (first == width) continue;
                 // Only what lies beyond the right edge found so far can widen it.
                 int32_t last = width - 1;
@@ -49,6 +66,7 @@ public:
     }
 
 private:
+    static constexpr size_t kFewEntries = 8;
     std::array<uint8_t, 256> changed_{};
     bool any_ = false;
 };

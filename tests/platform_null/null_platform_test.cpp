@@ -64,6 +64,7 @@ TEST(NullPresenter, PaletteChangesArePresentedOnlyWhereTheScreenUsesThem) {
         {"two pixels of the run", 10, 20, 30, 5, 236, 2, 3, true, {10, 5, 31, 21}},
         {"one pixel in a corner", 63, 47, -1, -1, 235, 5, 4, true, {10, 5, 64, 48}},
         {"an entry the whole screen uses", -1, -1, -1, -1, 0, 1, 0, true, {0, 0, 64, 48}},
+        {"many entries at once (a fade)", -1, -1, -1, -1, 230, 16, 0, true, {10, 5, 64, 48}},
     };
     int presents = screen.presentCount();
     for (const Step& step : steps) {
@@ -74,7 +75,7 @@ TEST(NullPresenter, PaletteChangesArePresentedOnlyWhereTheScreenUsesThem) {
         screen.markDirty(Rect{0, 0, 64, 48});
         screen.present();
         presents = screen.presentCount();
-        PaletteColour colours[5];
+        PaletteColour colours[16];
         for (int32_t i = 0; i < step.count; ++i)
             colours[i] = step.first == 0 ? PaletteColour{1, 2, 3} : cycled[(i + step.turn) % 5];
         screen.setPalette(step.first, step.count, colours);
