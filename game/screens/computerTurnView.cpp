@@ -25,8 +25,6 @@ namespace tavik {
 namespace {
 
 constexpr int32_t kEscape = 27;
-// However busy the platform is, one poll hands on at most this many messages.
-constexpr int kPollMessageLimit = 64;
 
 bool gEscapeSeen = false;
 // A computer turn of a game of two computer sides was cut short because the program closes.
@@ -48,16 +46,6 @@ void continueAnswer(int answer) {
 }
 
 } // namespace
-
-void handOnWindowMessages() {
-    if (xVorn == nullptr || xVorn->xGetPlatform() == nullptr) return;
-    vorn::platform::EventSource& events = xVorn->xGetPlatform()->events();
-    for (int n = 0; n < kPollMessageLimit && events.hasMessage() && !xVorn->xQuitSeen(); ++n) xVorn->xPumpOnce(0);
-}
-
-void noteQueuedEscape() {
-    if (gameSession().model().machine.computerBusy && xKeyQueued(kEscape)) gEscapeSeen = true;
-}
 
 void noteDroppedEscape(const xcEvent& dropped) {
     if (gameSession().model().machine.computerBusy && dropped.kind == xk_EVENT_KEY && dropped.code == kEscape)

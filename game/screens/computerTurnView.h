@@ -17,15 +17,9 @@ void installComputerScreenHooks(ComputerOpponent& opponent);
 // Escape waits anywhere among the queued events (or was seen by an earlier drop). The queued
 // events are dropped: while the computer plays, clicks are not orders.
 bool computerEscapePressed();
-// Called before the queued events are dropped while the computer plays, so an Escape queued
-// behind other events is not lost.
-void noteQueuedEscape();
-// The same for one event a flush drops (xFlushEvents' watch).
+// Called for each event a flush drops while the computer plays, so an Escape queued behind
+// other events is not lost.
 void noteDroppedEscape(const xcEvent& dropped);
-
-// Hands the waiting window messages on to the shell (at most a bounded number at a time) and
-// stops once the program was asked to close: the quit stays for the main loop.
-void handOnWindowMessages();
 
 // The turn sequence's steps of a computer force turn ("Change Turn", "doAI", "End Turn"): the
 // map screen's status line shows each; "doAI" is preceded by an immediate full redraw of the
