@@ -324,13 +324,27 @@ bool ComputerAttacks::sendCombat(CombatSession& session, int x, int y) {
     MoveRules& moves = *ai_.host().moves;
     // The pending move becomes final before the combat changes the board around it.
     if (moves.undoAvailable()) moves.sendMoveCommit(0);
+    // Empty: no enemy unit on the hex (a garrison marker may still defend a defended mark).
+    const bool empty = countUnitsAtHex(model(), x, y) == 0;
+    bool anyDefender = false;
+    for (int16_t d : session.combatRecord().defenders) anyDefender = anyDefender || d != 0;
     const bool sent = session.combatResolveAndSend(dispatcher);
     dispatcher.poll();
     if (!sent) return false;
     ++stats_.combats;
+    for (int16_t lost : session.combatRecord().attackerLossShare) stats_.attackerStepsLost += static_cast<uint32_t>(lost > 0 ? lost : 0);
+    if (empty) ++stats_.emptyCombats;
+    if (!anyDefender) ++stats_.undefendedCombats;
+    bool again = false;
+    for (int k = 0; k < foughtCount_ && !again; ++k) again = fought_[k][0] == x && fought_[k][1] == y;
+    if (again) {
+        ++stats_.repeatedAttacks;
+    } else if (foughtCount_ < foughtHexSlots) {
+        fought_[foughtCount_][0] = static_cast<int16_t>(x);
+        fought_[foughtCount_][1] = static_cast<int16_t>(y);
+        ++foughtCount_;
+    }
     callHook(ai_.host().screen.redrawMap);
-    (void)x;
-    (void)y;
     return true;
 }
 
@@ -360,9 +374,11 @@ int ComputerAttacks::resolveAttack(int x, int y, bool final) {
         column = session.combatComputeColumn();
         accepted = acceptOdds(session, column, x, y, surrounded);
     }
+    // The hex is not chosen again in this group's turn, whether the combat was resolved or given
+    // up: remembering only the ones given up let a group throw unit after unit at one hex.
+    recordAttackedHex(x, y);
     // With no attacker taking part there is no combat to resolve: the attack is given up.
     if (session.combatAnyAttacker() != 0 && (!final || accepted) && sendCombat(session, x, y)) return column;
-    recordGivenUp(x, y);
     ++stats_.givenUp;
     return -1;
 }
@@ -373,8 +389,10 @@ void ComputerAttacks::attackSweep() {
     GameModel& m = model();
     const int force = m.state.forceToMove;
     const int enemy = m.sideNotToMove();
-    // Only permissions that name no group apply here.
+    // Only permissions that name no group apply here. The sweep's combats count as one turn of
+    // their own for the repeated-attack count.
     group_ = 0;
+    foughtCount_ = 0;
     uint8_t tried[mapCells] = {};
     auto sweepAt = [&](int x, int y, bool defendedHex) {
         CombatSession session(m);
@@ -403,6 +421,8 @@ void ComputerAttacks::attackSweep() {
             const mapCell& c = m.cell(x, y);
             if (static_cast<int>(c.owner()) != enemy || !c.hasFlag(anyDefendedMark)) continue;
             if (countUnitsAtHex(m, x, y) != 0 || countEnemyHexesAroundHex(m, x, y) == 0) continue;
+            // As in the planning: a mark is worth a combat on a place or an attack point only.
+            if (cityAtHex(m, x, y) == 0 && !attackPointOfForce(x, y)) continue;
             sweepAt(x, y, true);
         }
     }

@@ -1,5 +1,5 @@
 // Attack planning: what a group's ready units can reach, rated by the odds they could bring,
-// the best target not given up this turn, and the divisions, single units and artillery
+// the best target not yet attacked in the group's turn, and the divisions, single units and artillery
 // committed to it.
 #include <bit>
 #include <cstring>
@@ -30,30 +30,35 @@ constexpr uint32_t strongMarks = cellAlliedStrongDefended | cellAxisStrongDefend
 
 GameModel& ComputerAttacks::model() const { return ai_.model(); }
 
-void ComputerAttacks::beginTurn() {
-    lastGroup_ = -1;
+void ComputerAttacks::forgetGroupTurn() {
     planCalls_ = 0;
-    std::memset(givenUp_, 0xff, sizeof(givenUp_));
+    std::memset(attacked_, 0xff, sizeof(attacked_));
+    foughtCount_ = 0;
 }
 
-int ComputerAttacks::givenUpCount() const {
+void ComputerAttacks::beginTurn() {
+    lastGroup_ = -1;
+    forgetGroupTurn();
+}
+
+int ComputerAttacks::attackedCount() const {
     int n = 0;
-    for (const auto& h : givenUp_) n += h[0] >= 0 ? 1 : 0;
+    for (const auto& h : attacked_) n += h[0] >= 0 ? 1 : 0;
     return n;
 }
 
-void ComputerAttacks::recordGivenUp(int x, int y) {
-    if (givenUp(x, y)) return;
-    for (int k = givenUpHexes - 1; k >= 0; --k) {
-        if (givenUp_[k][0] >= 0) continue;
-        givenUp_[k][0] = static_cast<int16_t>(x);
-        givenUp_[k][1] = static_cast<int16_t>(y);
+void ComputerAttacks::recordAttackedHex(int x, int y) {
+    if (attacked(x, y)) return;
+    for (int k = attackedHexSlots - 1; k >= 0; --k) {
+        if (attacked_[k][0] >= 0) continue;
+        attacked_[k][0] = static_cast<int16_t>(x);
+        attacked_[k][1] = static_cast<int16_t>(y);
         return;
     }
 }
 
-bool ComputerAttacks::givenUp(int x, int y) const {
-    for (const auto& h : givenUp_) {
+bool ComputerAttacks::attacked(int x, int y) const {
+    for (const auto& h : attacked_) {
         if (h[0] == x && h[1] == y) return true;
     }
     return false;
@@ -215,13 +220,19 @@ void ComputerAttacks::collectTargets() {
             if (!isOnMap(m, x, y)) continue;
             const mapCell& c = m.cell(x, y);
             if (static_cast<int>(c.owner()) != enemy || occupied[GameModel::cellIndex(x, y)] != 0) continue;
-            const bool marked = c.hasFlag(anyDefendedMark);
-            if (c.terrainClass() < 4 && !marked) continue;
+            // A combat never takes the hex (the attackers capture only their own hexes): against
+            // an empty hex it gains something only where a defended mark is to
+            // be cleared (its garrison marker defends, and a loss or a retreat clears the mark),
+            // and that is worth a combat only where the hex itself is worth taking: a place, or
+            // an attack point of the group. The rest is taken by moving in, which the advance
+            // does; a combat there could only cost the attackers steps.
+            if (!c.hasFlag(anyDefendedMark)) continue;
+            if (cityAtHex(m, x, y) == 0 && !isAttackPoint(x, y, group_)) continue;
             if (!worthwhileEmptyTarget(x, y, group_)) continue;
             const int city = nearestHeldCity(m, x, y, true);
             if (city == 0 || ai_.cityGroup(city) != group_) continue;
             empties[emptyCount++] = EmptyHex{static_cast<int16_t>(x), static_cast<int16_t>(y),
-                                             static_cast<int16_t>(marked ? targetDefendedMark : targetStrongTerrain)};
+                                             targetDefendedMark};
         }
     }
     if (unitHexCount == 0 && emptyCount == 0) return;
@@ -271,7 +282,7 @@ bool ComputerAttacks::chooseAndCommit() {
     int best = -1;
     for (int s = 0; s < attackTargetSlots; ++s) {
         const AttackTarget& t = targets_[s];
-        if (t.marker == 0 || t.attackClass < minClass_ || givenUp(t.x, t.y)) continue;
+        if (t.marker == 0 || t.attackClass < minClass_ || attacked(t.x, t.y)) continue;
         if (best < 0) {
             best = s;
             continue;
@@ -370,8 +381,7 @@ bool ComputerAttacks::planGroupAttack(int group, bool weakAttack, int minClass) 
     minClass_ = minClass;
     if (group != lastGroup_) {
         lastGroup_ = group;
-        planCalls_ = 0;
-        std::memset(givenUp_, 0xff, sizeof(givenUp_));
+        forgetGroupTurn();
     }
     for (AttackTarget& t : targets_) t = AttackTarget{};
     chosen_ = ChosenAttack{};

@@ -7,8 +7,8 @@
 //
 // It decides on the odds column alone and never looks at a roll: the combat rules roll once
 // when the combat is resolved and the result travels in message 19. All its tables live in
-// this object, which the opponent owns; the call memory (calls per group, hexes given up) is
-// cleared at the start of every computer force turn.
+// this object, which the opponent owns; the call memory (calls per group, hexes attacked or given
+// up) is cleared at the start of every computer force turn and when the group changes.
 #include <cstdint>
 
 #include "game/model/GameModel.h"
@@ -22,11 +22,13 @@ inline constexpr int attackTargetSlots = 30;
 inline constexpr int attackTargetAttackers = 30;
 inline constexpr int committedAttackers = 20;
 inline constexpr int committedArtillery = 5;
-inline constexpr int givenUpHexes = 20;
+inline constexpr int attackedHexSlots = 20;
+inline constexpr int foughtHexSlots = 64;
 inline constexpr int planCallsPerGroup = 10;
 
 // Kinds of target: an enemy-held hex with enemy units, an empty one carrying a defended-hex
-// mark, an empty one of strong terrain.
+// mark (listed on a place or an attack point of the group only), an empty one of strong terrain
+// (never listed: a combat cannot take a hex, the advance moves in).
 enum attackTargetKind : int { targetUnits = 10, targetDefendedMark = 11, targetStrongTerrain = 4 };
 
 struct AttackTarget {
@@ -64,13 +66,17 @@ struct AttackStats {
     uint32_t approachMoves = 0;
     uint32_t artilleryMoves = 0;
     uint32_t engineerMoves = 0;
+    uint32_t emptyCombats = 0;        // combats against a hex with no enemy unit on it
+    uint32_t undefendedCombats = 0;   // of those, the ones without even a garrison marker to defend
+    uint32_t repeatedAttacks = 0;   // combats at a hex the same group (or the sweep) already fought at this turn
+    uint32_t attackerStepsLost = 0; // steps the attackers lost in these combats
 };
 
 class ComputerAttacks {
 public:
     explicit ComputerAttacks(ComputerOpponent& opponent) : ai_(opponent) {}
 
-    // Forgets the calls and the hexes given up: at the start of every computer force turn.
+    // Forgets the calls and the hexes attacked: at the start of every computer force turn.
     void beginTurn();
 
     // ---- planning ----
@@ -81,12 +87,15 @@ public:
     void rateTargets();
     // Chooses the target and commits units to it; false when nothing is worth attacking.
     bool chooseAndCommit();
-    void recordGivenUp(int x, int y);
-    bool givenUp(int x, int y) const;
+    // The hexes attacked in this group's turn, whether the combat was resolved or given up: none
+    // is chosen again in that turn (attackedHexes).
+    void recordAttackedHex(int x, int y);
+    bool attacked(int x, int y) const;
     // A type-21 attack point of `group` for the force to move this turn.
     bool isAttackPoint(int x, int y, int group) const;
     // An empty enemy hex worth taking: strong terrain, a hasty defence of 0 or 4 and more, or
-    // with a lighter one an attack point of `group` or a road junction.
+    // with a lighter one an attack point of `group` or a road junction. (The planning lists only
+    // those with a defended mark on a place or an attack point; the advance uses the test too.)
     bool worthwhileEmptyTarget(int x, int y, int group) const;
     // The smallest cost of reaching a neighbour of (x, y) by the last flood (0 none).
     int reachCost(int x, int y) const;
@@ -109,7 +118,7 @@ public:
     const AttackTarget& target(int slot) const { return targets_[slot]; }
     const ChosenAttack& chosen() const { return chosen_; }
     int planCalls() const { return planCalls_; }
-    int givenUpCount() const;
+    int attackedCount() const;
     const AttackStats& stats() const { return stats_; }
     int group() const { return group_; }
 
@@ -130,7 +139,11 @@ private:
     // Call memory of the current turn.
     int lastGroup_ = -1;
     int planCalls_ = 0;
-    int16_t givenUp_[givenUpHexes][2] = {};
+    int16_t attacked_[attackedHexSlots][2] = {};
+    // Hexes fought at in the current group's turn, for the count of repeated attacks.
+    int16_t fought_[foughtHexSlots][2] = {};
+    int foughtCount_ = 0;
+    void forgetGroupTurn();
 
     // The current call.
     int group_ = 0;

@@ -180,7 +180,10 @@ public:
     void moveEngineersToPoints(int group);
     void fixBridges(int group);
     bool repairBridgeAt(int group, int unit, int x, int y);
+    // A side counts as reached as the current flood says; the second form takes what an earlier
+    // flood said (the moves of a repair overwrite it).
     bool orderBridgeRepair(int unit, int x1, int y1, int x2, int y2, bool secondTry);
+    bool orderBridgeRepair(int unit, int x1, int y1, int x2, int y2, bool secondTry, bool reached1, bool reached2);
     void placeGreifMarkers();
     int pickGreifPoint();
     void placeAirMarkers();

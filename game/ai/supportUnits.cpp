@@ -400,21 +400,24 @@ bool ComputerOpponent::repairBridgeAt(int group, int unit, int x, int y) {
     }
     for (int k = 0; k < n && mayGoOn(); ++k) {
         const Crossing& c = found[k];
-        const int side = m.sideToMove();
-        const bool near1 = reached[k][0] && enemyAdjacent(m, c.x1, c.y1, side) == 0;
-        const bool near2 = reached[k][1] && enemyAdjacent(m, c.x2, c.y2, side) == 0;
-        if (!near1 && !near2) continue;
-        if (orderBridgeRepair(unit, c.x1, c.y1, c.x2, c.y2, false)) return true;
-        if (orderBridgeRepair(unit, c.x1, c.y1, c.x2, c.y2, true)) return true;
+        if (orderBridgeRepair(unit, c.x1, c.y1, c.x2, c.y2, false, reached[k][0], reached[k][1])) return true;
+        if (orderBridgeRepair(unit, c.x1, c.y1, c.x2, c.y2, true, reached[k][0], reached[k][1])) return true;
     }
     return false;
 }
 
 bool ComputerOpponent::orderBridgeRepair(int unit, int x1, int y1, int x2, int y2, bool secondTry) {
+    const GameModel& m = model();
+    return orderBridgeRepair(unit, x1, y1, x2, y2, secondTry, distanceAt(m, x1, y1) != 0, distanceAt(m, x2, y2) != 0);
+}
+
+bool ComputerOpponent::orderBridgeRepair(int unit, int x1, int y1, int x2, int y2, bool secondTry, bool reached1, bool reached2) {
     GameModel& m = model();
     const int side = m.sideToMove();
-    const bool usable1 = enemyAdjacent(m, x1, y1, side) == 0;
-    const bool usable2 = enemyAdjacent(m, x2, y2, side) == 0;
+    // A side is usable when the engineer's flood reached it and no enemy stands on it or next
+    // to it; when only the far side is usable, the two swap.
+    const bool usable1 = reached1 && enemyAdjacent(m, x1, y1, side) == 0;
+    const bool usable2 = reached2 && enemyAdjacent(m, x2, y2, side) == 0;
     if (!usable1 && usable2) {
         std::swap(x1, x2);
         std::swap(y1, y2);
@@ -424,21 +427,20 @@ bool ComputerOpponent::orderBridgeRepair(int unit, int x1, int y1, int x2, int y
     unitRecord& u = m.unit(unit);
     u.setFlag(unitVisited, true);
     host_.moves->selectStackOfUnit(unit);
-    if (u.hexX != x1 || u.hexY != y1) {
-        if (secondTry) {
-            host_.moves->clearSelection(false);
-            return false;
-        }
-        if (!makeRoomInStack(*host_.dispatcher, *host_.moves, unit, x1, y1, 1)) {
-            host_.moves->clearSelection(false);
-            return false;
-        }
+    const bool stoodThere = u.hexX == x1 && u.hexY == y1;
+    bool roomAvailable = false;
+    if (!stoodThere) {
+        // On the first try room is made on a full near side; on either try the engineer moves
+        // there, and only the first try may order the bridge after the move.
+        if (!secondTry) roomAvailable = makeRoomInStack(*host_.dispatcher, *host_.moves, unit, x1, y1, 1);
+        host_.moves->selectStackOfUnit(unit);
         if (moveStackTo(unit, x1, y1)) ++stats_.engineerMoves;
         host_.moves->selectStackOfUnit(unit);
     }
     // Only from the near bank itself: an engineer held up on its way orders nothing yet.
+    const bool mayOrder = stoodThere || (!secondTry && roomAvailable);
     bool ordered = false;
-    if (mayGoOn() && u.hexX == x1 && u.hexY == y1 && m.order.selectionActive != 0 &&
+    if (mayOrder && mayGoOn() && u.hexX == x1 && u.hexY == y1 && m.order.selectionActive != 0 &&
         canBuildFrom(m, x1, y1, m.order.moving, false) != 0) {
         ordered = orderBuildBridge(*host_.dispatcher, x2, y2, true);
         if (ordered) ++stats_.bridgeRepairs;
@@ -453,9 +455,11 @@ bool ComputerOpponent::orderBridgeRepair(int unit, int x1, int y1, int x2, int y
 int ComputerOpponent::pickGreifPoint() {
     GameModel& m = model();
     const unsigned enemy = static_cast<unsigned>(m.sideNotToMove());
-    int best = -1;
+    int best = 0;
     int bestScore = 0;
-    for (int p = 0; p < greifPointCount; ++p) {
+    // Point 0 counts as none: the answer 0 means no point. It is left out of the choice rather
+    // than ending the placing when it would have scored best.
+    for (int p = 1; p < greifPointCount; ++p) {
         const greifPoint& g = m.block.greifPoints[p];
         if (g.isFree()) continue;
         const int x = static_cast<int>(g.x());
@@ -481,7 +485,7 @@ int ComputerOpponent::pickGreifPoint() {
         }
         score += roll(20);
         if (static_cast<int>(g.value()) == m.state.turn) score += roll(20) + 40;
-        if (score > 0 && (best < 0 || score > bestScore)) {
+        if (score > 0 && (best == 0 || score > bestScore)) {
             best = p;
             bestScore = score;
         }
@@ -494,7 +498,7 @@ void ComputerOpponent::placeGreifMarkers() {
     for (int slot = 0; slot < greifMarkerSlots && mayGoOn(); ++slot) {
         if (m.state.greifSlots[slot] != slotAvailable) continue;
         const int p = pickGreifPoint();
-        if (p < 0) break;
+        if (p == 0) break;
         const greifPoint& g = m.block.greifPoints[p];
         if (postPhaseAction(gmGreifMarker, 0, static_cast<int>(g.x()), static_cast<int>(g.y()), actionGreifMarker, slot)) {
             ++stats_.greifMarkers;

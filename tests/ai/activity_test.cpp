@@ -6,6 +6,7 @@
 // minutes: CTest runs these on their own, labelled slow.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -13,6 +14,7 @@
 
 #include "aiTestSupport.h"
 #include "game/ai/computerAttacks.h"
+#include "game/ai/strengthTrial.h"
 #include "game/model/gameSession.h"
 #include "game/model/randomPlayer.h"
 
@@ -25,6 +27,7 @@ struct GameRecord {
     int forceTurns = 0;
     uint32_t moves = 0;
     uint32_t combats = 0;
+    uint32_t repeatedAttacks = 0;     // combats at a hex one group had already fought at in its turn
     uint32_t alliedCombats = 0;
     uint32_t alliedCombatsLate = 0;   // in the second half of the game
     int placesChanged = 0;            // owner changes of places seen at the end of force turns
@@ -100,6 +103,7 @@ GameRecord playGame(const char* scenario, uint32_t seed, Player axis, Player all
     EXPECT_EQ(a.refusals, 0) << scenario << " seed " << seed;
     rec.moves = a.opponent->stats().moves;
     rec.combats = a.opponent->attacks().stats().combats;
+    rec.repeatedAttacks = a.opponent->attacks().stats().repeatedAttacks;
     rec.summary = summarizeGame(a.machine->session());
     return rec;
 }
@@ -134,6 +138,7 @@ TEST_P(ComputerActivity, FiveSeedsWithTheComputerOnBothSides) {
         EXPECT_GE(perTurn, f.movesPerForceTurn) << "seed " << seed;
         EXPECT_GE(r.combats, f.combatsPerGame) << "seed " << seed;
         EXPECT_GE(r.placesChanged, f.placesChanged) << "seed " << seed;
+        EXPECT_EQ(r.repeatedAttacks, 0u) << "seed " << seed;
         axisEarly += r.axisPlacesEarly > 0 ? 1 : 0;
         alliedLate += r.alliedCombatsLate > 0 ? 1 : 0;
     }
@@ -157,64 +162,101 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Scenarios, ComputerActivity,
 
 // ---- strength -------------------------------------------------------------------------------
 
-int pointsOf(const GameSummary& s, int side) { return side == sideAxis ? s.axisPoints : s.alliedPoints; }
+// The trials of tavik-strength (game/ai/strengthTrial.h) on the historical scenarios.
+TrialSetup historicalTrial(const char* scenario, int lastTurn) {
+    TrialSetup setup;
+    setup.lastTurn = lastTurn;
+    setup.load = [scenario](HeadlessMachine& machine, std::string& error) {
+        GameModel& m = machine.model();
+        std::memcpy(m.state.scenarioName, scenario, std::min(std::strlen(scenario), sizeof(m.state.scenarioName) - 1));
+        ScenarioLoadReport report;
+        if (loadScenario(machine.dispatcher(), historicalArmyData(), ScenarioLoadOptions{}, &report) != scenarioLoaded) {
+            error = report.error;
+            return false;
+        }
+        return true;
+    };
+    return setup;
+}
 
 struct StrengthCase {
     const char* scenario;
-    int side;
-    uint32_t firstSeed;  // five seeds against the random player from here: each half of the ten runs on its own
+    int lastTurn;        // 0: the scenario's own
+    uint32_t firstSeed;  // five seeds from here: each half of the ten runs on its own
 };
 
-void PrintTo(const StrengthCase& c, std::ostream* os) {
-    *os << c.scenario << (c.side == sideAxis ? " Axis" : " Allies") << " seeds " << c.firstSeed << "-" << c.firstSeed + 4;
-}
+void PrintTo(const StrengthCase& c, std::ostream* os) { *os << c.scenario << " seeds " << c.firstSeed << "-" << c.firstSeed + 4; }
 
 class ComputerStrength : public ::testing::TestWithParam<StrengthCase> {};
 
-// Both scenarios lean to the Allies on points: they hold most places from the start and score
-// for every Axis step lost in attacking. "Winning" against the random player is read for each
-// seed as: the computer's side wins the game, or it scores more points than the random player
-// scores in the same seat against the same random opponent. Against a pass-only opponent the
-// computer never scores less than passing, and the Axis, whose task is to take places, scores
-// more; the Allies already hold every place a passing Axis could lose them.
-TEST_P(ComputerStrength, BeatsPassingAndPlayingAtRandom) {
-    const StrengthCase c = GetParam();
-    const bool axisSide = c.side == sideAxis;
-    const char* who = axisSide ? "Axis" : "Allies";
-    if (c.firstSeed == 1) {
-        const GameRecord passing = playGame(c.scenario, 1, Player::pass, Player::pass);
-        const GameRecord computer =
-            playGame(c.scenario, 1, axisSide ? Player::computer : Player::pass, axisSide ? Player::pass : Player::computer);
-        std::printf("%s %s: pass-only %d points, computer against pass-only %d\n", c.scenario, who,
-                    pointsOf(passing.summary, c.side), pointsOf(computer.summary, c.side));
-        EXPECT_GE(pointsOf(computer.summary, c.side), pointsOf(passing.summary, c.side));
-        if (axisSide) {
-            EXPECT_GT(pointsOf(computer.summary, c.side), pointsOf(passing.summary, c.side));
-        }
-    }
-    int wins = 0;
-    for (uint32_t seed = c.firstSeed; seed < c.firstSeed + 5; ++seed) {
-        const GameRecord r =
-            playGame(c.scenario, seed, axisSide ? Player::computer : Player::random, axisSide ? Player::random : Player::computer);
-        const GameRecord baseline = playGame(c.scenario, seed, Player::random, Player::random);
-        const bool won = r.summary.winner == c.side || pointsOf(r.summary, c.side) > pointsOf(baseline.summary, c.side);
-        std::printf("%s %s against random, seed %u: points Allied %d Axis %d (random in its seat: Allied %d Axis %d)%s\n",
-                    c.scenario, who, seed, r.summary.alliedPoints, r.summary.axisPoints, baseline.summary.alliedPoints,
-                    baseline.summary.axisPoints, won ? " won" : "");
-        wins += won ? 1 : 0;
-    }
-    // At least 8 of the 10 seeds, and so at least 4 of each five.
-    EXPECT_GE(wins, 4);
+void printSeed(const char* what, const StrengthSeed& s, int side) {
+    const int enemy = side == sideAxis ? sideAllied : sideAxis;
+    const TrialComputerCounts& c = s.game.computer[side];
+    std::printf("  %s seed %u: margin %d (baseline %d, passing %d); lost %d units %d steps, destroyed %d units %d steps; "
+                "%u combats, %u at empty hexes (%u undefended), %u repeated\n",
+                what, s.seed, s.margin, s.baselineMargin, s.passMargin, trialUnitsLost(s.game.summary, side),
+                trialStepsLost(s.game.summary, side), trialUnitsLost(s.game.summary, enemy), trialStepsLost(s.game.summary, enemy),
+                c.combats, c.emptyCombats, c.undefendedCombats, c.repeatedAttacks);
 }
 
+// The computer on each side against a pass-only player and against the random player, each
+// beside its baseline of the same seed (both sides passing; the random player in the
+// computer's seat; both baselines serve both sides). The Axis, whose task is to take places,
+// beats the margin of passing; the Allies, who hold most places from the start, at least match
+// it. Against the random player the computer's margin is better than the random player's in
+// the same seat. Neither bleeds: units lost at most 1.5 times the enemy units destroyed, over
+// its pass-only and random games. No group attacks one hex twice in its turn. Each half of the
+// ten seeds needs 4 of its 5, which makes 8 of 10 (a little stricter).
+TEST_P(ComputerStrength, BeatsPassingAndPlayingAtRandomWithoutBleeding) {
+    const StrengthCase c = GetParam();
+    const TrialSetup setup = historicalTrial(c.scenario, c.lastTurn);
+    struct Tally {
+        int passWins = 0;
+        int randomWins = 0;
+        int lost = 0;
+        int destroyed = 0;
+    } tally[3];
+    for (uint32_t seed = c.firstSeed; seed < c.firstSeed + 5; ++seed) {
+        const TrialGame passing = playTrialGame(setup, seed, TrialPlayer::pass, TrialPlayer::pass);
+        ASSERT_TRUE(passing.loaded) << passing.error;
+        const TrialGame random = playTrialGame(setup, seed, TrialPlayer::random, TrialPlayer::random);
+        for (const int side : {sideAxis, sideAllied}) {
+            const char* who = side == sideAxis ? "Axis" : "Allies";
+            const int enemy = side == sideAxis ? sideAllied : sideAxis;
+            Tally& t = tally[side];
+            for (const TrialPlayer against : {TrialPlayer::pass, TrialPlayer::random}) {
+                const bool pass = against == TrialPlayer::pass;
+                const StrengthSeed s = measureSeed(setup, side, against, seed, &passing, pass ? nullptr : &random);
+                std::printf("%s %s", c.scenario, who);
+                printSeed(pass ? "against pass-only" : "against random   ", s, side);
+                EXPECT_TRUE(s.game.ended) << who << " seed " << seed;
+                EXPECT_EQ(s.game.refused, 0) << who << " seed " << seed;
+                EXPECT_EQ(s.game.computer[side].repeatedAttacks, 0u) << who << " seed " << seed;
+                if (pass) t.passWins += (side == sideAxis ? s.better : s.atLeast) ? 1 : 0;
+                else t.randomWins += s.better ? 1 : 0;
+                t.lost += trialUnitsLost(s.game.summary, side);
+                t.destroyed += trialUnitsLost(s.game.summary, enemy);
+            }
+        }
+    }
+    for (const int side : {sideAxis, sideAllied}) {
+        const char* who = side == sideAxis ? "Axis" : "Allies";
+        const Tally& t = tally[side];
+        std::printf("%s %s: %s passing in %d of 5, better than random in %d of 5; lost %d units, destroyed %d\n", c.scenario,
+                    who, side == sideAxis ? "beats" : "matches", t.passWins, t.randomWins, t.lost, t.destroyed);
+        EXPECT_GE(t.passWins, 4) << who;
+        EXPECT_GE(t.randomWins, 4) << who;
+        EXPECT_LE(2 * t.lost, 3 * t.destroyed) << who << ": units lost " << t.lost << ", enemy units destroyed " << t.destroyed;
+    }
+}
+
+// The campaign is played for its first 12 turns, as in the activity test: longer games ten
+// times over would take too long under the sanitizers.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Scenarios, ComputerStrength,
-                         ::testing::Values(StrengthCase{"bastogne", sideAxis, 1}, StrengthCase{"bastogne", sideAxis, 6},
-                                           StrengthCase{"bastogne", sideAllied, 1}, StrengthCase{"bastogne", sideAllied, 6},
-                                           StrengthCase{"north", sideAxis, 1}, StrengthCase{"north", sideAxis, 6},
-                                           StrengthCase{"north", sideAllied, 1}, StrengthCase{"north", sideAllied, 6}),
+                         ::testing::Values(StrengthCase{"bastogne", 0, 1}, StrengthCase{"bastogne", 0, 6}, StrengthCase{"north", 0, 1},
+                                           StrengthCase{"north", 0, 6}, StrengthCase{"campaign", 12, 1}, StrengthCase{"campaign", 12, 6}),
                          [](const ::testing::TestParamInfo<StrengthCase>& param) {
-                             return std::string(param.param.scenario) + (param.param.side == sideAxis ? "_axis_" : "_allies_") +
-                                    std::to_string(param.param.firstSeed);
+                             return std::string(param.param.scenario) + "_" + std::to_string(param.param.firstSeed);
                          });
 
 } // namespace

@@ -59,18 +59,54 @@ TEST(AttackPlanning, EachSingleUnitIsCommittedOnce) {
     EXPECT_NE(c.attackers[0], c.attackers[1]);
 }
 
-TEST(AttackPlanning, AnEmptyHexOfStrongTerrainTakesOneUnitAndNoDivision) {
+// A combat never takes its target: against an empty hex without a defended mark it could only
+// cost the attackers steps. Such a hex is left to the advance, which moves in.
+TEST(AttackPlanning, AnEmptyHexWithoutADefendedMarkIsNoCombatTarget) {
     AttackFixture f;
     f.m().cell(target.x, target.y).setTerrainClass(5);
     f.m().cell(target.x, target.y).setHastyDefence(0);
     for (int k = 0; k < 3; ++k) f.axis(20 + k, at(8, 4 + k), 6, 1001);
     f.refresh();
     f.atk().beginTurn();
-    f.atk().planGroupAttack(group, false, 0);
-    const ChosenAttack& c = f.atk().chosen();
-    EXPECT_EQ(c.x, target.x);
-    EXPECT_EQ(c.y, target.y);
-    EXPECT_EQ(c.attackerCount, 1);
+    EXPECT_FALSE(f.atk().planGroupAttack(group, false, 0));
+    EXPECT_EQ(f.atk().target(0).marker, 0);
+    EXPECT_EQ(f.posted(gmCombatResult), 0);
+    EXPECT_EQ(f.atk().stats().planned, 0u);
+}
+
+// An empty hex with a defended mark is a combat target (its garrison marker defends; a loss or a
+// retreat clears the mark) where taking it is worth a combat: a place, or an attack point of
+// the group; elsewhere the mark is left alone.
+TEST(AttackPlanning, AnEmptyDefendedHexIsATargetOnAPlaceOrAnAttackPoint) {
+    struct Case {
+        const char* what;
+        HexXY hex;
+        bool attackPoint;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"a defended place (Brevin)", at(5, 6), false, true},
+        {"a defended hex that is no place", target, false, false},
+        {"a defended hex that is an attack point of the group", target, true, true},
+    };
+    for (const Case& c : cases) {
+        AttackFixture f;
+        mapCell& cell = f.m().cell(c.hex.x, c.hex.y);
+        cell.setFlag(cellAlliedWeakDefended, true);
+        cell.setHastyDefence(0);
+        if (c.attackPoint) f.script(0, 21, {0, 1, 10, 0, group, c.hex.x, c.hex.y});
+        for (int k = 0; k < 3; ++k) f.axis(20 + k, at(8, 4 + k), 6);
+        f.refresh();
+        f.atk().beginTurn();
+        f.atk().planGroupAttack(group, false, 0);
+        bool listed = false;
+        for (int s = 0; s < attackTargetSlots; ++s) {
+            const AttackTarget& t = f.atk().target(s);
+            listed = listed || (t.marker == 5 && t.x == c.hex.x && t.y == c.hex.y);
+        }
+        EXPECT_EQ(listed, c.listed) << c.what;
+        EXPECT_EQ(f.a.refusals, 0) << c.what;
+    }
 }
 
 TEST(AttackPlanning, LimitedAttacksTakeOnlyTheBestClass) {
@@ -112,7 +148,7 @@ TEST(AttackPlanning, CallsAndGivenUpHexesStartAfreshEveryComputerTurn) {
     f.refresh();
     f.atk().beginTurn();
     for (int k = 0; k < 10; ++k) f.atk().planGroupAttack(group, false, 0);
-    ASSERT_EQ(f.atk().givenUpCount(), 1);
+    ASSERT_EQ(f.atk().attackedCount(), 1);
     ASSERT_EQ(f.atk().planCalls(), 10);
     // The next computer turn, the group told to attack: it plans afresh (its first calls, the hex tried again).
     f.a.opponent->doAI(false);
@@ -120,7 +156,9 @@ TEST(AttackPlanning, CallsAndGivenUpHexesStartAfreshEveryComputerTurn) {
     EXPECT_GE(f.atk().planCalls(), 1);
 }
 
-TEST(AttackPlanning, OnlyGivenUpHexesAreRemembered) {
+// A group chooses the best target not yet attacked in its turn: a hex fought at is
+// remembered as well as one given up, so a group does not throw unit after unit at one hex.
+TEST(AttackPlanning, AHexAttackedIsNotChosenAgainInTheGroupsTurn) {
     AttackFixture f;
     f.allied(10, target, 3);
     f.axis(20, at(8, 5), 6);
@@ -128,9 +166,28 @@ TEST(AttackPlanning, OnlyGivenUpHexesAreRemembered) {
     f.refresh();
     f.atk().beginTurn();
     ASSERT_TRUE(f.atk().planGroupAttack(group, false, 0));
+    ASSERT_EQ(f.posted(gmCombatResult), 1);
+    EXPECT_TRUE(f.atk().attacked(target.x, target.y));
+    EXPECT_EQ(f.atk().attackedCount(), 1);
+    // Whatever the combat did, a whole and ready defender stands there again, and fresh
+    // attackers are in reach: the group still leaves the hex alone this turn.
+    unitRecord& d = f.m().unit(10);
+    if (d.hasFlag(unitOnMap) && d.hexX == target.x && d.hexY == target.y) {
+        d.step = d.highestStep;
+        d.setFlag(static_cast<uint16_t>(unitReady | unitFullDefence), true);
+    } else {
+        f.allied(11, target, 3);
+    }
+    f.axis(22, at(8, 4), 6);
+    f.axis(23, at(8, 7), 6);
+    f.refresh();
+    f.atk().planGroupAttack(group, false, 0);
     EXPECT_EQ(f.posted(gmCombatResult), 1);
-    EXPECT_FALSE(f.atk().givenUp(target.x, target.y));
-    EXPECT_EQ(f.atk().givenUpCount(), 0);
+    EXPECT_EQ(f.atk().stats().repeatedAttacks, 0u);
+    // Another group's turn starts afresh.
+    f.atk().planGroupAttack(group + 1, false, 0);
+    EXPECT_EQ(f.atk().attackedCount(), 0);
+    EXPECT_EQ(f.a.refusals, 0);
 }
 
 // ---- execution ------------------------------------------------------------------------------
@@ -151,7 +208,7 @@ TEST(AttackExecution, WithNoAttackerTakingPartTheAttackIsGivenUp) {
     c.attackers[0] = static_cast<int16_t>(far);
     c.attackerCount = 1;
     EXPECT_EQ(f.atk().executeAttack(c), -1);
-    EXPECT_TRUE(f.atk().givenUp(target.x, target.y));
+    EXPECT_TRUE(f.atk().attacked(target.x, target.y));
     EXPECT_EQ(f.posted(gmCombatResult), 0);
 }
 

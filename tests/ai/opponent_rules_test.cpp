@@ -11,8 +11,10 @@
 #include "game/ai/hexFields.h"
 #include "game/model/computerMoves.h"
 #include "game/model/fixtureModel.h"
+#include "game/model/hexGeometry.h"
 #include "game/model/movement.h"
 #include "game/model/rosterLookups.h"
+#include "game/model/supply.h"
 #include "game/model/zones.h"
 
 namespace tavik::test {
@@ -394,6 +396,73 @@ TEST(Bridges, RepairIsOrderedOnlyFromTheNearBank) {
     }
 }
 
+// A side of the blown bridge is usable when the engineer's flood reached it and no enemy stands
+// on it or next to it; when only the far side is usable, the sides swap.
+TEST(Bridges, OnlyASideTheFloodReachedIsUsable) {
+    for (bool farReached : {false, true}) {
+        Fixture f;
+        blownBridge(f, 9, 5, 8);
+        // An Allied unit next to the near bank (7, 5), on the Axis side of the river.
+        HexXY beside{};
+        for (int d = 0; d < 6; ++d) {
+            const HexXY n = neighbourOf(7, 5, d);
+            if (n.x >= 8 && !(n.x == 9 && n.y == 5)) beside = n;
+        }
+        ASSERT_GE(beside.x, 8);
+        f.unit(41, forceUS, beside.x, beside.y, 0);
+        f.refresh();
+        f.ai().computePostures();
+        EXPECT_EQ(f.ai().orderBridgeRepair(30, 7, 5, 6, 5, false, true, farReached), farReached) << "far side reached " << farReached;
+        EXPECT_EQ(f.posted(gmBridgeBuild), 0);
+        if (!farReached) {
+            EXPECT_EQ(f.posted(gmMoveOrder), 0);
+            EXPECT_EQ(f.m().unit(30).hexX * 100 + f.m().unit(30).hexY, 905);
+        }
+        EXPECT_EQ(f.a.refusals, 0);
+    }
+}
+
+// On the second try the engineer still goes to the near side; only the first try may order the
+// bridge after such a move.
+TEST(Bridges, OnTheSecondTryTheEngineerStillMovesToTheNearSide) {
+    Fixture f;
+    blownBridge(f, 9, 5, 8);
+    f.ai().computePostures();
+    floodFromUnit(f.m(), 30, f.m().unit(30).operationPoints(), false);
+    ASSERT_TRUE(f.ai().orderBridgeRepair(30, 7, 5, 6, 5, true));
+    EXPECT_EQ(f.posted(gmMoveOrder), 1);
+    EXPECT_EQ(f.m().unit(30).hexX * 100 + f.m().unit(30).hexY, 705);
+    EXPECT_EQ(f.posted(gmBridgeBuild), 0);
+    EXPECT_EQ(f.a.refusals, 0);
+}
+
+// A unit sent to resupply is resupplied on the supply hex it reaches: the move's own message
+// resupplies it there (resupplyUnitAt on every hex entered), so a network peer
+// applies the same.
+TEST(Support, AUnitSentToResupplyIsResuppliedOnThatHex) {
+    Fixture f;
+    const int u = 6;
+    unitRecord& unit = f.m().unit(u);
+    unit.setFlag(static_cast<uint16_t>(unitInSupply | unitFullSupply), false);
+    unit.phasePoints = 30;
+    const int x0 = unit.hexX;
+    const int y0 = unit.hexY;
+    // Supply lies two hexes east only (Axis ground): the unit's hex and its neighbours carry none.
+    for (int x = 0; x < mapColumns; ++x) {
+        for (int y = 0; y < mapRows; ++y) {
+            f.m().cell(x, y).setFlag(supplyBitOf(forceAxis), x > x0 && hexDistance(x, y, x0, y0) == 2);
+        }
+    }
+    f.refresh();
+    f.ai().computePostures();
+    ASSERT_TRUE(f.ai().resupplyUnit(u, false, false));
+    EXPECT_EQ(hexDistance(unit.hexX, unit.hexY, x0, y0), 2);
+    EXPECT_TRUE(f.m().cell(unit.hexX, unit.hexY).hasFlag(supplyBitOf(forceAxis)));
+    EXPECT_TRUE(unit.hasFlag(unitInSupply));
+    EXPECT_EQ(f.posted(gmMoveOrder), 1);
+    EXPECT_EQ(f.a.refusals, 0);
+}
+
 TEST(Support, SupplyUnitFollowsItsScriptedTarget) {
     Fixture f;
     const int supply = f.unit(31, forceAxis, 11, 4, 3);
@@ -447,16 +516,27 @@ TEST(Allotments, NoSupplyActionNextToTheEnemy) {
 
 // ---- markers --------------------------------------------------------------------------------
 
-TEST(Markers, GreifPointZeroCanBeChosen) {
-    Fixture f;
-    f.m().state.greifSlots[0] = slotAvailable;
-    greifPoint& p = f.m().block.greifPoints[0];
-    p.setX(3);
-    p.setY(3);
-    p.setValue(1);
-    f.ai().placeGreifMarkers();
-    EXPECT_EQ(f.posted(gmGreifMarker), 1);
-    EXPECT_TRUE(f.m().cell(3, 3).hasFlag(cellGreifMarker));
+// Point 0 counts as none: it is never chosen, and the others still are.
+TEST(Markers, GreifPointZeroIsNeverChosen) {
+    for (bool second : {false, true}) {
+        Fixture f;
+        f.m().state.greifSlots[0] = slotAvailable;
+        greifPoint& p = f.m().block.greifPoints[0];
+        p.setX(3);
+        p.setY(3);
+        p.setValue(1);
+        if (second) {
+            greifPoint& q = f.m().block.greifPoints[1];
+            q.setX(3);
+            q.setY(4);
+            q.setValue(1);
+        }
+        f.ai().placeGreifMarkers();
+        EXPECT_EQ(f.posted(gmGreifMarker), second ? 1 : 0);
+        EXPECT_FALSE(f.m().cell(3, 3).hasFlag(cellGreifMarker));
+        EXPECT_EQ(f.m().cell(3, 4).hasFlag(cellGreifMarker), second);
+        EXPECT_EQ(f.a.refusals, 0);
+    }
 }
 
 TEST(Markers, AirMarkersSkipPlacesAnotherForceMarked) {

@@ -146,12 +146,12 @@ TEST(ComputerQuickSave, ResumedTurnPostsWhatTheUninterruptedTurnPosted) {
         ASSERT_EQ(loadSaveBytes(*b.model, a.quickSaves[k], info), saveLoaded);
         b.model->dice = &b.modelDice;
         b.modelDice.setSeed(a.quickSaveDice[k]);
-        // Whatever the planner remembered before (hexes given up, calls counted) is not carried
+        // Whatever the planner remembered before (hexes attacked or given up, calls counted) is not carried
         // into the resumed turn.
         ComputerAttacks& planner = b.opponent->attacks();
-        for (int i = 1; i < unitCount && planner.givenUpCount() < givenUpHexes; ++i) {
+        for (int i = 1; i < unitCount && planner.attackedCount() < attackedHexSlots; ++i) {
             const unitRecord& u = b.model->unit(i);
-            if (u.hasFlag(unitOnMap) && u.side() != b.model->state.sideToMove) planner.recordGivenUp(u.hexX, u.hexY);
+            if (u.hasFlag(unitOnMap) && u.side() != b.model->state.sideToMove) planner.recordAttackedHex(u.hexX, u.hexY);
         }
         for (int g = 0; g < 12; ++g) planner.planGroupAttack(1, false, 13);
         const size_t first = b.port.sent.size();
