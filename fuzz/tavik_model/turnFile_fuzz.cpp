@@ -58,7 +58,7 @@ void loadAs(bool network, const uint8_t* data, size_t size) {
     tavik::MemoryFileStore files;
     const bool clean = tavik::checkedGameFileName(model->state, network).has_value();
     std::string name;
-    const bool written = network ? tavik::saveNetworkTurn(*model, files, tavik::saveViewState{}, &name)
+    const bool written = network ? tavik::saveNetworkTurn(*model, files, tavik::saveViewState{}, &name, &log)
                                  : tavik::finishEmailTurn(*model, files, log, tavik::saveViewState{}, &name);
     if (written != clean && !(clean && model->state.turn > 99)) std::abort();
     if (!written) {
@@ -71,8 +71,11 @@ void loadAs(bool network, const uint8_t* data, size_t size) {
     copy->clear();
     copy->machine = model->machine;
     tavik::SaveFileInfo again;
-    if (tavik::loadSaveBytes(*copy, bytes, again) != tavik::saveLoaded) std::abort();
-    if (!network && tavik::ChatLog().readFromFile(again.log) != tavik::ChatLog::ReadResult::taken) std::abort();
+    // A network file carries the log after the game; its own loader takes it off.
+    const int loaded = network ? tavik::loadNetworkFile(*copy, files, name.substr(0, name.size() - 4), again)
+                               : tavik::loadSaveBytes(*copy, bytes, again);
+    if (loaded != tavik::saveLoaded) std::abort();
+    if (tavik::ChatLog().readFromFile(again.log) != tavik::ChatLog::ReadResult::taken) std::abort();
 }
 
 } // namespace
