@@ -460,10 +460,11 @@ void onMapKey(const xcEvent& event) {
     case ' ':
         if (groupOrUngroupStack(key == ' ')) afterOrder();
         break;
-    case 'c': cycleBorders(); break;
-    case 'p': toggleMapOption(7); break;
-    case 's': toggleMapOption(8); break;
-    case 'u': toggleShowUnits(); break;
+    // The keys act as their tool-bar buttons, pending picks ended first as the buttons end them.
+    case 'c': beforeMapControl(borders); cycleBorders(); break;
+    case 'p': beforeMapControl(zones); toggleMapOption(7); break;
+    case 's': beforeMapControl(supply); toggleMapOption(8); break;
+    case 'u': beforeMapControl(units); toggleShowUnits(); break;
     default: break;
     }
 }

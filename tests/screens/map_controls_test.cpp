@@ -96,6 +96,18 @@ TEST_F(MapControls, PointerModesEndBeforeTheControlActs) {
             modes = MapPointerModes{};
         }
     }
+    // The keys that stand for buttons 12-15 end both kinds as the buttons do.
+    for (const int32_t key : {'c', 'p', 's', 'u'}) {
+        for (const bool bridge : {true, false}) {
+            MapPointerModes& modes = mapOrdersState().modes;
+            modes = MapPointerModes{};
+            (bridge ? modes.blow : modes.footPick) = true;
+            xcEvent press = xcEvent::make(xk_EVENT_KEY, key, 0, 0, 0, 0, 0);
+            mapScreenOnEvent(&press);
+            EXPECT_FALSE(bridge ? modes.blow : modes.footPick) << "key " << static_cast<char>(key) << (bridge ? " bridge" : " special");
+            modes = MapPointerModes{};
+        }
+    }
 }
 
 TEST_F(MapControls, TheTurnHistoryMakesAPendingMoveFinal) {
