@@ -21,7 +21,7 @@
 #include "game/screens/cursors.h"
 #include "game/screens/hexPicture.h"
 #include "game/screens/mapOrders.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/resourceIds.h"
 #include "game/screens/stackPanel.h"

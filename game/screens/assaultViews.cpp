@@ -9,7 +9,7 @@
 #include "engine/xcPalette.h"
 #include "game/model/GameModel.h"
 #include "game/screens/engineSurface.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/mapView.h"
 #include "game/screens/resourceIds.h"
 

@@ -10,7 +10,7 @@
 #include "game/model/GameModel.h"
 #include "game/model/bridges.h"
 #include "game/screens/cursors.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/musicService.h"
 #include "game/screens/resourceIds.h"

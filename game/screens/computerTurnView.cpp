@@ -26,7 +26,6 @@ namespace {
 
 constexpr int32_t kEscape = 27;
 
-bool gEscapeSeen = false;
 // A computer turn of a game of two computer sides was cut short because the program closes.
 bool gStoppedByClose = false;
 std::string gStatus;
@@ -47,11 +46,6 @@ void continueAnswer(int answer) {
 
 } // namespace
 
-void noteDroppedEscape(const xcEvent& dropped) {
-    if (gameSession().model().machine.computerBusy && dropped.kind == xk_EVENT_KEY && dropped.code == kEscape)
-        gEscapeSeen = true;
-}
-
 bool computerEscapePressed() {
     pumpWindowMsgs();
     if (closing()) {
@@ -60,8 +54,9 @@ bool computerEscapePressed() {
         gStoppedByClose = true;
         return true;
     }
-    const bool pressed = gEscapeSeen || xKeyQueued(kEscape);
-    gEscapeSeen = false;
+    bool& seen = droppedEscapeSeen();
+    const bool pressed = seen || xKeyQueued(kEscape);
+    seen = false;
     // An Escape that comes in while the flush handles the window's messages counts next time
     // (the ring held none when nothing was pressed).
     xFlushEvents(pressed ? nullptr : &noteDroppedEscape);

@@ -4,6 +4,9 @@
 // the map screen gives them. Also the offer to continue a game that was stopped in the middle
 // of a computer turn.
 #include <cstdint>
+
+#include "game/screens/mapServices.h"
+
 struct xcEvent;
 
 namespace tavik {
@@ -17,9 +20,8 @@ void installComputerScreenHooks(ComputerOpponent& opponent);
 // Escape waits anywhere among the queued events (or was seen by an earlier drop). The queued
 // events are dropped: while the computer plays, clicks are not orders.
 bool computerEscapePressed();
-// Called for each event a flush drops while the computer plays, so an Escape queued behind
-// other events is not lost.
-void noteDroppedEscape(const xcEvent& dropped);
+// Each event a flush drops while the computer plays goes to noteDroppedEscape (mapServices.h),
+// so an Escape queued behind other events is not lost.
 
 // The turn sequence's steps of a computer force turn ("Change Turn", "doAI", "End Turn"): the
 // map screen's status line shows each; "doAI" is preceded by an immediate full redraw of the

@@ -5,7 +5,7 @@
 #include "engine/core/xErrors.h"
 #include "game/screens/engineSurface.h"
 #include "game/model/GameModel.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/mapSurfaces.h"
 #include "game/screens/mapView.h"
 

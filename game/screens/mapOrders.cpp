@@ -13,7 +13,7 @@
 #include "game/model/ruleHooks.h"
 #include "game/screens/cursors.h"
 #include "game/screens/hexCard.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/nextUnit.h"
 #include "game/screens/specialPanel.h"

@@ -4,7 +4,7 @@
 #include "engine/xcPalette.h"
 #include "game/model/gameSession.h"
 #include "game/screens/engineSurface.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/mapView.h"
 
 namespace tavik {

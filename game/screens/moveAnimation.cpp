@@ -5,7 +5,7 @@
 #include "game/model/fogOfWar.h"
 #include "game/model/gameSession.h"
 #include "game/model/moveOrders.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/mapView.h"
 #include "game/screens/markerAnimation.h"
 #include "platform/os/clock.h"

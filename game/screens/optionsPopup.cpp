@@ -7,7 +7,7 @@
 #include "engine/xcScreen.h"
 #include "game/model/gameSession.h"
 #include "game/screens/cursors.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/optionsFile.h"
 #include "game/screens/resourceIds.h"

@@ -4,7 +4,7 @@
 #include "engine/xcBmap.h"
 #include "engine/xcBmapList.h"
 #include "game/screens/engineSurface.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/miniMap.h"
 #include "game/screens/resourceIds.h"
 #include "game/screens/stackPanel.h"

@@ -7,7 +7,7 @@
 #include "game/model/GameModel.h"
 #include "game/screens/engineSurface.h"
 #include "game/screens/counterSheet.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/mapSurfaces.h"
 #include "game/screens/mapView.h"
 

@@ -8,7 +8,7 @@
 #include "engine/xcScreen.h"
 #include "game/model/gameSession.h"
 #include "game/screens/counterSheet.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/mapView.h"
 #include "game/screens/miniMap.h"
 #include "game/screens/panelPicture.h"

@@ -12,7 +12,7 @@
 #include "game/model/specialPhase.h"
 #include "game/screens/mapOrders.h"
 #include "game/screens/mapPointer.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/resourceIds.h"
 
 namespace tavik {

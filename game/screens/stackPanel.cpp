@@ -9,7 +9,7 @@
 #include "engine/xcBmapList.h"
 #include "engine/xcScreen.h"
 #include "game/model/gameSession.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/mapView.h"
 #include "game/screens/panelPicture.h"
 

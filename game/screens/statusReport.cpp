@@ -16,7 +16,7 @@
 #include "game/model/victoryPoints.h"
 #include "game/screens/cursors.h"
 #include "game/screens/engineSurface.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/mapServices.h"
 #include "game/screens/mapView.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/miniMap.h"
