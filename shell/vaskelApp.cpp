@@ -4,7 +4,7 @@
 #include "engine/xShell.h"
 #include "engine/xShellHooks.h"
 #include "engine/xcVorn.h"
-#include "game/screens/vornHooks.h"
+#include "game/screens/start/vornHooks.h"
 #include "shell/screenIni.h"
 
 namespace tavik::shell {

@@ -10,7 +10,7 @@ that runs to a room listed after it is reported, and so is any cycle between roo
 upward includes imply, but the cycle names the rooms that knot together). Headers and sources
 of one name must sit in the same room, so that a lower library never needs code of a higher one
 at link time. Includes are read as the project writes them, from the repository root
-("game/screens/map/mapScreen.h").
+("game/screens/map/mapServices.h").
 
 Options:
   --mapping FILE   a tab-separated file "old path<TAB>new path" applied before checking, to try

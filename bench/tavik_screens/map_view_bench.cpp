@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/model/fixtureModel.h"
-#include "game/screens/mapView.h"
+#include "game/screens/map/mapView.h"
 #include "tests/screens/mapTestSheets.h"
 
 using namespace tavik;

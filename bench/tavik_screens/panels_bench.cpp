@@ -10,10 +10,10 @@
 #include "game/model/gameSession.h"
 #include "game/model/moveOrders.h"
 #include "game/model/movement.h"
-#include "game/screens/mapOrders.h"
-#include "game/screens/mapView.h"
-#include "game/screens/miniMap.h"
-#include "game/screens/stackPanel.h"
+#include "game/screens/map/mapOrders.h"
+#include "game/screens/map/mapView.h"
+#include "game/screens/map/miniMap.h"
+#include "game/screens/map/stackPanel.h"
 #include "tests/screens/mapTestSheets.h"
 
 using namespace tavik;

@@ -25,7 +25,7 @@
 //    reports of written turn files);
 //  - GameDispatcherHooks: log, warning (the "Error" box), messageBox, networkFileExists,
 //    restartNetworkGame;
-//  - the set-up handler of the start screen (game/screens/newGameSetup.h) and the handlers of
+//  - the set-up handler of the start screen (game/screens/play/newGameSetup.h) and the handlers of
 //    the screens' own messages (turn clock, network file name, player quit);
 //  - observers (GameDispatcher::addObserver): told after every applied message.
 #include <cstdint>

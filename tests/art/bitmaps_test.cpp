@@ -5,7 +5,7 @@
 
 #include "engine/core/xcResFile.h"
 #include "engine/core/xcResFileFormat.h"
-#include "game/screens/resourceIds.h"
+#include "game/screens/common/resourceIds.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -22,10 +22,10 @@
 #include "game/model/hexGeometry.h"
 #include "game/model/stateHash.h"
 #include "game/model/zones.h"
-#include "game/screens/assaultScreen.h"
-#include "game/screens/assaultViews.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/markerAnimation.h"
+#include "game/screens/popups/assaultScreen.h"
+#include "game/screens/map/assaultViews.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/map/markerAnimation.h"
 
 namespace screentest {
 namespace {

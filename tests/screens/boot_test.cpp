@@ -9,9 +9,9 @@
 #include "engine/xcCut.h"
 #include "engine/xcLabel.h"
 #include "engine/xcScreen.h"
-#include "game/screens/cursors.h"
-#include "game/screens/messageBox.h"
-#include "game/screens/vornHooks.h"
+#include "game/screens/common/cursors.h"
+#include "game/screens/common/messageBox.h"
+#include "game/screens/start/vornHooks.h"
 #include "shell/initErrors.h"
 
 namespace screentest {

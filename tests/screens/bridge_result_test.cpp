@@ -13,10 +13,10 @@
 #include "game/model/GameModel.h"
 #include "game/model/bridges.h"
 #include "game/model/fixtureModel.h"
-#include "game/screens/bridgeResult.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/musicService.h"
-#include "game/screens/startScreen.h"
+#include "game/screens/popups/bridgeResult.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/common/musicService.h"
+#include "game/screens/play/startScreen.h"
 
 namespace screentest {
 namespace {

@@ -5,9 +5,9 @@
 #include "game/model/GameDispatcher.h"
 #include "game/model/GameModel.h"
 #include "game/model/scenarioFiles.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/optionsFile.h"
-#include "game/screens/startScreen.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/common/optionsFile.h"
+#include "game/screens/play/startScreen.h"
 
 #include <cstring>
 #include <map>

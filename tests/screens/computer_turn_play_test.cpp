@@ -10,13 +10,13 @@
 #include "game/model/gameSession.h"
 #include "game/model/saveFiles.h"
 #include "game/model/withdrawals.h"
-#include "game/screens/computerTurnView.h"
-#include "game/screens/engineSurface.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/messageBox.h"
-#include "game/screens/miniMap.h"
-#include "game/screens/moveAnimation.h"
-#include "game/screens/turnScreen.h"
+#include "game/screens/play/computerTurnView.h"
+#include "game/screens/map/engineSurface.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/common/messageBox.h"
+#include "game/screens/map/miniMap.h"
+#include "game/screens/map/moveAnimation.h"
+#include "game/screens/play/turnScreen.h"
 
 namespace screentest {
 namespace {

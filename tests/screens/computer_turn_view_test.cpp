@@ -11,11 +11,11 @@
 #include "game/model/fileBytes.h"
 #include "game/model/gameSession.h"
 #include "game/model/scenarioFiles.h"
-#include "game/screens/computerTurnView.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/messageBox.h"
-#include "game/screens/startScreen.h"
-#include "game/screens/turnScreen.h"
+#include "game/screens/play/computerTurnView.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/common/messageBox.h"
+#include "game/screens/play/startScreen.h"
+#include "game/screens/play/turnScreen.h"
 
 #include <cstring>
 

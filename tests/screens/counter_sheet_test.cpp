@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/model/fixtureModel.h"
-#include "game/screens/counterSheet.h"
+#include "game/screens/map/counterSheet.h"
 #include "tests/screens/mapTestSheets.h"
 
 using namespace tavik;

@@ -21,11 +21,11 @@
 #include "game/model/headlessPlay.h"
 #include "game/model/saveFiles.h"
 #include "game/model/turnFiles.h"
-#include "game/screens/emailTurns.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/messageLog.h"
-#include "game/screens/startScreen.h"
-#include "game/screens/textEntry.h"
+#include "game/screens/play/emailTurns.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/play/messageLog.h"
+#include "game/screens/play/startScreen.h"
+#include "game/screens/common/textEntry.h"
 #include "platform/os/files.h"
 
 namespace screentest {

@@ -13,9 +13,9 @@
 #include "game/model/fixtureModel.h"
 #include "game/model/headlessPlay.h"
 #include "game/model/victoryPoints.h"
-#include "game/screens/endOfGame.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/messageBox.h"
+#include "game/screens/play/endOfGame.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/common/messageBox.h"
 
 namespace screentest {
 namespace {

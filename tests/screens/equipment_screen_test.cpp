@@ -11,9 +11,9 @@
 #include "engine/xcControl.h"
 #include "engine/xcScreen.h"
 #include "engine/xcTextPage.h"
-#include "game/screens/equipmentScreen.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/startScreen.h"
+#include "game/screens/popups/equipmentScreen.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/play/startScreen.h"
 
 namespace screentest {
 namespace {

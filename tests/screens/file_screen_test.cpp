@@ -13,12 +13,12 @@
 #include "game/model/fileBytes.h"
 #include "game/model/saveFiles.h"
 #include "game/model/stateHash.h"
-#include "game/screens/fileList.h"
-#include "game/screens/fileScreen.h"
-#include "game/screens/loadChosenFile.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/messageBox.h"
-#include "game/screens/startScreen.h"
+#include "game/screens/common/fileList.h"
+#include "game/screens/play/fileScreen.h"
+#include "game/screens/play/loadChosenFile.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/common/messageBox.h"
+#include "game/screens/play/startScreen.h"
 #include "platform/os/files.h"
 
 #include <algorithm>

@@ -9,13 +9,13 @@
 #include "engine/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/GameModel.h"
-#include "game/screens/fileScreen.h"
-#include "game/screens/gameMenu.h"
-#include "game/screens/loadChosenFile.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/messageBox.h"
-#include "game/screens/startScreen.h"
-#include "game/screens/textViewer.h"
+#include "game/screens/play/fileScreen.h"
+#include "game/screens/play/gameMenu.h"
+#include "game/screens/play/loadChosenFile.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/common/messageBox.h"
+#include "game/screens/play/startScreen.h"
+#include "game/screens/common/textViewer.h"
 
 #include <cstring>
 

@@ -11,10 +11,10 @@
 #include "game/model/gameSession.h"
 #include "game/model/scenarioFiles.h"
 #include "game/model/scenarioRecords.h"
-#include "game/screens/hexCard.h"
-#include "game/screens/mapGeometry.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/turnScreen.h"
+#include "game/screens/map/hexCard.h"
+#include "game/screens/map/mapGeometry.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/play/turnScreen.h"
 #include "tools/datatools/textCompiler.h"
 
 #include <cstring>

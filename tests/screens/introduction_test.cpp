@@ -6,9 +6,9 @@
 #include "gameDataFixture.h"
 
 #include "engine/xcMultimedia.h"
-#include "game/screens/discSearch.h"
-#include "game/screens/introduction.h"
-#include "game/screens/musicService.h"
+#include "game/screens/common/discSearch.h"
+#include "game/screens/start/introduction.h"
+#include "game/screens/common/musicService.h"
 #include "platform/null/audioDevice.h"
 
 #include <cstring>

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "game/screens/mapView.h"
+#include "game/screens/map/mapView.h"
 
 namespace maptest {
 

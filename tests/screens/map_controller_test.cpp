@@ -14,9 +14,9 @@
 #include "game/model/gameSession.h"
 #include "game/model/saveFiles.h"
 #include "game/model/scenarioFiles.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/startScreen.h"
-#include "game/screens/turnScreen.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/play/startScreen.h"
+#include "game/screens/play/turnScreen.h"
 
 #include <cstring>
 

@@ -10,12 +10,12 @@
 #include "game/model/fogOfWar.h"
 #include "game/model/movement.h"
 #include "game/model/ruleHooks.h"
-#include "game/screens/mapOrders.h"
-#include "game/screens/mapGeometry.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/mapView.h"
-#include "game/screens/stackPanel.h"
-#include "game/screens/turnScreen.h"
+#include "game/screens/map/mapOrders.h"
+#include "game/screens/map/mapGeometry.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/map/mapView.h"
+#include "game/screens/map/stackPanel.h"
+#include "game/screens/play/turnScreen.h"
 
 namespace screentest {
 namespace {

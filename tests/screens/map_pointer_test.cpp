@@ -10,8 +10,8 @@
 #include "game/model/GameModel.h"
 #include "game/model/fixtureModel.h"
 #include "game/model/hexGeometry.h"
-#include "game/screens/mapPointer.h"
-#include "game/screens/nextUnit.h"
+#include "game/screens/map/mapPointer.h"
+#include "game/screens/map/nextUnit.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "game/model/movement.h"
 #include "game/model/ruleHooks.h"
 #include "game/model/stateHash.h"
-#include "game/screens/mapOrders.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/startScreen.h"
+#include "game/screens/map/mapOrders.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/play/startScreen.h"
 
 namespace screentest {
 namespace {

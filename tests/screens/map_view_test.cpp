@@ -13,7 +13,7 @@
 #include "game/model/fixtureModel.h"
 #include "game/model/headlessPlay.h"
 #include "game/model/randomPlayer.h"
-#include "game/screens/mapView.h"
+#include "game/screens/map/mapView.h"
 #include "tests/screens/mapTestSheets.h"
 
 using namespace tavik;

@@ -12,9 +12,9 @@
 #include "engine/xcTimer.h"
 #include "game/ai/programOpponent.h"
 #include "game/model/fixtureModel.h"
-#include "game/screens/computerTurnView.h"
-#include "game/screens/markerAnimation.h"
-#include "game/screens/mapView.h"
+#include "game/screens/play/computerTurnView.h"
+#include "game/screens/map/markerAnimation.h"
+#include "game/screens/map/mapView.h"
 #include "tests/screens/gameDataFixture.h"
 #include "tests/screens/mapTestSheets.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "game/model/GameModel.h"
-#include "game/screens/mapView.h"
-#include "game/screens/miniMap.h"
+#include "game/screens/map/mapView.h"
+#include "game/screens/map/miniMap.h"
 #include "mapTestSheets.h"
 
 namespace {

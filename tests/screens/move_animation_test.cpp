@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/model/fixtureModel.h"
-#include "game/screens/mapView.h"
-#include "game/screens/moveAnimation.h"
+#include "game/screens/map/mapView.h"
+#include "game/screens/map/moveAnimation.h"
 #include "tests/screens/mapTestSheets.h"
 
 using namespace tavik;

@@ -4,10 +4,10 @@
 #include "tests/media/mediaFixture.h"
 
 #include "engine/core/xErrors.h"
-#include "game/screens/discSearch.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/musicService.h"
-#include "game/screens/optionsFile.h"
+#include "game/screens/common/discSearch.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/common/musicService.h"
+#include "game/screens/common/optionsFile.h"
 
 #include <set>
 

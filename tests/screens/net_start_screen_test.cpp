@@ -12,12 +12,12 @@
 #include "game/model/chatLog.h"
 #include "game/model/gameSession.h"
 #include "game/model/gameMsg.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/messageBox.h"
-#include "game/screens/netStartScreen.h"
-#include "game/screens/networkNotices.h"
-#include "game/screens/startScreen.h"
-#include "game/screens/sessionStart.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/common/messageBox.h"
+#include "game/screens/start/netStartScreen.h"
+#include "game/screens/start/networkNotices.h"
+#include "game/screens/play/startScreen.h"
+#include "game/screens/start/sessionStart.h"
 
 #include <chrono>
 #include <fstream>

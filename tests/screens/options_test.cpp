@@ -1,6 +1,6 @@
 // options.dat: layout, defaults for what a missing or short file lacks, the one-hot counter
 // choice, clamped volume levels, and the words written back.
-#include "game/screens/optionsFile.h"
+#include "game/screens/common/optionsFile.h"
 #include "platform/os/files.h"
 #include "tests/platform_os/path_test_support.h"
 

@@ -16,14 +16,14 @@
 #include "game/model/formationRoster.h"
 #include "game/model/lookupTables.h"
 #include "game/model/unitLookup.h"
-#include "game/screens/engineSurface.h"
-#include "game/screens/formationIcons.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/mapView.h"
-#include "game/screens/orderOfBattle.h"
-#include "game/screens/startScreen.h"
-#include "game/screens/textViewer.h"
-#include "game/screens/turnScreen.h"
+#include "game/screens/map/engineSurface.h"
+#include "game/screens/map/formationIcons.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/map/mapView.h"
+#include "game/screens/popups/orderOfBattle.h"
+#include "game/screens/play/startScreen.h"
+#include "game/screens/common/textViewer.h"
+#include "game/screens/play/turnScreen.h"
 
 namespace screentest {
 namespace {

@@ -8,8 +8,8 @@
 #include "engine/xcButton.h"
 #include "engine/xcLabel.h"
 #include "engine/xcScreen.h"
-#include "game/screens/discSearch.h"
-#include "game/screens/messageBox.h"
+#include "game/screens/common/discSearch.h"
+#include "game/screens/common/messageBox.h"
 
 namespace screentest {
 namespace {

@@ -3,7 +3,7 @@
 #include "game/model/GameModel.h"
 #include "game/model/fileBytes.h"
 #include "game/model/scenarioFiles.h"
-#include "game/screens/scenarioList.h"
+#include "game/screens/common/scenarioList.h"
 #include "tests/platform_os/path_test_support.h"
 
 #include <gtest/gtest.h>

@@ -15,11 +15,11 @@
 #include "game/model/GameModel.h"
 #include "game/model/fixtureModel.h"
 #include "game/model/gameSession.h"
-#include "game/screens/turnScreen.h"
+#include "game/screens/play/turnScreen.h"
 #include "game/model/scenarioFiles.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/schedule.h"
-#include "game/screens/startScreen.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/popups/schedule.h"
+#include "game/screens/play/startScreen.h"
 
 namespace screentest {
 namespace {

@@ -4,9 +4,9 @@
 #include "engine/core/xcNet.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/gameMsg.h"
-#include "game/screens/netStartScreen.h"
-#include "game/screens/sessionStart.h"
-#include "game/screens/vornHooks.h"
+#include "game/screens/start/netStartScreen.h"
+#include "game/screens/start/sessionStart.h"
+#include "game/screens/start/vornHooks.h"
 #include "tests/platform_os/path_test_support.h"
 
 #include <gtest/gtest.h>

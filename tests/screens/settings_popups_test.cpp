@@ -6,12 +6,12 @@
 #include "engine/xcControl.h"
 #include "engine/xcMultimedia.h"
 #include "engine/xcScreen.h"
-#include "game/screens/discSearch.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/musicService.h"
-#include "game/screens/optionsPopup.h"
-#include "game/screens/soundPopup.h"
-#include "game/screens/startScreen.h"
+#include "game/screens/common/discSearch.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/common/musicService.h"
+#include "game/screens/popups/optionsPopup.h"
+#include "game/screens/popups/soundPopup.h"
+#include "game/screens/play/startScreen.h"
 #include "platform/null/audioDevice.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "engine/core/xcNet.h"
 #include "game/model/GameModel.h"
 #include "game/model/gameMsg.h"
-#include "game/screens/vornHooks.h"
+#include "game/screens/start/vornHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // (the host) places and takes back air-interdiction markers and spends replacements and truck
 // supply through messages 21-25, and both machines end up with the same game; the rows show
 // what is left and which kinds no unit may take; and the panel in the program's map screen.
-#include "game/screens/specialPanel.h"
+#include "game/screens/map/specialPanel.h"
 
 #include "gameDataFixture.h"
 
@@ -12,13 +12,13 @@
 #include "game/model/gameSession.h"
 #include "game/model/scenarioFiles.h"
 #include "game/model/specialPhase.h"
-#include "game/screens/mapGeometry.h"
-#include "game/screens/mapOrders.h"
+#include "game/screens/map/mapGeometry.h"
+#include "game/screens/map/mapOrders.h"
 #include "game/model/fixtureModel.h"
 #include "game/model/headlessPlay.h"
 #include "game/model/stateHash.h"
-#include "game/screens/mapPointer.h"
-#include "game/screens/mapScreen.h"
+#include "game/screens/map/mapPointer.h"
+#include "game/screens/play/mapScreen.h"
 
 #include <gtest/gtest.h>
 

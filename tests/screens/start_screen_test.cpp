@@ -10,12 +10,12 @@
 #include "game/model/fileBytes.h"
 #include "game/model/saveFiles.h"
 #include "game/model/scenarioFiles.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/messageBox.h"
-#include "game/screens/newGameSetup.h"
-#include "game/screens/settingsSummary.h"
-#include "game/screens/startScreen.h"
-#include "game/screens/versionHandshake.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/common/messageBox.h"
+#include "game/screens/play/newGameSetup.h"
+#include "game/screens/play/settingsSummary.h"
+#include "game/screens/play/startScreen.h"
+#include "game/screens/play/versionHandshake.h"
 
 #include <algorithm>
 #include <cstring>

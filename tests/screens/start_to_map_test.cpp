@@ -4,9 +4,9 @@
 #include "gameDataFixture.h"
 
 #include "game/model/GameModel.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/newGameSetup.h"
-#include "game/screens/startScreen.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/play/newGameSetup.h"
+#include "game/screens/play/startScreen.h"
 
 namespace screentest {
 namespace {

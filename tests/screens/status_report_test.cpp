@@ -14,11 +14,11 @@
 #include "game/model/fixtureModel.h"
 #include "game/model/gameSession.h"
 #include "game/model/victoryPoints.h"
-#include "game/screens/endOfGame.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/miniMap.h"
-#include "game/screens/statusReport.h"
-#include "game/screens/turnScreen.h"
+#include "game/screens/play/endOfGame.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/map/miniMap.h"
+#include "game/screens/popups/statusReport.h"
+#include "game/screens/play/turnScreen.h"
 
 namespace screentest {
 namespace {

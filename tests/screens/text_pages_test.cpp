@@ -10,9 +10,9 @@
 #include "engine/xRichText.h"
 #include "engine/xcScreen.h"
 #include "engine/xcTextPage.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/startScreen.h"
-#include "game/screens/textViewer.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/play/startScreen.h"
+#include "game/screens/common/textViewer.h"
 
 namespace screentest {
 namespace {

@@ -3,9 +3,9 @@
 #include "gameDataFixture.h"
 
 #include "engine/xcMultimedia.h"
-#include "game/screens/discSearch.h"
-#include "game/screens/musicService.h"
-#include "game/screens/vornHooks.h"
+#include "game/screens/common/discSearch.h"
+#include "game/screens/common/musicService.h"
+#include "game/screens/start/vornHooks.h"
 #include "platform/null/audioDevice.h"
 
 namespace screentest {

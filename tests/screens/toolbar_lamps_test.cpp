@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/xcControl.h"
-#include "game/screens/toolbarLamps.h"
+#include "game/screens/map/toolbarLamps.h"
 
 namespace {
 

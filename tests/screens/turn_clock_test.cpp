@@ -1,7 +1,7 @@
 // The turn clock: the wall clock's text on a 12-hour clock, and the countdown of a network
 // game kept by the machine whose player is to move, posting the time left every second and
 // ending the force turn when it runs out.
-#include "game/screens/turnClock.h"
+#include "game/screens/play/turnClock.h"
 
 #include "game/model/GameMsgBus.h"
 #include "game/model/fixtureModel.h"

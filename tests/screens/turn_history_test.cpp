@@ -26,10 +26,10 @@
 #include "game/model/saveFiles.h"
 #include "game/model/stateHash.h"
 #include "game/model/victoryPoints.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/overviewMarkers.h"
-#include "game/screens/turnHistory.h"
-#include "game/screens/turnScreen.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/map/overviewMarkers.h"
+#include "game/screens/popups/turnHistory.h"
+#include "game/screens/play/turnScreen.h"
 
 namespace screentest {
 namespace {

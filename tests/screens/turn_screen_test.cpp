@@ -11,9 +11,9 @@
 
 #include "engine/xBmpFormat.h"
 #include "game/model/GameModel.h"
-#include "game/screens/mapScreen.h"
-#include "game/screens/startScreen.h"
-#include "game/screens/turnScreen.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/play/startScreen.h"
+#include "game/screens/play/turnScreen.h"
 
 namespace screentest {
 namespace {

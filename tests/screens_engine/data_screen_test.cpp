@@ -2,7 +2,7 @@
 // build, and read by the loader with every element type in it.
 #include "tests/screens_engine/screenFixture.h"
 
-#include "game/screens/resourceIds.h"
+#include "game/screens/common/resourceIds.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "game/screens/vornHooks.h"
+#include "game/screens/start/vornHooks.h"
 #include "shell/initErrors.h"
 #include "shellFixture.h"
 

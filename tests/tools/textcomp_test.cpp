@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/xcTextTable.h"
-#include "game/screens/resourceIds.h"
+#include "game/screens/common/resourceIds.h"
 #include "tests/platform_os/path_test_support.h"
 
 namespace {

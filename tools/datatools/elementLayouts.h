@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/screens/resourceIds.h"
+#include "game/screens/common/resourceIds.h"
 
 namespace tavik::datatools {
 

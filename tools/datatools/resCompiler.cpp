@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "engine/core/xcResFileFormat.h"
-#include "game/screens/resourceIds.h"
+#include "game/screens/common/resourceIds.h"
 #include "tools/datatools/cp1252.h"
 #include "tools/datatools/elementLayouts.h"
 
@@ -129,7 +129,7 @@ public:
             const auto name = object_.at(key).get<std::string>();
             const auto* entry = findIdName(name);
             if (entry == nullptr) {
-                fail("\"" + name + "\" is not a name of game/screens/resourceIds.h");
+                fail("\"" + name + "\" is not a name of game/screens/common/resourceIds.h");
                 return 0;
             }
             if (entry->kind != kind) {
@@ -639,7 +639,7 @@ void checkModel(const Model& m, Diagnostics& diag, const ResCompileOptions& opti
             case IdKind::Text: break; // the text compiler checks these
             }
             if (!present) {
-                diag.error("game/screens/resourceIds.h", 0,
+                diag.error("game/screens/common/resourceIds.h", 0,
                            std::string("the game uses ") + kindName(entry.kind) + " " + entry.name + " (" + std::to_string(entry.value) +
                                "), which the data does not define");
             }

@@ -14,7 +14,7 @@
 //   {"element": "shapeBox", "id": 1, "x1": 0, "y1": 0, "x2": 9, "y2": 9, "colour": 12}
 //   {"element": 16}                     a type with no record: only its type word
 //   {"bytes": "0a000000", "records": 1} raw bytes counted as records (the dump's fallback)
-// Ids may be numbers or the names of game/screens/resourceIds.h of the right kind. Fields with
+// Ids may be numbers or the names of game/screens/common/resourceIds.h of the right kind. Fields with
 // a default may be left out. Records of one kind from all files form one section, in file-name
 // order then line order; streams are written by ascending id.
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <map>
 #include <sstream>
 
-#include "game/screens/resourceIds.h"
+#include "game/screens/common/resourceIds.h"
 
 namespace tavik::datatools {
 
@@ -108,7 +108,7 @@ std::optional<std::vector<uint8_t>> compileTexts(const std::vector<SourceText>& 
     if (options.checkRequiredIds) {
         for (const auto& entry : ids::kResourceIdTable) {
             if (entry.kind == ids::IdKind::Text && entry.required && !texts.count(entry.value)) {
-                diag.error("game/screens/resourceIds.h", 0,
+                diag.error("game/screens/common/resourceIds.h", 0,
                            std::string("the game uses text ") + entry.name + " (" + std::to_string(entry.value) + "), which the data does not define");
             }
         }

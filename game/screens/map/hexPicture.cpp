@@ -1,0 +1,36 @@
+#include "game/screens/map/hexPicture.h"
+
+#include "engine/xcBmap.h"
+#include "engine/xcBmapList.h"
+#include "engine/core/xErrors.h"
+#include "game/screens/map/engineSurface.h"
+#include "game/model/GameModel.h"
+#include "game/screens/map/mapServices.h"
+#include "game/screens/map/mapSurfaces.h"
+#include "game/screens/map/mapView.h"
+
+namespace tavik {
+
+bool drawHexPicture(int32_t sheet, int32_t sx, int32_t sy, int32_t x, int32_t y) {
+    const PixelSurface src = engineBitmapSurface(sheet);
+    const PixelSurface scratch = engineBitmapSurface(hexPictureScratchBitmap);
+    if (!src.holds(sx, sy, hexPictureWidth, hexPictureHeight) ||
+        !scratch.holds(hexPictureScratchX, hexPictureScratchY, hexPictureWidth, hexPictureHeight))
+        return false;
+    // Outside the hex the box stays transparent.
+    fillRect(scratch, hexPictureScratchX, hexPictureScratchY, hexPictureWidth, hexPictureHeight, mapKeyColour);
+    copyHex(src, sx, sy, scratch, hexPictureScratchX, hexPictureScratchY, CopyMode::opaque);
+    if (x == 0 && y == 0) return true;
+    if (xcBmap* b = xFindBmap(hexPictureScratchBitmap))
+        b->xTransScr(hexPictureScratchX, hexPictureScratchY, hexPictureWidth, hexPictureHeight, x, y);
+    return true;
+}
+
+bool drawHexTerrainPicture(const GameModel& model, int32_t col, int32_t row, int32_t x, int32_t y) {
+    if (!isOnMap(model, col, row)) return false;
+    const MapView& v = mapScreenView();
+    const MapView::TileSource t = v.terrainTileSource(v.tileOf(model.cell(col, row)));
+    return drawHexPicture(t.bitmap, t.x, t.y, x, y);
+}
+
+} // namespace tavik

@@ -1,0 +1,94 @@
+#include "game/screens/play/versionHandshake.h"
+
+#include "engine/core/xDebug.h"
+#include "game/model/GameDispatcher.h"
+#include "engine/xcScreen.h"
+#include "game/screens/common/messageBox.h"
+#include "game/screens/common/resourceIds.h"
+#include "game/screens/play/startScreen.h"
+
+#include <cstdio>
+
+namespace tavik {
+
+namespace {
+
+// The other machine's version whose conflict box has not been shown yet; 0 when none waits.
+int gUntoldPeerVersion = 0;
+
+// The box belongs on the start screen, also when a pop-up covers it.
+bool startScreenUnderneath() {
+    return xScreenStack != nullptr && xScreenStack->xIsBaseOpen() &&
+           xScreenStack->xBase().xStreamId() == ids::streamOfScreen(ids::screenStart);
+}
+
+void showPeerVersionConflict(int peerVersion) {
+    const VersionConflictLines lines = peerVersionConflictLines(peerVersion);
+    showMsgBox(3, 4, lines.line[0].c_str(), lines.line[1].c_str(), lines.line[2].c_str(), lines.line[3].c_str(), nullptr);
+}
+
+} // namespace
+
+int programVersion(int* major, int* minor, int* release) {
+    if (major != nullptr) *major = 1;
+    if (minor != nullptr) *minor = 0;
+    if (release != nullptr) *release = 0;
+    return 100;
+}
+
+int isVersionOne(int version) { return version / 100 == 1 && (version % 100) / 10 == 0 ? 1 : 0; }
+
+std::string versionText(int version) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%d.%d.%d", version / 100, (version % 100) / 10, version % 10);
+    return text;
+}
+
+VersionConflictLines peerVersionConflictLines(int peerVersion) {
+    VersionConflictLines lines;
+    lines.line[0] = "VERSION CONFLICT";
+    lines.line[1] = "You may have problems playing";
+    lines.line[2] = "with Version '" + versionText(peerVersion) + "'";
+    lines.line[3] = "and Version '" + versionText(programVersion()) + "'";
+    return lines;
+}
+
+VersionConflictLines fileVersionConflictLines(int fileVersion) {
+    VersionConflictLines lines;
+    lines.line[0] = "VERSION CONFLICT";
+    lines.line[1] = "There is a conflict between versions";
+    lines.line[2] = "'" + versionText(fileVersion) + "' and '" + versionText(programVersion()) + "'";
+    lines.line[3] = "Do you want to play anyway?";
+    return lines;
+}
+
+void onHandshakeMsg(const gameMsg& msg) {
+    const int word = payloadWord(msg, 0);
+    if (msg.type == gmPeerArrived) {
+        if (word == 1) startScreenState().peerArrived = 1;
+        return;
+    }
+    if (msg.type != gmVersion) return;
+    xDebugPrintf(0, "version of player %d: %d\n", msg.sender, word);
+    if (isVersionOne(word) != 0) return;
+    // The other machine may be quicker to its start screen than this one: then its version
+    // waits here until this start screen opens.
+    if (!startScreenUnderneath()) {
+        gUntoldPeerVersion = word;
+        return;
+    }
+    gUntoldPeerVersion = 0;
+    showPeerVersionConflict(word);
+}
+
+void tellUntoldPeerVersion() {
+    const int version = gUntoldPeerVersion;
+    gUntoldPeerVersion = 0;
+    if (version != 0) showPeerVersionConflict(version);
+}
+
+void registerHandshakeHandler(GameDispatcher& dispatcher) {
+    dispatcher.setHandler(GameHandler::startScreen, [](GameDispatcher&, const gameMsg& msg, int) { onHandshakeMsg(msg); });
+}
+
+} // namespace tavik
