@@ -1,0 +1,138 @@
+// Continue Game after a game of two computer sides was killed: the quick save brings back the
+// game's set-up and the view, and the computer plays on to the end.
+#include "tests/screens/gameDataFixture.h"
+
+#include "engine/xcScreen.h"
+#include "game/ai/programOpponent.h"
+#include "game/model/GameDispatcher.h"
+#include "game/model/fileBytes.h"
+#include "game/model/gameSession.h"
+#include "game/model/saveFiles.h"
+#include "game/screens/play/computerTurnView.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/map/mapView.h"
+#include "game/screens/common/messageBox.h"
+#include "game/screens/common/optionsFile.h"
+#include "game/screens/play/startScreen.h"
+#include "game/screens/play/turnScreen.h"
+
+#include <cstring>
+#include <functional>
+
+namespace screentest {
+namespace {
+
+using namespace tavik;
+
+class ContinueGame : public GameDataTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(bootWithScenario("bastogne")); }
+    void TearDown() override {
+        if (savedDoAI_) gameSession().sequence().hooks().doAI = savedDoAI_;
+        closeEverything();
+    }
+    void closeEverything() {
+        for (int guard = 0; guard < 6 && xScreenStack != nullptr && xScreenStack->xDepth() > 0; ++guard) {
+            xScreenStack->xCloseAllPopups();
+            xScreenStack->xCloseScreen();
+        }
+    }
+    void event() { xScreenStack->xDispatchEvent(xcEvent::make(xk_EVENT_TICK, 0, 0, 0, 0, 0, 0)); }
+    // Events until the game is over (a game of two computer sides asks nobody anything).
+    void playToTheEnd() {
+        for (int guard = 0; guard < 40 && gameModel().state.endOfGameShown == 0; ++guard) {
+            if (turnScreenIsOpen()) xScreenStack->xDispatchEvent(xcEvent::make(xk_EVENT_KEY, ' ', 0, 0, 0, 0, 0));
+            else event();
+        }
+        ASSERT_EQ(gameModel().state.endOfGameShown, 1);
+    }
+    std::function<void(GameModel&, bool)> savedDoAI_;
+};
+
+TEST_F(ContinueGame, AGameOfTwoComputerSidesGoesOnAsItWasSetUp) {
+    GameModel& m = gameModel();
+    screens::optionsInUse().computerBritish = 1;
+    screens::saveStartScreenOptions(screens::optionsInUse().counterChoice);
+    m.state.allied.controller = controllerComputer;
+    m.state.axis.controller = controllerComputer;
+    m.state.allied.supplyBonus = 1;
+    m.state.allied.replacementBonus = 2;
+    m.state.axis.combatBonus = 2;
+    m.state.variableWeather = 1;
+    m.state.lastTurn = 2;
+    const sideSetup alliedSetUp = m.state.allied;
+    const sideSetup axisSetUp = m.state.axis;
+
+    // The first computer turn's quick save is what a kill in that turn leaves behind.
+    ComputerOpponent& ai = programComputerOpponent();
+    const auto quickSave = ai.host().quickSave;
+    std::vector<uint8_t> killedSave;
+    int32_t viewAtSave[2] = {-1, -1};
+    ai.host().quickSave = [&](GameModel& g) {
+        quickSave(g);
+        if (!killedSave.empty()) return;
+        viewAtSave[0] = mapScreenView().originCol();
+        viewAtSave[1] = mapScreenView().originRow();
+        ASSERT_EQ(gameFileStore().read(".\\save\\tolva.sav", maxSaveFileSize, killedSave), GameFileStore::ReadResult::ok);
+    };
+    doMapScreen(mapStartNew);
+    ASSERT_NO_FATAL_FAILURE(playToTheEnd());
+    ai.host().quickSave = quickSave;
+    ASSERT_FALSE(killedSave.empty());
+    // The quick save keeps the view the map had.
+    saveFileHeader header;
+    std::memcpy(&header, killedSave.data(), sizeof header);
+    EXPECT_EQ(header.viewX, viewAtSave[0]);
+    EXPECT_EQ(header.viewY, viewAtSave[1]);
+    EXPECT_NE(viewAtSave[0] + viewAtSave[1], 0) << "the opening view is not the map's corner";
+
+    // Killed: the next program start finds the note and the quick save of that turn.
+    closeEverything();
+    EngineFileStore files;
+    ASSERT_TRUE(files.write(".\\save\\tolva.sav", killedSave));
+    noteComputerTurn(files, true);
+    m.clear();
+    loadOptions();
+    int playedOn = 0;
+    savedDoAI_ = gameSession().sequence().hooks().doAI;
+    gameSession().sequence().hooks().doAI = [&](GameModel& g, bool both) {
+        // Each force turn after the continued one: still two computer sides, set up as before.
+        if (playedOn++ == 0) {
+            EXPECT_TRUE(both);
+            EXPECT_EQ(g.state.allied.controller, controllerComputer);
+            EXPECT_EQ(g.state.axis.controller, controllerComputer);
+            EXPECT_EQ(g.state.allied.supplyBonus, alliedSetUp.supplyBonus);
+            EXPECT_EQ(g.state.allied.replacementBonus, alliedSetUp.replacementBonus);
+            EXPECT_EQ(g.state.axis.combatBonus, axisSetUp.combatBonus);
+            EXPECT_EQ(g.state.variableWeather, 1);
+            EXPECT_EQ(g.options.computerBritish, 1) << "this machine's options";
+        }
+        savedDoAI_(g, both);
+    };
+    // The turn played again starts in the view it was saved with (its own quick save says so).
+    int32_t viewAtReplay[2] = {-1, -1};
+    ai.host().quickSave = [&](GameModel& g) {
+        if (viewAtReplay[0] < 0) {
+            viewAtReplay[0] = mapScreenView().originCol();
+            viewAtReplay[1] = mapScreenView().originRow();
+        }
+        quickSave(g);
+    };
+    openStartScreen();
+    ASSERT_EQ(xScreenStack->xCurrentScreenId(), ids::streamOfPopup(ids::popupMessageBox));
+    xScreenStack->xDispatchEvent(xcEvent::make(xk_EVENT_CLICK, screens::kMsgBoxPositive, 0, 0, 0, 0, 0));
+    ASSERT_EQ(mapScreenState().lastOpenKind, mapStartQuickSave);
+    ASSERT_NO_FATAL_FAILURE(playToTheEnd());
+    ai.host().quickSave = quickSave;
+    EXPECT_EQ(viewAtReplay[0], viewAtSave[0]);
+    EXPECT_EQ(viewAtReplay[1], viewAtSave[1]);
+    // Turn 1's Axis turn was played again, then the U.S. turn and turn 2 of both.
+    EXPECT_EQ(playedOn, 3);
+    EXPECT_GT(m.state.turn, m.state.lastTurn);
+    EXPECT_FALSE(computerTurnInterrupted(files));
+    const std::string text = log();
+    EXPECT_NE(text.find("the interrupted computer turn was played to its end"), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace screentest

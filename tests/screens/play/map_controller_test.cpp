@@ -1,0 +1,318 @@
+// The map screen's controller over the real engine objects and data set, driven event by
+// event: the start kinds, the pending commands, redraw levels, covered drawing, timers and
+// smooth scrolling.
+#include "tests/screens/gameDataFixture.h"
+
+#include "engine/xcBmap.h"
+#include "engine/xcButton.h"
+#include "engine/xcLabel.h"
+#include "engine/xcBmapList.h"
+#include "engine/xcScreen.h"
+#include "engine/xcScrollBar.h"
+#include "engine/xcTimer.h"
+#include "game/model/fileBytes.h"
+#include "game/model/gameSession.h"
+#include "game/model/saveFiles.h"
+#include "game/model/scenarioFiles.h"
+#include "game/screens/play/mapScreen.h"
+#include "game/screens/play/startScreen.h"
+#include "game/screens/play/turnScreen.h"
+
+#include <cstring>
+
+namespace screentest {
+namespace {
+
+using namespace tavik;
+
+class MapController : public GameDataTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(bootWithScenario("bastogne"));
+    }
+    void TearDown() override {
+        if (xScreenStack != nullptr) {
+            xScreenStack->xCloseAllPopups();
+            xScreenStack->xCloseScreen();
+        }
+    }
+    // One engine event to whatever screen is on top.
+    void event(int32_t kind = xk_EVENT_TICK, int32_t code = 0) {
+        xScreenStack->xDispatchEvent(xcEvent::make(kind, code, 0, 0, 0, 0, 0));
+    }
+    bool topIs(int32_t stream) const { return xScreenStack->xCurrentScreenId() == stream; }
+    // The opening: start kind, then the turn screen.
+    void openNewGame() {
+        doMapScreen(mapStartNew);
+        ASSERT_TRUE(topIs(ids::streamOfScreen(ids::screenMap)));
+        event();  // the start kind
+        event();  // command 2: the turn screen
+        ASSERT_TRUE(turnScreenIsOpen());
+    }
+    void startPhase() {
+        event(xk_EVENT_KEY, ' ');
+        ASSERT_FALSE(turnScreenIsOpen());
+        event();  // command 3: the phase start
+    }
+    std::vector<uint8_t> screenArea(int32_t x, int32_t y, int32_t w, int32_t h) {
+        std::vector<uint8_t> out;
+        for (int32_t j = 0; j < h; ++j)
+            for (int32_t i = 0; i < w; ++i) out.push_back(platform.nullPresenter().pixelAt(x + i, y + j));
+        return out;
+    }
+    // Two pictures of the view, equal but for the mouse pointer the cursor draws on the screen
+    // (16 x 16 at most).
+    static bool sameApartFromPointer(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int32_t left = mapViewWidth, top = mapViewHeight, right = -1, bottom = -1;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == b[i]) continue;
+            const int32_t x = static_cast<int32_t>(i) % mapViewWidth, y = static_cast<int32_t>(i) / mapViewWidth;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        return right < 0 || (right - left < 16 && bottom - top < 16);
+    }
+    std::vector<uint8_t> viewBitmapArea() {
+        xcBmap* view = xFindBmap(mapBitmap::view);
+        std::vector<uint8_t> out;
+        for (int32_t j = 0; j < mapViewHeight; ++j) {
+            const uint8_t* row = view->xSurface() + (viewBitmapVisibleY + j) * view->xSurfacePitch() + viewBitmapVisibleX;
+            out.insert(out.end(), row, row + mapViewWidth);
+        }
+        return out;
+    }
+};
+
+TEST_F(MapController, ANewGameShowsTheAxisTurnAndItsPhase) {
+    openNewGame();
+    EXPECT_EQ(mapScreenState().commandsRun[mapCommandNextTurn], 1);
+    startPhase();
+    EXPECT_EQ(mapScreenState().commandsRun[mapCommandPhaseStart], 1);
+    EXPECT_EQ(gameModel().state.viewingForce, forceAxis);
+    event();
+    EXPECT_GE(mapScreenState().commandsRun[mapCommandSidePanel], 1) << "the phase start draws the side panel";
+    EXPECT_TRUE(sameApartFromPointer(screenArea(mapViewScreenX, mapViewScreenY, mapViewWidth, mapViewHeight), viewBitmapArea()));
+}
+
+TEST_F(MapController, PendingCommandsAreNeverLost) {
+    openNewGame();
+    startPhase();
+    struct Case {
+        std::vector<int> queued;
+        std::vector<std::vector<int>> runPerEvent;  // what each following event runs
+    };
+    const Case cases[] = {
+        {{6, 1}, {{1}, {6}}},          // 1 ends its event; 6 waits for the next
+        {{1, 6}, {{1}, {6}}},
+        {{6, 5}, {{5, 6}}},            // 5 and 6 run in one event, lowest first
+        {{7, 5, 6}, {{5, 6, 7}}},      // 7 runs last and ends the event
+        {{6, 6, 6}, {{6}}},
+    };
+    for (const Case& c : cases) {
+        for (int command : c.queued) queueMapCommand(command);
+        for (const std::vector<int>& expected : c.runPerEvent) {
+            const MapScreenState before = mapScreenState();
+            event();
+            for (int command = 1; command <= 7; ++command) {
+                const int ran = mapScreenState().commandsRun[command] - before.commandsRun[command];
+                const bool want = std::find(expected.begin(), expected.end(), command) != expected.end();
+                EXPECT_EQ(ran, want ? 1 : 0) << "command " << command;
+            }
+        }
+        EXPECT_EQ(mapScreenState().pendingCommands, 0);
+        // Command 7 left the withdrawal notice open over the map.
+        xScreenStack->xCloseAllPopups();
+    }
+    // 6 then 2: the turn screen comes up and covers the map, and 6 still runs afterwards.
+    queueMapCommand(6);
+    queueMapCommand(2);
+    EXPECT_EQ(queueMapCommand(5), 2) << "the lowest command pending is answered";
+    const int sixBefore = mapScreenState().commandsRun[6];
+    event();
+    EXPECT_EQ(mapScreenState().commandsRun[2], 2);
+    EXPECT_EQ(mapScreenState().commandsRun[6], sixBefore) << "2 ends the event";
+    ASSERT_TRUE(turnScreenIsOpen()) << "the sequence showed the next force's turn screen";
+    event(xk_EVENT_KEY, ' ');
+    event();
+    EXPECT_EQ(mapScreenState().commandsRun[6], sixBefore + 1);
+}
+
+TEST_F(MapController, RedrawLevelsKeepTheLargest) {
+    struct Case {
+        std::vector<int16_t> levels;
+        int16_t expected;
+    };
+    const Case cases[] = {{{-17, -19}, -19}, {{-19, -17}, -19}, {{-19, -20}, -20}, {{-20, -21, -17}, -21},
+                          {{-21, -20}, -21}, {{-17}, -17}};
+    for (const Case& c : cases) {
+        mapScreenState().redrawLevel = 0;
+        for (int16_t level : c.levels) requestMapRedraw(level);
+        EXPECT_EQ(mapScreenState().redrawLevel, c.expected);
+    }
+}
+
+TEST_F(MapController, ASavedGameComesBackWithItsOriginAndSidePanel) {
+    openNewGame();
+    startPhase();
+    saveViewState view;
+    view.viewX = 30;
+    view.viewY = 33;
+    ASSERT_TRUE(saveToSlot(gameModel(), gameFileStore(), "test", 3, view));
+    const int16_t turn = gameModel().state.turn;
+    startScreenState().chosenSlot = 3;
+    doMapScreen(mapStartSave);
+    EXPECT_EQ(mapScreenState().startPending, 1) << "opening arms the start kind";
+    event();  // the load
+    EXPECT_EQ(gameModel().state.turn, turn);
+    event();  // command 2: the force to move resumes with its turn screen
+    ASSERT_TRUE(turnScreenIsOpen());
+    event(xk_EVENT_KEY, ' ');
+    event();
+    EXPECT_GE(mapScreenState().commandsRun[mapCommandSidePanel], 1) << "the load's side panel was not lost";
+    EXPECT_EQ(mapScreenView().originCol(), 30);
+    EXPECT_EQ(mapScreenView().originRow(), 33);
+    EXPECT_EQ(mapScreenState().commandsRun[mapCommandPhaseStart], 0) << "a resumed force does not start its phase again";
+}
+
+TEST_F(MapController, ADamagedSaveGoesBackToTheStartScreenWithABox) {
+    vorn::test::TempRoots::write(roots.roots.userDir / "save" / "game04.sav", std::string(300, 'x'));
+    startScreenState().chosenSlot = 4;
+    doMapScreen(mapStartSave);
+    event();
+    EXPECT_FALSE(mapScreenState().open);
+    EXPECT_TRUE(topIs(ids::streamOfPopup(ids::popupMessageBox))) << "the loader's message";
+    EXPECT_EQ(xScreenStack->xBase().xStreamId(), ids::streamOfScreen(ids::screenStart));
+    EXPECT_EQ(mapScreenState().commandsRun[mapCommandNextTurn], 0) << "no turn 0 is played";
+}
+
+TEST_F(MapController, ACoveredMapIsDrawnOffScreenAndShownCurrentWhenUncovered) {
+    openNewGame();
+    const std::vector<uint8_t> popup = screenArea(82, 106, 300, 200);
+    // The game changes under the turn screen and something redraws the map meanwhile.
+    unitRecord& u = gameModel().unit(1);
+    redrawMapView(mapRedrawAll);
+    EXPECT_EQ(screenArea(82, 106, 300, 200), popup) << "the pop-up was drawn over";
+    u.hexX = static_cast<uint8_t>(mapScreenView().originCol() + 3);
+    u.hexY = static_cast<uint8_t>(mapScreenView().originRow() + 3);
+    u.setFlag(unitOnMap, true);
+    event(xk_EVENT_KEY, ' ');
+    ASSERT_FALSE(turnScreenIsOpen());
+    mapScreenView().forget();
+    const std::vector<uint8_t> shown = screenArea(mapViewScreenX, mapViewScreenY, mapViewWidth, mapViewHeight);
+    redrawMapView(mapRedrawAll);
+    EXPECT_TRUE(sameApartFromPointer(shown, viewBitmapArea())) << "the uncovered map shows the game as it is now";
+}
+
+TEST_F(MapController, TimersOnlyAskAndStopWithTheScreen) {
+    openNewGame();
+    for (int i = 0; i < 10; ++i) xTimer->xTick();
+    EXPECT_TRUE(mapScreenState().secondTickDue);
+    EXPECT_TRUE(mapScreenState().fastTickDue);
+    xScreenStack->xCloseAllPopups();
+    xScreenStack->xCloseScreen();
+    mapScreenState().secondTickDue = mapScreenState().fastTickDue = false;
+    for (int i = 0; i < 20; ++i) xTimer->xTick();
+    EXPECT_FALSE(mapScreenState().secondTickDue) << "the timer slots were left set";
+    EXPECT_FALSE(mapScreenState().fastTickDue);
+}
+
+TEST_F(MapController, SmoothScrollShowsEachStepPaced) {
+    openNewGame();
+    startPhase();
+    MapView& v = mapScreenView();
+    v.moveOrigin(v.bounds().minCol, v.bounds().minRow);
+    const HexCoord target{v.bounds().maxOriginCol(), v.bounds().minRow};
+    const size_t steps = v.smoothScrollPath(target).size();
+    ASSERT_GT(steps, 5u);
+    const int presents = platform.nullPresenter().presentCount();
+    const uint64_t start = clock.nowMs64();
+    scrollMapViewTo(target.col, -1);
+    EXPECT_EQ(v.originCol(), target.col);
+    EXPECT_GE(platform.nullPresenter().presentCount() - presents, static_cast<int>(steps));
+    const uint64_t took = clock.nowMs64() - start;
+    EXPECT_GE(took, 16u * (steps - 1 < 18 ? steps - 1 : 18));
+    EXPECT_LE(took, 320u);
+}
+
+} // namespace
+} // namespace screentest
+
+namespace screentest {
+namespace {
+
+TEST_F(MapController, ToolButtonsAreEnabledAndOrdersWaitForASelection) {
+    openNewGame();
+    startPhase();
+    // Without a selection the order buttons that need one are disabled; Next Unit is not.
+    for (int32_t id : {3, 6, 7, 9, 10, 11}) {
+        auto* control = dynamic_cast<xcControl*>(xScreenStack->xBase().xFindElement(id));
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_EQ(control->xGetState(), 2) << id;
+    }
+    for (int32_t id : {5, mapControl::endTurn, mapControl::borders, mapControl::mapDetail, mapControl::gameMenu, mapControl::status,
+                       mapControl::alliedOb, mapControl::axisOb, mapControl::history}) {
+        auto* control = dynamic_cast<xcControl*>(xScreenStack->xBase().xFindElement(id));
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_NE(control->xGetState(), 2) << id;
+    }
+}
+
+} // namespace
+} // namespace screentest
+
+namespace screentest {
+namespace {
+
+TEST_F(MapController, EveryHexOfEachScenarioCanBeBroughtIntoView) {
+    for (const char* name : {"bastogne", "north", "campaign"}) {
+        GameModel& m = gameModel();
+        m.clear();
+        std::strcpy(m.state.scenarioName, name);
+        ASSERT_EQ(loadScenario(gameDispatcher(), gameFileStore(), ScenarioLoadOptions{}), scenarioLoaded) << name;
+        MapView& v = mapScreenView();
+        const MapBounds b = boundsFromState(m.state.viewBounds);
+        EXPECT_EQ(b.minCol, m.state.viewBounds[0]) << name << ": the scenario's own rectangle is used";
+        EXPECT_EQ(b.maxRow, m.state.viewBounds[3]) << name;
+        v.setBounds(b);
+        for (int32_t col = b.minCol; col <= b.maxCol; ++col)
+            for (int32_t row = b.minRow; row <= b.maxRow; ++row) {
+                const HexCoord o = v.centringOrigin(col, row);
+                v.moveOrigin(o.col, o.row);
+                ASSERT_TRUE(v.hexInView(col, row, false)) << name << " " << col << "," << row;
+                ASSERT_TRUE(b.contains(v.originCol(), v.originRow())) << name;
+            }
+    }
+}
+
+} // namespace
+} // namespace screentest
+
+namespace screentest {
+namespace {
+
+TEST_F(MapController, ScrollBarsMoveOneCoordinateAndKeysToggleTheDisplay) {
+    openNewGame();
+    startPhase();
+    MapView& v = mapScreenView();
+    v.moveOrigin(v.bounds().minCol + 2, v.bounds().minRow + 3);
+    const int32_t row = v.originRow();
+    auto* h = dynamic_cast<xcScrollBar*>(xScreenStack->xBase().xFindElement(mapControl::hScroll));
+    ASSERT_NE(h, nullptr);
+    h->xSetValue(v.bounds().minCol + 9);
+    event(xk_EVENT_SCROLL, mapControl::hScroll);
+    EXPECT_EQ(v.originCol(), v.bounds().minCol + 9);
+    EXPECT_EQ(v.originRow(), row) << "the horizontal bar keeps the row";
+    const MapDisplay before = v.display();
+    for (int32_t key : {'p', 's', 'u', '2'}) event(xk_EVENT_KEY, key);
+    EXPECT_NE(v.display().flags[7], before.flags[7]);
+    EXPECT_NE(v.display().flags[8], before.flags[8]);
+    EXPECT_NE(v.display().showUnits, before.showUnits);
+    EXPECT_NE(v.display().labels, before.labels);
+    event(xk_EVENT_KEY, 'c');
+    EXPECT_TRUE(v.display().flags[5] && v.display().flags[6]) << "borders: both on";
+    event(xk_EVENT_CLICK, mapControl::mapDetail);
+    EXPECT_NE(v.display().detailed, before.detailed);
+    EXPECT_TRUE(v.display().roadOverlay && v.display().hexsideOverlay) << "our detailed tiles carry no roads or rivers";
+}
+
+} // namespace
+} // namespace screentest
