@@ -21,6 +21,7 @@
 #include "game/screens/mapView.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/reportCounters.h"
+#include "game/screens/reportPopup.h"
 #include "game/screens/resourceIds.h"
 #include "game/screens/textViewer.h"
 
@@ -128,6 +129,13 @@ void onPicture(const xcEvent& event) {
     if (selectFormation(formationAtPoint(model(), gView.side, event.x2, event.y2)) && isTop()) xScreenStack->xDrawDirty();
 }
 
+void markClosed() { gView.open = false; }
+
+constexpr ReportPopup kReport{.popup = ids::popupOrderOfBattle, .closeControl = close, .drawAll = drawAll,
+                              .onClose = markClosed, .onUnloading = markClosed,
+                              .onClick = [](int32_t code) { if (code == history) showHistory(); },
+                              .onDragStart = [](const xcEvent& event) { if (event.code == picture) onPicture(event); }};
+
 } // namespace
 
 PortraitCell portraitCell(int n) {
@@ -171,43 +179,8 @@ bool selectFormation(FormationRef formation) {
     return true;
 }
 
-int16_t orderOfBattleEvent(const xcEvent* event) {
-    if (event == nullptr || !isTop()) return 0;
-    switch (event->kind) {
-    case xk_EVENT_CLICK:
-        if (event->code == close) {
-            gView.open = false;
-            xScreenStack->xClosePopup();
-        } else if (event->code == history) {
-            showHistory();
-        }
-        break;
-    case xk_EVENT_DRAG_START:
-        if (event->code == picture) onPicture(*event);
-        break;
-    case xk_EVENT_KEY:
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
-    default: break;
-    }
-    return 0;
-}
-
-void orderOfBattleRedraw(xcElementList* screen) {
-    (void)screen;
-    if (isTop()) xScreenStack->xDrawDirty();
-}
-
-void orderOfBattlePhase(int32_t phase) {
-    switch (phase) {
-    case xk_PHASE_LOADED:
-        if (xScreenStack != nullptr) xScreenStack->xDrawPopupShadow();
-        break;
-    case xk_PHASE_UNCOVERED: drawAll(); break;
-    case xk_PHASE_UNLOADING: gView.open = false; break;
-    default: break;
-    }
-}
+int16_t orderOfBattleEvent(const xcEvent* event) { return reportPopupEvent(kReport, event); }
+void orderOfBattleRedraw(xcElementList*) { reportPopupRedraw(kReport); }
+void orderOfBattlePhase(int32_t phase) { reportPopupPhase(kReport, phase); }
 
 } // namespace tavik::screens

@@ -19,6 +19,7 @@
 #include "game/screens/engineSurface.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/reportCounters.h"
+#include "game/screens/reportPopup.h"
 #include "game/screens/resourceIds.h"
 
 namespace tavik::screens {
@@ -261,6 +262,16 @@ void onPicture(const xcEvent& event) {
     }
 }
 
+void markClosed() { gView.open = false; }
+
+void onClick(int32_t code) {
+    if (code == rowDown) stepList(1);
+    if (code == rowUp) stepList(-1);
+}
+
+constexpr ReportPopup kReport{.popup = ids::popupSchedule, .closeControl = close, .drawAll = drawAll, .onClose = markClosed,
+                              .onUnloading = markClosed, .onClick = onClick, .onDragStart = onPicture};
+
 } // namespace
 
 const ScheduleView& scheduleView() { return gView; }
@@ -370,41 +381,8 @@ void updateScheduleButton() {
     button->xSetSource(january ? kScheduleButtonJanuaryX : kScheduleButtonDecemberX, 0);
 }
 
-int16_t scheduleEvent(const xcEvent* event) {
-    if (event == nullptr || !isTop()) return 0;
-    switch (event->kind) {
-    case xk_EVENT_CLICK:
-        if (event->code == close) {
-            gView.open = false;
-            xScreenStack->xClosePopup();
-        }
-        if (event->code == rowDown) stepList(1);
-        if (event->code == rowUp) stepList(-1);
-        break;
-    case xk_EVENT_DRAG_START: onPicture(*event); break;
-    case xk_EVENT_KEY:
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
-    default: break;
-    }
-    return 0;
-}
-
-void scheduleRedraw(xcElementList* screen) {
-    (void)screen;
-    if (isTop()) xScreenStack->xDrawDirty();
-}
-
-void schedulePhase(int32_t phase) {
-    switch (phase) {
-    case xk_PHASE_LOADED:
-        if (xScreenStack != nullptr) xScreenStack->xDrawPopupShadow();
-        break;
-    case xk_PHASE_UNCOVERED: drawAll(); break;
-    case xk_PHASE_UNLOADING: gView.open = false; break;
-    default: break;
-    }
-}
+int16_t scheduleEvent(const xcEvent* event) { return reportPopupEvent(kReport, event); }
+void scheduleRedraw(xcElementList*) { reportPopupRedraw(kReport); }
+void schedulePhase(int32_t phase) { reportPopupPhase(kReport, phase); }
 
 } // namespace tavik::screens
