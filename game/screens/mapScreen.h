@@ -11,7 +11,7 @@
 // a message.
 #include <cstdint>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 #include "game/screens/mapView.h"
 
 class xcElementList;

@@ -1,8 +1,8 @@
 #include "game/screens/musicService.h"
 
 #include "engine/core/xDebug.h"
-#include "engine/xcDigi.h"
-#include "engine/xcMultimedia.h"
+#include "engine/media/xcDigi.h"
+#include "engine/media/xcMultimedia.h"
 #include "game/screens/cursors.h"
 #include "game/screens/discSearch.h"
 #include "game/screens/optionsFile.h"

@@ -1,8 +1,8 @@
 #include "game/screens/panelPicture.h"
 
 #include "engine/core/xErrors.h"
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
 #include "game/screens/engineSurface.h"
 #include "game/screens/mapScreen.h"
 #include "game/screens/miniMap.h"

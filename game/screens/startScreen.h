@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 #include "game/screens/scenarioList.h"
 
 class xcElementList;

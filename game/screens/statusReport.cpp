@@ -6,13 +6,13 @@
 #include <string>
 
 #include "engine/core/xDebug.h"
-#include "engine/xDraw.h"
+#include "engine/display/xDraw.h"
 #include "engine/xEngineObjects.h"
 #include "engine/xVornCalls.h"
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcControl.h"
-#include "engine/xcScreen.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/victoryPoints.h"
 #include "game/screens/cursors.h"
 #include "game/screens/engineSurface.h"

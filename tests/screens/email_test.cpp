@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/xVornCalls.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/GameModel.h"
 #include "game/model/chatLog.h"

@@ -5,7 +5,7 @@
 // scroll.
 #include "gameDataFixture.h"
 
-#include "engine/xcMultimedia.h"
+#include "engine/media/xcMultimedia.h"
 #include "game/screens/discSearch.h"
 #include "game/screens/introduction.h"
 #include "game/screens/musicService.h"

@@ -2,7 +2,7 @@
 // the saved effects level applied, and the end of the program stops it.
 #include "gameDataFixture.h"
 
-#include "engine/xcMultimedia.h"
+#include "engine/media/xcMultimedia.h"
 #include "game/screens/discSearch.h"
 #include "game/screens/musicService.h"
 #include "game/screens/vornHooks.h"
