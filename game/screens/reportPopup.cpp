@@ -1,7 +1,7 @@
 #include "game/screens/reportPopup.h"
 
-#include "engine/xcBmap.h"
-#include "engine/xcScreen.h"
+#include "engine/display/xcBmap.h"
+#include "engine/controls/xcScreen.h"
 #include "game/screens/messageBox.h"
 #include "game/screens/resourceIds.h"
 

@@ -6,7 +6,7 @@
 // a ReportPopup with its own pieces and forwards its engine callbacks to the functions below.
 #include <cstdint>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 
 namespace tavik::screens {
 

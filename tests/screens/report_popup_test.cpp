@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/xcScreen.h"
+#include "engine/controls/xcScreen.h"
 #include "game/screens/cursors.h"
 #include "game/screens/mapScreen.h"
 #include "game/screens/reportPopup.h"
