@@ -138,6 +138,7 @@ TEST(EmailTurnFile, AHostsNameLongerThanTheFieldIsRefused) {
     buildFixtureModel(*model);
     model->machine.networkGame = true;
     GameDispatcher dispatcher(*model);
+    dispatcher.postWord(gmStartGame, 0);   // the host started the game: its name is awaited
     for (const std::string& name : {std::string("Bastogne"), std::string("ABCDEFGHIJKLM"), std::string("ABCDEFGHIJKLMN"),
                                     std::string(79, 'A')}) {
         gameMsg msg{};
