@@ -1,10 +1,15 @@
 # Helpers that keep folders self-describing: a library is every .cpp of its folder,
 # a test folder is one GoogleTest executable of every .cpp in it.
 
-# vorn_library(NAME name [SHARED] DIR dir [LINK libs...])
+# vorn_library(NAME name [SHARED] DIR dir [dir...] [LINK libs...]): with several folders the
+# library is every .cpp of each of them.
 function(vorn_library)
-  cmake_parse_arguments(A "SHARED" "NAME;DIR" "LINK" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp" "${A_DIR}/*.c")
+  cmake_parse_arguments(A "SHARED" "NAME" "DIR;LINK" ${ARGN})
+  set(srcs)
+  foreach(dir IN LISTS A_DIR)
+    file(GLOB dir_srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
   if(A_SHARED)
     add_library(${A_NAME} SHARED ${srcs})
   elseif(srcs)

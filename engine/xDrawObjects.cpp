@@ -2,12 +2,12 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/core/xErrors.h"
-#include "engine/xShell.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcFontList.h"
-#include "engine/xcMediaObjects.h"
-#include "engine/xcPalette.h"
-#include "engine/xcVorn.h"
+#include "engine/window/xShell.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/text/xcFontList.h"
+#include "engine/media/xcMediaObjects.h"
+#include "engine/display/xcPalette.h"
+#include "engine/window/xcVorn.h"
 
 namespace {
 

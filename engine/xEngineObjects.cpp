@@ -5,8 +5,8 @@
 #include "engine/core/xcResFile.h"
 #include "engine/core/xcTextTable.h"
 #include "engine/xDrawObjects.h"
-#include "engine/xcAnimCursor.h"
-#include "engine/xcMediaObjects.h"
+#include "engine/input/xcAnimCursor.h"
+#include "engine/media/xcMediaObjects.h"
 
 xcResFile* xResFile = nullptr;
 xcTextTable* xTextTable = nullptr;

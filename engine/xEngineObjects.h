@@ -3,12 +3,12 @@
 // reverse order. Static construction across files has no defined order in C++, and later
 // objects read values set by earlier ones (xcVorn copies the screen size), so `main` (or a
 // test) makes exactly one of these where the order is plain to see.
-#include "engine/xcCut.h"
-#include "engine/xcEventRing.h"
-#include "engine/xcInput.h"
-#include "engine/xcScreen.h"
-#include "engine/xcTimer.h"
-#include "engine/xcVorn.h"
+#include "engine/controls/xcCut.h"
+#include "engine/input/xcEventRing.h"
+#include "engine/input/xcInput.h"
+#include "engine/controls/xcScreen.h"
+#include "engine/input/xcTimer.h"
+#include "engine/window/xcVorn.h"
 
 #include <memory>
 

@@ -1,14 +1,14 @@
-#include "engine/xShellHooks.h"
+#include "engine/window/xShellHooks.h"
 
-#include "engine/xcAnimCursor.h"
-#include "engine/xcEventRing.h"
-#include "engine/xcInput.h"
-#include "engine/xcMediaObjects.h"
+#include "engine/input/xcAnimCursor.h"
+#include "engine/input/xcEventRing.h"
+#include "engine/input/xcInput.h"
+#include "engine/media/xcMediaObjects.h"
 #include "engine/core/xcNet.h"
-#include "engine/xcListBox.h"
-#include "engine/xcScreen.h"
-#include "engine/xcScrollBar.h"
-#include "engine/xcTimer.h"
+#include "engine/controls/xcListBox.h"
+#include "engine/controls/xcScreen.h"
+#include "engine/controls/xcScrollBar.h"
+#include "engine/input/xcTimer.h"
 
 #include <memory>
 

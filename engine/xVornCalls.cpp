@@ -4,17 +4,17 @@
 #include "engine/xVornCalls.h"
 
 #include "engine/core/xcResFile.h"
-#include "engine/xShell.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcControl.h"
-#include "engine/xcDirectDraw.h"
-#include "engine/xcEntryField.h"
-#include "engine/xcFontList.h"
-#include "engine/xcLabel.h"
-#include "engine/xcListBox.h"
-#include "engine/xcScreen.h"
-#include "engine/xcScrollBar.h"
-#include "engine/xcTextPage.h"
+#include "engine/window/xShell.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcControl.h"
+#include "engine/display/xcDirectDraw.h"
+#include "engine/controls/xcEntryField.h"
+#include "engine/text/xcFontList.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcListBox.h"
+#include "engine/controls/xcScreen.h"
+#include "engine/controls/xcScrollBar.h"
+#include "engine/controls/xcTextPage.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -4,7 +4,7 @@
 // text in the current style, bitmaps of the bitmap list and pop-up placement. Every call
 // finds its object first; an unknown id does nothing and answers 0, null or an empty text.
 // The session's flat calls (xNetPostMsg and the rest) live with the session layer
-// (engine/core/xcNet.h), the screenshot with the bitmaps (engine/xcBmap.h).
+// (engine/core/xcNet.h), the screenshot with the bitmaps (engine/display/xcBmap.h).
 #include <cstddef>
 #include <cstdint>
 

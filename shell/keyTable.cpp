@@ -1,6 +1,6 @@
 #include "shell/keyTable.h"
 
-#include "engine/xShell.h"
+#include "engine/window/xShell.h"
 #include "platform/api/windowMessage.h"
 
 namespace tavik::shell {

@@ -1,7 +1,7 @@
 // The program: picks the platform back-end, builds the engine's global objects in their
 // order, runs the application shell and tears everything down in reverse.
 #include "engine/xEngineObjects.h"
-#include "engine/xcVorn.h"
+#include "engine/window/xcVorn.h"
 #include "platform/os/clock.h"
 #include "shell/platformChoice.h"
 #include "shell/vaskelApp.h"

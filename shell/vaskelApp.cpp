@@ -1,9 +1,9 @@
 #include "shell/vaskelApp.h"
 
 #include "engine/core/xDebug.h"
-#include "engine/xShell.h"
-#include "engine/xShellHooks.h"
-#include "engine/xcVorn.h"
+#include "engine/window/xShell.h"
+#include "engine/window/xShellHooks.h"
+#include "engine/window/xcVorn.h"
 #include "game/screens/start/vornHooks.h"
 #include "shell/screenIni.h"
 

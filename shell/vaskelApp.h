@@ -3,7 +3,7 @@
 // single-document program, as plain classes on top of a platform back-end. The
 // application's idle handler is the engine's main loop; the view turns mouse, key, timer
 // and paint messages into engine work; the game's hooks run at fixed points.
-#include "engine/xcDirectDraw.h"
+#include "engine/display/xcDirectDraw.h"
 #include "platform/api/platform.h"
 
 #include <cstdint>

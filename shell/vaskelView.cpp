@@ -1,8 +1,8 @@
 #include "shell/vaskelApp.h"
 
-#include "engine/xShell.h"
-#include "engine/xShellHooks.h"
-#include "engine/xcVorn.h"
+#include "engine/window/xShell.h"
+#include "engine/window/xShellHooks.h"
+#include "engine/window/xcVorn.h"
 #include "shell/initErrors.h"
 #include "shell/keyTable.h"
 

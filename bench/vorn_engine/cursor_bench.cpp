@@ -1,9 +1,9 @@
 // What the software pointer adds to screen writes and what its thread's step costs.
 // Target: a bracketed 48 x 48 write that takes the pointer off and puts it back under
 // 20 us; one thread step that moves and redraws the pointer under 20 us.
-#include "engine/xDrawScreen.h"
-#include "engine/xShell.h"
-#include "engine/xcAnimCursor.h"
+#include "engine/display/xDrawScreen.h"
+#include "engine/window/xShell.h"
+#include "engine/input/xcAnimCursor.h"
 #include "fuzz/vorn_engine/headlessScreen.h"
 
 #include <benchmark/benchmark.h>

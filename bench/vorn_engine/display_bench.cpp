@@ -2,10 +2,10 @@
 // palette, as the desktop presenter does: keyed blits, a fade step, labels.
 // Targets: 1000 keyed 48 x 48 blits under 3 ms, one fade step with its re-present under
 // 2 ms, 200 short labels under 5 ms.
-#include "engine/xShell.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcFontList.h"
-#include "engine/xcPalette.h"
+#include "engine/window/xShell.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/text/xcFontList.h"
+#include "engine/display/xcPalette.h"
 #include "fuzz/vorn_engine/headlessScreen.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // The event ring on a busy pointer: moves merge into one slot, so a burst of moves and a
 // take stay cheap. Target: posting 1000 moves and a hover each, then draining, under 50 us.
-#include "engine/xcEventRing.h"
+#include "engine/input/xcEventRing.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Mixing goal: four voices over 10 s of 44.1 kHz stereo in well under 20 ms.
 // Film goal: one 640 x 480 byte-run frame decoded and drawn in under 2 ms.
-#include "engine/mixer.h"
-#include "engine/xcFlcDecoder.h"
-#include "engine/xcFlcWriter.h"
+#include "engine/media/mixer.h"
+#include "engine/media/xcFlcDecoder.h"
+#include "engine/media/xcFlcWriter.h"
 
 #include <benchmark/benchmark.h>
 

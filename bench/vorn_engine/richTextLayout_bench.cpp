@@ -1,10 +1,10 @@
 // Rich text: showing the last page of a briefing of nearly 16 KB lays out every page before
 // it without drawing, then draws one page through the font list onto an in-memory screen.
 // Target: under 10 ms for the last page.
-#include "engine/xRichText.h"
-#include "engine/xShell.h"
-#include "engine/xcFontList.h"
-#include "engine/xcTextPage.h"
+#include "engine/text/xRichText.h"
+#include "engine/window/xShell.h"
+#include "engine/text/xcFontList.h"
+#include "engine/controls/xcTextPage.h"
 #include "fuzz/vorn_engine/headlessScreen.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Films are outside input: the AVI reader must accept or refuse any bytes, what it accepts
 // must lie inside the file, and every frame must decode inside its picture however its runs,
 // skips and rows are coded.
-#include "engine/xcAviFile.h"
+#include "engine/media/xcAviFile.h"
 
 #include <cstdint>
 #include <cstdlib>

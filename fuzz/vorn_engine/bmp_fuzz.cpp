@@ -1,6 +1,6 @@
 // Pictures are outside input: any bytes either decode into a picture of consistent size or
 // are refused, and what decodes survives the engine's own writer unchanged.
-#include "engine/xBmpFormat.h"
+#include "engine/display/xBmpFormat.h"
 
 #include <cstdlib>
 

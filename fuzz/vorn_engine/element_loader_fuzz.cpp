@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "engine/core/xcResFile.h"
-#include "engine/xShell.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcCut.h"
-#include "engine/xcEventRing.h"
-#include "engine/xcInput.h"
-#include "engine/xcListBox.h"
-#include "engine/xcScreen.h"
-#include "engine/xcScrollBar.h"
+#include "engine/window/xShell.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcCut.h"
+#include "engine/input/xcEventRing.h"
+#include "engine/input/xcInput.h"
+#include "engine/controls/xcListBox.h"
+#include "engine/controls/xcScreen.h"
+#include "engine/controls/xcScrollBar.h"
 #include "fuzz/vorn_core/fuzzFileSupport.h"
 #include "fuzz/vorn_engine/headlessScreen.h"
 

@@ -1,6 +1,6 @@
 // Films are outside input: any bytes must open or be refused, and every frame decode must
 // stay inside the file, the chunk and the frame buffer.
-#include "engine/xcFlcDecoder.h"
+#include "engine/media/xcFlcDecoder.h"
 
 #include <cstdint>
 #include <cstring>

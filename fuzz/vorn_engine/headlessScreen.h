@@ -2,8 +2,8 @@
 // The screen the engine's fuzzers and benchmarks draw on: the headless back-end's in-memory
 // 8-bit presenter with the engine's display object over it, installed as `xDisplay` for as
 // long as it lives.
-#include "engine/xShell.h"
-#include "engine/xcDirectDraw.h"
+#include "engine/window/xShell.h"
+#include "engine/display/xcDirectDraw.h"
 #include "platform/null/nullPlatform.h"
 
 #include <cstdint>

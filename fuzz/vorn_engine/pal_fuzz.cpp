@@ -1,6 +1,6 @@
 // Palette files are outside input: only the sizes the format allows load, colours stay
 // 6-bit, and missing remap tables take their defaults.
-#include "engine/xPalFormat.h"
+#include "engine/display/xPalFormat.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // PCX files are outside input: runs, line padding and sizes are all taken from the file.
-#include "engine/xBmpFormat.h"
+#include "engine/display/xBmpFormat.h"
 
 #include <cstdlib>
 

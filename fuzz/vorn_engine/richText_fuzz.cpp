@@ -3,8 +3,8 @@
 // Counting the pages and showing the first, a middle and the last page must end, draw only
 // words the line can hold, and never read or write out of bounds. The last page is then
 // drawn for real, with the element font and picture files, onto an in-memory screen.
-#include "engine/xRichText.h"
-#include "engine/xcTextPage.h"
+#include "engine/text/xRichText.h"
+#include "engine/controls/xcTextPage.h"
 #include "fuzz/vorn_core/fuzzFileSupport.h"
 #include "fuzz/vorn_engine/headlessScreen.h"
 

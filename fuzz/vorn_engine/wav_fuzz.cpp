@@ -1,6 +1,6 @@
 // Sound files are outside input: the WAV reader must accept or refuse any bytes, and what it
 // accepts must lie inside the file.
-#include "engine/xcWavFile.h"
+#include "engine/media/xcWavFile.h"
 
 #include <cstdint>
 #include <cstdlib>

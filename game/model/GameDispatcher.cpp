@@ -254,6 +254,10 @@ const char* GameDispatcher::refusal(const gameMsg& msg, int payloadLength) const
         if (network && word0 != msg.sender) return "player number is not the sender's";
         break;
     case gmStartGame:
+        // The start button posts the host's own number.
+        if (!validPlayer(word0)) return "player number out of range";
+        if (network && word0 != msg.sender) return "player number is not the sender's";
+        break;
     case gmEndTurn:
     case gmTurnClockStart:
         if (!validPlayer(word0)) return "player number out of range";
@@ -329,7 +333,55 @@ const char* GameDispatcher::refusal(const gameMsg& msg, int payloadLength) const
     default:
         break;
     }
+
+    if (network) {
+        // The set-up goes one way: set up, start once, name once, play. The other machine
+        // cannot change the set-up of a game under way, start it twice or name it unasked.
+        switch (type) {
+        case gmStartToggle:
+        case gmStartCycle:
+        case gmScenarioPick:
+        case gmTimeLimit:
+            if (setupStage_ != SetupStage::settingUp) return "set-up change after the game started";
+            break;
+        case gmStartGame:
+            if (setupStage_ != SetupStage::settingUp) return "start of a game already started";
+            break;
+        case gmNetFileName:
+        case gmNetFileCancel:
+            if (setupStage_ != SetupStage::awaitingName) return "game name nobody asked for";
+            break;
+        default:
+            break;
+        }
+    }
     return nullptr;
+}
+
+void GameDispatcher::openSetup() { setupStage_ = SetupStage::settingUp; }
+
+void GameDispatcher::advanceSetupStage(const gameMsg& msg) {
+    const machineState& m = model_.machine;
+    switch (msg.type) {
+    case gmStartGame:
+        // Solo and e-mail games name themselves on this machine; a network game waits for
+        // the host's name.
+        setupStage_ = m.networkGame ? SetupStage::awaitingName : SetupStage::playing;
+        break;
+    case gmNetFileName:
+    case gmNetRestartGo:
+        setupStage_ = SetupStage::playing;
+        break;
+    case gmNetFileCancel:
+        setupStage_ = SetupStage::settingUp;
+        break;
+    case gmPeerArrived:
+        // This machine's start screen opened (the other machine's arrival changes nothing).
+        if (m.networkGame && msg.sender == m.localPlayer) setupStage_ = SetupStage::settingUp;
+        break;
+    default:
+        break;
+    }
 }
 
 void GameDispatcher::log(int level, const char* text) const {
@@ -392,6 +444,8 @@ void GameDispatcher::apply(const gameMsg& msg, int payloadLength) {
         refuse(msg, why);
         return;
     }
+    // Before the handler, which may reopen the set-up (a start whose load failed).
+    advanceSetupStage(msg);
     ++depth_;
     route(msg, payloadLength);
     notifyObservers(msg, payloadLength);

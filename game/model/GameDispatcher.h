@@ -121,6 +121,13 @@ public:
     // Null when the message may be applied now, else why not.
     const char* refusal(const gameMsg& msg, int payloadLength) const;
 
+    // A new game is being set up (the start screen opened, or the start of a game failed and
+    // the set-up goes on): in network play the set-up messages 1, 2, 4 and 34 are taken from
+    // now until a game starts, and the start (8) once; the game's name (29) or its cancel
+    // (30) only after that start, once. A game started or restarted refuses them all until
+    // the next set-up. This machine's own message 27 (its start screen opened) also opens one.
+    void openSetup();
+
     // 1 outside network play; else 1 when `player` controls the side to move.
     int mayPlayerAct(int player) const;
     // 1 outside network play; else 1 when `player` is this machine's.
@@ -160,6 +167,12 @@ private:
     // question this machine asked, and the go only after a yes, each once.
     enum class RestartStage : uint8_t { none, asked, answeredYes, going };
     RestartStage restartStage_ = RestartStage::none;
+    // Where this machine is in setting up a new game: being set up, started in network play
+    // and waiting for the game's name, or playing (started, named or restarted).
+    enum class SetupStage : uint8_t { settingUp, awaitingName, playing };
+    SetupStage setupStage_ = SetupStage::settingUp;
+    // Moves the set-up stage on for a message that is about to be applied.
+    void advanceSetupStage(const gameMsg& msg);
 
     GameModel& model_;
     GameMsgPort* port_ = nullptr;

@@ -102,6 +102,7 @@ void prepareDefencesForComputerGame(GameModel& model) {
 }
 
 void registerSetupHandler(GameDispatcher& dispatcher, SetupHooks hooks, HelpLevels* help) {
+    dispatcher.openSetup();
     dispatcher.setHandler(GameHandler::setup, [hooks, help](GameDispatcher& d, const gameMsg& msg, int) {
         GameModel& model = d.model();
         switch (msg.type) {
@@ -129,7 +130,11 @@ void registerSetupHandler(GameDispatcher& dispatcher, SetupHooks hooks, HelpLeve
             const HelpLevels levels = startGameSettings(model);
             if (help != nullptr) *help = levels;
             const bool loaded = hooks.loadScenario ? hooks.loadScenario(model) : true;
-            if (!loaded) break;
+            if (!loaded) {
+                // Nothing started: the players stay on the set-up and may start again.
+                d.openSetup();
+                break;
+            }
             if (model.state.emailMarker == 0 && !model.machine.networkGame) prepareDefencesForComputerGame(model);
             if (hooks.afterStart) hooks.afterStart(model);
             break;

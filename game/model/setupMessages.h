@@ -36,7 +36,9 @@ void setTimeLimit(GameModel& model, int minutes);
 HelpLevels startGameSettings(GameModel& model);
 void prepareDefencesForComputerGame(GameModel& model);
 
-// Registers the set-up handler; `help` (when given) receives the help levels of message 8.
+// Registers the set-up handler and opens a new set-up on the dispatcher (the start screen
+// does this each time it opens); `help` (when given) receives the help levels of message 8.
+// A start whose scenario could not be loaded leaves the set-up open.
 void registerSetupHandler(GameDispatcher& dispatcher, SetupHooks hooks, HelpLevels* help);
 
 } // namespace tavik

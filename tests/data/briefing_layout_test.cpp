@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/xRichText.h"
+#include "engine/text/xRichText.h"
 #include "tests/data/richTextMetrics.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/xRichText.h"
+#include "engine/text/xRichText.h"
 #include "game/model/equipmentList.h"
 #include "tests/data/richTextMetrics.h"
 #include "tools/armydata/lib/equipmentTexts.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/xRichText.h"
+#include "engine/text/xRichText.h"
 
 namespace tavik::datatest {
 

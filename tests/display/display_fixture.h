@@ -3,10 +3,10 @@
 // at it, a palette, a bitmap list, temporary game folders and the debug log captured.
 #include "engine/core/xDebug.h"
 #include "engine/core/xcResFileFormat.h"
-#include "engine/xShell.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcDirectDraw.h"
-#include "engine/xcPalette.h"
+#include "engine/window/xShell.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/display/xcDirectDraw.h"
+#include "engine/display/xcPalette.h"
 #include "platform/null/nullPlatform.h"
 #include "tests/platform_os/path_test_support.h"
 

@@ -2,9 +2,9 @@
 // screen write goes through.
 #include "tests/display/display_fixture.h"
 
-#include "engine/xDraw.h"
-#include "engine/xDrawScreen.h"
-#include "engine/xcVorn.h"
+#include "engine/display/xDraw.h"
+#include "engine/display/xDrawScreen.h"
+#include "engine/window/xcVorn.h"
 
 #include <set>
 #include <thread>

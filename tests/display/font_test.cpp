@@ -4,7 +4,7 @@
 
 #include "engine/core/xErrors.h"
 #include "engine/core/xcResFile.h"
-#include "engine/xcFontList.h"
+#include "engine/text/xcFontList.h"
 
 #ifdef VORN_HAVE_SDL
 #include "platform/sdl/fontTtf.h"

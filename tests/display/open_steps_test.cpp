@@ -5,9 +5,9 @@
 #include "engine/core/xcResFile.h"
 #include "engine/xDrawObjects.h"
 #include "engine/xEngineObjects.h"
-#include "engine/xShellHooks.h"
-#include "engine/xcFontList.h"
-#include "engine/xcMediaObjects.h"
+#include "engine/window/xShellHooks.h"
+#include "engine/text/xcFontList.h"
+#include "engine/media/xcMediaObjects.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/xByteOrder.h"
 #include "engine/core/xErrors.h"
-#include "engine/xBmpFormat.h"
-#include "engine/xPalFormat.h"
+#include "engine/display/xBmpFormat.h"
+#include "engine/display/xPalFormat.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 #ifdef VORN_HAVE_SDL
 #include "tests/display/display_fixture.h"
 
-#include "engine/xDraw.h"
-#include "engine/xcFontList.h"
-#include "engine/xcVorn.h"
+#include "engine/display/xDraw.h"
+#include "engine/text/xcFontList.h"
+#include "engine/window/xcVorn.h"
 #include "platform/sdl/sdlPlatform.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Rich-text layout traced through a recording sink: justification, line and paragraph ends,
 // fonts and colours that travel with a carried word, pages, floats, and the inputs that
 // must neither overrun nor loop (over-wide words, floats as wide as the area, bad tags).
-#include "engine/xRichText.h"
+#include "engine/text/xRichText.h"
 
 #include <gtest/gtest.h>
 

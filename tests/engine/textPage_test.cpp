@@ -4,8 +4,8 @@
 #include "tests/screens_engine/screenFixture.h"
 
 #include "engine/xVornCalls.h"
-#include "engine/xcLabel.h"
-#include "engine/xcTextPage.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcTextPage.h"
 
 #include <string>
 

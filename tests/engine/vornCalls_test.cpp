@@ -4,13 +4,13 @@
 #include "tests/screens_engine/screenFixture.h"
 
 #include "engine/xVornCalls.h"
-#include "engine/xcButton.h"
+#include "engine/controls/xcButton.h"
 #include "engine/core/xErrors.h"
-#include "engine/xcEntryField.h"
-#include "engine/xcFontList.h"
-#include "engine/xcLabel.h"
-#include "engine/xcListBox.h"
-#include "engine/xcScrollBar.h"
+#include "engine/controls/xcEntryField.h"
+#include "engine/text/xcFontList.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcListBox.h"
+#include "engine/controls/xcScrollBar.h"
 
 #include <functional>
 #include <string>

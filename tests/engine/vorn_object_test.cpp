@@ -1,7 +1,7 @@
 #include "engine/xEngineObjects.h"
-#include "engine/xShell.h"
-#include "engine/xShellHooks.h"
-#include "engine/xcVorn.h"
+#include "engine/window/xShell.h"
+#include "engine/window/xShellHooks.h"
+#include "engine/window/xcVorn.h"
 #include "platform/null/nullPlatform.h"
 
 #include <gtest/gtest.h>

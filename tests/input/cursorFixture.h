@@ -1,10 +1,10 @@
 #pragma once
 // A 640 x 480 in-memory screen filled with a pattern, and a cursor without its thread
 // (tests step it) or with it.
-#include "engine/xDrawScreen.h"
-#include "engine/xShell.h"
-#include "engine/xcAnimCursor.h"
-#include "engine/xcDirectDraw.h"
+#include "engine/display/xDrawScreen.h"
+#include "engine/window/xShell.h"
+#include "engine/input/xcAnimCursor.h"
+#include "engine/display/xcDirectDraw.h"
 #include "platform/null/nullPlatform.h"
 #include "platform/os/clock.h"
 

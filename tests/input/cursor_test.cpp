@@ -2,7 +2,7 @@
 #include "cursorFixture.h"
 
 #include "engine/core/xErrors.h"
-#include "engine/xcVorn.h"
+#include "engine/window/xcVorn.h"
 
 #include <thread>
 

@@ -3,8 +3,8 @@
 #include "cursorFixture.h"
 
 #include "engine/xEngineObjects.h"
-#include "engine/xShellHooks.h"
-#include "engine/xcVorn.h"
+#include "engine/window/xShellHooks.h"
+#include "engine/window/xcVorn.h"
 #include "shell/vaskelApp.h"
 
 #include <atomic>

@@ -1,9 +1,9 @@
 #pragma once
 // A small screen of fake controls behind the narrow screen interface, the event ring and
 // the input state installed as the engine's globals, and helpers to drain the ring.
-#include "engine/xcEventRing.h"
-#include "engine/xcInput.h"
-#include "engine/xcInputScreen.h"
+#include "engine/input/xcEventRing.h"
+#include "engine/input/xcInput.h"
+#include "engine/input/xcInputScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and ticks to the input state and the timer, and the idle loop dispatches one event per
 // pass to the top screen.
 #include "engine/xEngineObjects.h"
-#include "engine/xcTimer.h"
+#include "engine/input/xcTimer.h"
 #include "inputFixture.h"
 #include "platform/null/nullPlatform.h"
 #include "shell/vaskelApp.h"

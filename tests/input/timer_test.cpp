@@ -1,7 +1,7 @@
 // The engine timer on a virtual clock: delays, the pumping waits, the tick and its
 // callback slots.
-#include "engine/xcTimer.h"
-#include "engine/xcVorn.h"
+#include "engine/input/xcTimer.h"
+#include "engine/window/xcVorn.h"
 #include "inputFixture.h"
 #include "platform/null/nullPlatform.h"
 #include "platform/os/clock.h"

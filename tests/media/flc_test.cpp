@@ -3,9 +3,9 @@
 #include "tests/media/mediaFixture.h"
 
 #include "engine/core/xErrors.h"
-#include "engine/xcFlc.h"
-#include "engine/xcFlcDecoder.h"
-#include "engine/xcFlcWriter.h"
+#include "engine/media/xcFlc.h"
+#include "engine/media/xcFlcDecoder.h"
+#include "engine/media/xcFlcWriter.h"
 
 using media_test::entry;
 using media_test::MediaTest;

@@ -3,7 +3,7 @@
 #include "tests/media/mediaFixture.h"
 
 #include "engine/core/xErrors.h"
-#include "engine/xcFlc.h"
+#include "engine/media/xcFlc.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // The voice mixer and the WAV reader without any engine around them.
-#include "engine/mixer.h"
-#include "engine/xcWavFile.h"
+#include "engine/media/mixer.h"
+#include "engine/media/xcWavFile.h"
 #include "tests/media/mediaFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "tests/media/mediaFixture.h"
 
 #include "engine/core/xErrors.h"
-#include "engine/xcCdAudio.h"
-#include "engine/xcMidi.h"
+#include "engine/media/xcCdAudio.h"
+#include "engine/media/xcMidi.h"
 
 using media_test::entry;
 using media_test::MediaTest;

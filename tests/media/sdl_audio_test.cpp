@@ -3,9 +3,9 @@
 #ifdef VORN_MEDIA_TEST_SDL
 #include "tests/media/mediaFixture.h"
 
-#include "engine/xcCdAudio.h"
-#include "engine/xcMidi.h"
-#include "engine/xcWavFile.h"
+#include "engine/media/xcCdAudio.h"
+#include "engine/media/xcMidi.h"
+#include "engine/media/xcWavFile.h"
 #include "platform/sdl/audioDevice.h"
 
 #include <cstdlib>

@@ -3,8 +3,8 @@
 #include "tests/media/mediaFixture.h"
 
 #include "engine/core/xErrors.h"
-#include "engine/xcAviFile.h"
-#include "engine/xcVideo.h"
+#include "engine/media/xcAviFile.h"
+#include "engine/media/xcVideo.h"
 
 using media_test::entry;
 using media_test::MediaTest;

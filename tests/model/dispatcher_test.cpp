@@ -162,6 +162,7 @@ TEST_F(Dispatching, InvalidMessagesChangeNothingAndAreLogged) {
         {"toggle control 28", words(gmStartToggle, 0, {28})},
         {"cycle control 23", words(gmStartCycle, 0, {23})},
         {"ready for another player", words(gmPlayerReady, 0, {1})},
+        {"start for another player", words(gmStartGame, 0, {1})},
         {"player number 2", words(gmTurnScreenDone, 0, {2})},
         {"loaded for another player", words(gmScenarioLoaded, 1, {0})},
         {"order unit slot 400", badOrder([](moveOrder& o) { o.units[1] = 400; })},

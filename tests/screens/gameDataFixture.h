@@ -5,9 +5,9 @@
 // the engine objects the program builds.
 #include "engine/core/xDebug.h"
 #include "engine/xEngineObjects.h"
-#include "engine/xShell.h"
-#include "engine/xShellHooks.h"
-#include "engine/xcScreen.h"
+#include "engine/window/xShell.h"
+#include "engine/window/xShellHooks.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/GameModel.h"
 #include "game/model/fileBytes.h"

@@ -2,12 +2,12 @@
 // through the input state; golden hashes of every control kind in states 0 to 3.
 #include "tests/screens_engine/screenFixture.h"
 
-#include "engine/xcButton.h"
-#include "engine/xcCheckBox.h"
-#include "engine/xcEntryField.h"
-#include "engine/xcLabel.h"
-#include "engine/xcListBox.h"
-#include "engine/xcScrollBar.h"
+#include "engine/controls/xcButton.h"
+#include "engine/controls/xcCheckBox.h"
+#include "engine/controls/xcEntryField.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcListBox.h"
+#include "engine/controls/xcScrollBar.h"
 
 #include <cstdlib>
 #include <sstream>

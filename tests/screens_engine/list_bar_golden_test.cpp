@@ -3,9 +3,9 @@
 // pressed and disabled arrows, disabled bars, in both the drawn look and the look of image cuts.
 #include "tests/screens_engine/screenFixture.h"
 
-#include "engine/xDraw.h"
-#include "engine/xcListBox.h"
-#include "engine/xcScrollBar.h"
+#include "engine/display/xDraw.h"
+#include "engine/controls/xcListBox.h"
+#include "engine/controls/xcScrollBar.h"
 
 #include <cstdlib>
 #include <sstream>

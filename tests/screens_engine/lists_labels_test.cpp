@@ -2,11 +2,11 @@
 // cuts, and element records that lie about themselves.
 #include "tests/screens_engine/screenFixture.h"
 
-#include "engine/xcEntryField.h"
-#include "engine/xcLabel.h"
-#include "engine/xcListBox.h"
-#include "engine/xcPicture.h"
-#include "engine/xcScrollBar.h"
+#include "engine/controls/xcEntryField.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcListBox.h"
+#include "engine/controls/xcPicture.h"
+#include "engine/controls/xcScrollBar.h"
 
 #include <string>
 

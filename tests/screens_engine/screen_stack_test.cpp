@@ -2,10 +2,10 @@
 #include "tests/screens_engine/screenFixture.h"
 
 #include "engine/core/xErrors.h"
-#include "engine/xcButton.h"
-#include "engine/xcListBox.h"
-#include "engine/xcScrollBar.h"
-#include "engine/xcShape.h"
+#include "engine/controls/xcButton.h"
+#include "engine/controls/xcListBox.h"
+#include "engine/controls/xcScrollBar.h"
+#include "engine/controls/xcShape.h"
 
 #include <functional>
 

@@ -3,8 +3,8 @@
 // field takes every one of them, the high half included, as it was typed.
 #include "tests/screens_engine/screenFixture.h"
 
-#include "engine/xcEntryField.h"
-#include "engine/xcInput.h"
+#include "engine/controls/xcEntryField.h"
+#include "engine/input/xcInput.h"
 #include "platform/api/text1252.h"
 
 #include <string>

@@ -2,8 +2,8 @@
 // A headless shell on a virtual clock, with the engine parts it drives replaced by a
 // recorder, and the path resolver pointed at fresh temporary folders.
 #include "engine/xEngineObjects.h"
-#include "engine/xShell.h"
-#include "engine/xShellHooks.h"
+#include "engine/window/xShell.h"
+#include "engine/window/xShellHooks.h"
 #include "platform/null/nullPlatform.h"
 #include "platform/os/pathResolver.h"
 #include "shell/vaskelApp.h"

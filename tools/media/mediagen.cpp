@@ -12,7 +12,7 @@
 //   tavik-mediagen flc OUT.FLC WIDTH HEIGHT FRAMES SPEED_MS [PALETTE.txt]
 //       a winter scene: snow falling over a ridge with a column of vehicles crossing it. The
 //       colours come from the game palette's source when given, else a built-in grey-blue ramp.
-#include "engine/xcFlcWriter.h"
+#include "engine/media/xcFlcWriter.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #include "game/screens/common/cursors.h"
 
 #include "engine/core/xDebug.h"
-#include "engine/xcAnimCursor.h"
-#include "engine/xcControl.h"
-#include "engine/xcScreen.h"
+#include "engine/input/xcAnimCursor.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcScreen.h"
 #include "game/screens/common/resourceIds.h"
 
 namespace tavik::screens {

@@ -1,7 +1,7 @@
 #pragma once
 // The game's four-line message box (pop-up 8) with up to two answer buttons, the small
 // information box (pop-up 2) and the right-click help of any control.
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 
 #include <cstdint>
 

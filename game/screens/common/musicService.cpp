@@ -1,8 +1,8 @@
 #include "game/screens/common/musicService.h"
 
 #include "engine/core/xDebug.h"
-#include "engine/xcDigi.h"
-#include "engine/xcMultimedia.h"
+#include "engine/media/xcDigi.h"
+#include "engine/media/xcMultimedia.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/common/discSearch.h"
 #include "game/screens/common/optionsFile.h"

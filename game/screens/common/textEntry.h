@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 
 class xcElementList;
 

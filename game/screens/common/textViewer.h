@@ -2,7 +2,7 @@
 // The text viewer (pop-up 1): one rich-text file shown a page at a time, with the emblem of the
 // force it belongs to. Briefings of the start screen, the about text and formation histories
 // come through it.
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 
 #include <cstdint>
 #include <string>

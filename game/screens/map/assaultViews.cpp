@@ -4,9 +4,9 @@
 
 #include "engine/core/xErrors.h"
 #include "engine/xVornCalls.h"
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcPalette.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/display/xcPalette.h"
 #include "game/model/GameModel.h"
 #include "game/screens/map/engineSurface.h"
 #include "game/screens/map/mapServices.h"

@@ -1,8 +1,8 @@
 #include "game/screens/map/engineSurface.h"
 
 #include "engine/core/xErrors.h"
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
 
 namespace tavik {
 

@@ -1,7 +1,7 @@
 #include "game/screens/map/hexPicture.h"
 
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
 #include "engine/core/xErrors.h"
 #include "game/screens/map/engineSurface.h"
 #include "game/model/GameModel.h"

@@ -7,7 +7,7 @@
 // are this machine's own.
 #include <cstdint>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 #include "game/screens/map/mapPointer.h"
 
 namespace tavik {

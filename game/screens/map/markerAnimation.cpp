@@ -1,7 +1,7 @@
 #include "game/screens/map/markerAnimation.h"
 
-#include "engine/xDrawScreen.h"
-#include "engine/xcPalette.h"
+#include "engine/display/xDrawScreen.h"
+#include "engine/display/xcPalette.h"
 #include "game/model/gameSession.h"
 #include "game/screens/map/engineSurface.h"
 #include "game/screens/map/mapServices.h"

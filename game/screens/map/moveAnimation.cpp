@@ -1,7 +1,7 @@
 #include "game/screens/map/moveAnimation.h"
 
 #include "engine/core/xDebug.h"
-#include "engine/xcVorn.h"
+#include "engine/window/xcVorn.h"
 #include "game/model/fogOfWar.h"
 #include "game/model/gameSession.h"
 #include "game/model/moveOrders.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
 #include "game/model/victoryPoints.h"
 #include "game/screens/map/miniMap.h"
 

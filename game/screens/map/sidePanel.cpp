@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/gameSession.h"
 #include "game/screens/map/counterSheet.h"
 #include "game/screens/map/mapServices.h"

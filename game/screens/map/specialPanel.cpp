@@ -5,8 +5,8 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/xVornCalls.h"
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
 #include "game/model/GameModel.h"
 #include "game/model/gameSession.h"
 #include "game/model/specialPhase.h"

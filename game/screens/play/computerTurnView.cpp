@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/core/xDebug.h"
-#include "engine/xcEventRing.h"
-#include "engine/xcScreen.h"
+#include "engine/input/xcEventRing.h"
+#include "engine/controls/xcScreen.h"
 #include "engine/xVornCalls.h"
-#include "engine/xcVorn.h"
+#include "engine/window/xcVorn.h"
 #include "game/ai/computerOpponent.h"
 #include "game/ai/programOpponent.h"
 #include "game/model/fileBytes.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/xDebug.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/gameMsg.h"
 #include "game/model/gameSession.h"

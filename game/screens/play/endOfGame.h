@@ -2,7 +2,7 @@
 // The end of the game: who won and whose outcome this machine shows, the two-second zoom of
 // the end picture and the end-of-game screen (base screen 5) with the closing text, the
 // victory emblem and its four buttons (Status, Continue, New Game, Quit).
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 
 #include <cstdint>
 

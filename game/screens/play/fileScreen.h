@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 #include "game/screens/common/fileList.h"
 
 class xcElementList;

@@ -1,9 +1,9 @@
 #include "game/screens/play/gameMenu.h"
 
 #include "engine/core/xDebug.h"
-#include "engine/xcBmap.h"
-#include "engine/xcControl.h"
-#include "engine/xcScreen.h"
+#include "engine/display/xcBmap.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/fileBytes.h"
 #include "game/model/gameSession.h"
 #include "game/model/moveOrders.h"

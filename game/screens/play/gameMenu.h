@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 
 class xcElementList;
 

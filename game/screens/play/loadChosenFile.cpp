@@ -1,7 +1,7 @@
 #include "game/screens/play/loadChosenFile.h"
 
 #include "engine/core/xDebug.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/gameSession.h"
 #include "game/model/saveFiles.h"

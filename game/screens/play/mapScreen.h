@@ -15,7 +15,7 @@
 // screen's own room and the rooms above it use.
 #include <cstdint>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 #include "game/screens/map/mapServices.h"
 
 class xcElementList;

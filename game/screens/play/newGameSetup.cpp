@@ -1,8 +1,8 @@
 #include "game/screens/play/newGameSetup.h"
 
 #include "engine/core/xDebug.h"
-#include "engine/xcScreen.h"
-#include "engine/xcVorn.h"
+#include "engine/controls/xcScreen.h"
+#include "engine/window/xcVorn.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/fileBytes.h"
 #include "game/model/gameSession.h"

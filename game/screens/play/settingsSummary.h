@@ -3,7 +3,7 @@
 // settings of each side, and the time limit of the game.
 #include <cstdint>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 
 class xcElementList;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 #include "game/screens/common/scenarioList.h"
 
 class xcElementList;

@@ -4,7 +4,7 @@
 // only once both players have said they are ready (message 7, posted from the screen's tick).
 #include <cstdint>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 
 class xcElementList;
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/xDebug.h"
 #include "game/model/GameDispatcher.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcScreen.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/common/resourceIds.h"
 #include "game/screens/play/startScreen.h"

@@ -12,7 +12,7 @@
 // through the dispatcher's observer and changes the shared game only by posting them.
 #include <cstdint>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 
 class xcElementList;
 

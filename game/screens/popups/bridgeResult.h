@@ -4,7 +4,7 @@
 // on this machine; a key or a press anywhere outside a control closes it.
 #include <cstdint>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 
 class xcElementList;
 

@@ -4,16 +4,17 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/core/xErrors.h"
-#include "engine/xDraw.h"
+#include "engine/display/xDraw.h"
 #include "engine/xEngineObjects.h"
 #include "engine/xVornCalls.h"
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcControl.h"
-#include "engine/xcScreen.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/fileBytes.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/common/messageBox.h"
+#include "game/screens/popups/reportPopup.h"
 #include "game/screens/common/resourceIds.h"
 
 namespace tavik::screens {
@@ -75,6 +76,21 @@ void drawAll() {
     xScreenStack->xDrawDirty();
 }
 
+// A press in a column picks the entry of its row; the right button, Ctrl or Shift asks for help.
+void onColumn(const xcEvent& event) {
+    if (event.code < firstColumn || event.code >= firstColumn + equipmentCategories) return;
+    if (event.flags != 0) {
+        showControlHelp(&event);
+        return;
+    }
+    if (event.y2 >= 0 && event.y2 / rowHeight < equipmentRows) selectEquipment(event.code - firstColumn, event.y2 / rowHeight);
+}
+
+void unloadPicture() { xBmapUnload(kEquipmentPictureBitmap); }
+
+constexpr ReportPopup kReport{.popup = ids::popupEquipment, .closeControl = close, .drawAll = drawAll, .onClose = unloadPicture,
+                              .onDragStart = onColumn};
+
 } // namespace
 
 const EquipmentView& equipmentView() { return gView; }
@@ -133,46 +149,8 @@ bool selectEquipment(int category, int row) {
     return true;
 }
 
-int16_t equipmentEvent(const xcEvent* event) {
-    if (event == nullptr || !isTop()) return 0;
-    switch (event->kind) {
-    case xk_EVENT_CLICK:
-        if (event->code == close) {
-            xBmapUnload(kEquipmentPictureBitmap);
-            xScreenStack->xClosePopup();
-        }
-        break;
-    case xk_EVENT_DRAG_START:
-        if (event->code >= firstColumn && event->code < firstColumn + equipmentCategories) {
-            if (event->flags != 0) {
-                showControlHelp(event);
-                break;
-            }
-            if (event->y2 >= 0 && event->y2 / rowHeight < equipmentRows) selectEquipment(event->code - firstColumn, event->y2 / rowHeight);
-        }
-        break;
-    case xk_EVENT_KEY:
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
-    default: break;
-    }
-    return 0;
-}
-
-void equipmentRedraw(xcElementList* screen) {
-    (void)screen;
-    if (isTop()) xScreenStack->xDrawDirty();
-}
-
-void equipmentPhase(int32_t phase) {
-    switch (phase) {
-    case xk_PHASE_LOADED:
-        if (xScreenStack != nullptr) xScreenStack->xDrawPopupShadow();
-        break;
-    case xk_PHASE_UNCOVERED: drawAll(); break;
-    default: break;
-    }
-}
+int16_t equipmentEvent(const xcEvent* event) { return reportPopupEvent(kReport, event); }
+void equipmentRedraw(xcElementList*) { reportPopupRedraw(kReport); }
+void equipmentPhase(int32_t phase) { reportPopupPhase(kReport, phase); }
 
 } // namespace tavik::screens

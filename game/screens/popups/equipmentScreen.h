@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 #include "game/model/equipmentList.h"
 
 class xcElementList;

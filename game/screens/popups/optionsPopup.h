@@ -4,7 +4,7 @@
 // them; Cancel puts back what was there when the pop-up opened.
 #include <cstdint>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 
 class xcElementList;
 

@@ -9,11 +9,11 @@
 #include "engine/core/xErrors.h"
 #include "engine/xEngineObjects.h"
 #include "engine/xVornCalls.h"
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcControl.h"
-#include "engine/xcPalette.h"
-#include "engine/xcScreen.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcControl.h"
+#include "engine/display/xcPalette.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/fileBytes.h"
 #include "game/model/lookupTables.h"
 #include "game/screens/common/cursors.h"
@@ -21,6 +21,7 @@
 #include "game/screens/map/mapView.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/map/reportCounters.h"
+#include "game/screens/popups/reportPopup.h"
 #include "game/screens/common/resourceIds.h"
 #include "game/screens/common/textViewer.h"
 
@@ -128,6 +129,13 @@ void onPicture(const xcEvent& event) {
     if (selectFormation(formationAtPoint(model(), gView.side, event.x2, event.y2)) && isTop()) xScreenStack->xDrawDirty();
 }
 
+void markClosed() { gView.open = false; }
+
+constexpr ReportPopup kReport{.popup = ids::popupOrderOfBattle, .closeControl = close, .drawAll = drawAll,
+                              .onClose = markClosed, .onUnloading = markClosed,
+                              .onClick = [](int32_t code) { if (code == history) showHistory(); },
+                              .onDragStart = [](const xcEvent& event) { if (event.code == picture) onPicture(event); }};
+
 } // namespace
 
 PortraitCell portraitCell(int n) {
@@ -171,43 +179,8 @@ bool selectFormation(FormationRef formation) {
     return true;
 }
 
-int16_t orderOfBattleEvent(const xcEvent* event) {
-    if (event == nullptr || !isTop()) return 0;
-    switch (event->kind) {
-    case xk_EVENT_CLICK:
-        if (event->code == close) {
-            gView.open = false;
-            xScreenStack->xClosePopup();
-        } else if (event->code == history) {
-            showHistory();
-        }
-        break;
-    case xk_EVENT_DRAG_START:
-        if (event->code == picture) onPicture(*event);
-        break;
-    case xk_EVENT_KEY:
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
-    default: break;
-    }
-    return 0;
-}
-
-void orderOfBattleRedraw(xcElementList* screen) {
-    (void)screen;
-    if (isTop()) xScreenStack->xDrawDirty();
-}
-
-void orderOfBattlePhase(int32_t phase) {
-    switch (phase) {
-    case xk_PHASE_LOADED:
-        if (xScreenStack != nullptr) xScreenStack->xDrawPopupShadow();
-        break;
-    case xk_PHASE_UNCOVERED: drawAll(); break;
-    case xk_PHASE_UNLOADING: gView.open = false; break;
-    default: break;
-    }
-}
+int16_t orderOfBattleEvent(const xcEvent* event) { return reportPopupEvent(kReport, event); }
+void orderOfBattleRedraw(xcElementList*) { reportPopupRedraw(kReport); }
+void orderOfBattlePhase(int32_t phase) { reportPopupPhase(kReport, phase); }
 
 } // namespace tavik::screens

@@ -5,20 +5,21 @@
 #include <cstring>
 
 #include "engine/core/xDebug.h"
-#include "engine/xDraw.h"
+#include "engine/display/xDraw.h"
 #include "engine/xEngineObjects.h"
 #include "engine/xVornCalls.h"
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcButton.h"
-#include "engine/xcControl.h"
-#include "engine/xcScreen.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcButton.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/gameSession.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/map/engineSurface.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/map/reportCounters.h"
+#include "game/screens/popups/reportPopup.h"
 #include "game/screens/common/resourceIds.h"
 
 namespace tavik::screens {
@@ -261,6 +262,16 @@ void onPicture(const xcEvent& event) {
     }
 }
 
+void markClosed() { gView.open = false; }
+
+void onClick(int32_t code) {
+    if (code == rowDown) stepList(1);
+    if (code == rowUp) stepList(-1);
+}
+
+constexpr ReportPopup kReport{.popup = ids::popupSchedule, .closeControl = close, .drawAll = drawAll, .onClose = markClosed,
+                              .onUnloading = markClosed, .onClick = onClick, .onDragStart = onPicture};
+
 } // namespace
 
 const ScheduleView& scheduleView() { return gView; }
@@ -370,41 +381,8 @@ void updateScheduleButton() {
     button->xSetSource(january ? kScheduleButtonJanuaryX : kScheduleButtonDecemberX, 0);
 }
 
-int16_t scheduleEvent(const xcEvent* event) {
-    if (event == nullptr || !isTop()) return 0;
-    switch (event->kind) {
-    case xk_EVENT_CLICK:
-        if (event->code == close) {
-            gView.open = false;
-            xScreenStack->xClosePopup();
-        }
-        if (event->code == rowDown) stepList(1);
-        if (event->code == rowUp) stepList(-1);
-        break;
-    case xk_EVENT_DRAG_START: onPicture(*event); break;
-    case xk_EVENT_KEY:
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
-    default: break;
-    }
-    return 0;
-}
-
-void scheduleRedraw(xcElementList* screen) {
-    (void)screen;
-    if (isTop()) xScreenStack->xDrawDirty();
-}
-
-void schedulePhase(int32_t phase) {
-    switch (phase) {
-    case xk_PHASE_LOADED:
-        if (xScreenStack != nullptr) xScreenStack->xDrawPopupShadow();
-        break;
-    case xk_PHASE_UNCOVERED: drawAll(); break;
-    case xk_PHASE_UNLOADING: gView.open = false; break;
-    default: break;
-    }
-}
+int16_t scheduleEvent(const xcEvent* event) { return reportPopupEvent(kReport, event); }
+void scheduleRedraw(xcElementList*) { reportPopupRedraw(kReport); }
+void schedulePhase(int32_t phase) { reportPopupPhase(kReport, phase); }
 
 } // namespace tavik::screens

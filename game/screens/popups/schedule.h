@@ -6,7 +6,7 @@
 // chosen fills the week. The map screen's reinforcement lamp counts the arrivals of the phase.
 #include <cstdint>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 #include "game/screens/popups/scheduleCalendar.h"
 #include "game/screens/popups/scheduleCells.h"
 

@@ -5,7 +5,7 @@
 // back on as chosen; Cancel puts the four sound settings back as they were.
 #include <cstdint>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 
 class xcElementList;
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "engine/core/xDebug.h"
-#include "engine/xDraw.h"
+#include "engine/display/xDraw.h"
 #include "engine/xEngineObjects.h"
 #include "engine/xVornCalls.h"
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcControl.h"
-#include "engine/xcScreen.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/victoryPoints.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/map/engineSurface.h"
@@ -21,6 +21,7 @@
 #include "game/screens/common/messageBox.h"
 #include "game/screens/map/miniMap.h"
 #include "game/screens/map/reportCounters.h"
+#include "game/screens/popups/reportPopup.h"
 #include "game/screens/common/resourceIds.h"
 #include "game/screens/map/sidePanel.h"
 
@@ -355,16 +356,14 @@ void onPicture(const xcEvent& event) {
     if (event.code == smallMap) pressSmallMap(event.x2, event.y2);
 }
 
+void forgetView() { gState.view = statusViewNone; }
+
 void onClick(int32_t id) {
     switch (id) {
     case alliedPlaces: showStatusView(sideAllied, statusViewPlaces); break;
     case alliedUnits: showStatusView(sideAllied, statusViewUnits); break;
     case axisPlaces: showStatusView(sideAxis, statusViewPlaces); break;
     case axisUnits: showStatusView(sideAxis, statusViewUnits); break;
-    case close:
-        gState.view = statusViewNone;
-        xScreenStack->xClosePopup();
-        break;
     case down:
         if (gState.view == statusViewUnits) stepUnits(1);
         else stepPlace(1);
@@ -376,6 +375,9 @@ void onClick(int32_t id) {
     default: break;
     }
 }
+
+constexpr ReportPopup kReport{.popup = ids::popupStatusReport, .closeControl = close, .drawAll = drawView, .onClose = forgetView,
+                              .onUnloading = forgetView, .onClick = onClick, .onDragStart = onPicture};
 
 } // namespace
 
@@ -432,34 +434,8 @@ bool selectStatusPlace(int city) {
     return true;
 }
 
-int16_t statusReportEvent(const xcEvent* event) {
-    if (event == nullptr || !statusReportIsOpen()) return 0;
-    switch (event->kind) {
-    case xk_EVENT_CLICK: onClick(event->code); break;
-    case xk_EVENT_DRAG_START: onPicture(*event); break;
-    case xk_EVENT_KEY:
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
-    default: break;
-    }
-    return 0;
-}
-
-void statusReportRedraw(xcElementList* screen) {
-    (void)screen;
-    if (statusReportIsOpen()) xScreenStack->xDrawDirty();
-}
-
-void statusReportPhase(int32_t phase) {
-    switch (phase) {
-    case xk_PHASE_LOADED:
-        if (xScreenStack != nullptr) xScreenStack->xDrawPopupShadow();
-        break;
-    case xk_PHASE_UNCOVERED: drawView(); break;
-    case xk_PHASE_UNLOADING: gState.view = statusViewNone; break;
-    default: break;
-    }
-}
+int16_t statusReportEvent(const xcEvent* event) { return reportPopupEvent(kReport, event); }
+void statusReportRedraw(xcElementList*) { reportPopupRedraw(kReport); }
+void statusReportPhase(int32_t phase) { reportPopupPhase(kReport, phase); }
 
 } // namespace tavik::screens

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 #include "game/screens/popups/statusReportData.h"
 
 class xcElementList;

@@ -6,13 +6,13 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/xVornCalls.h"
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcControl.h"
-#include "engine/xcPalette.h"
-#include "engine/xcScreen.h"
-#include "engine/xcScrollBar.h"
-#include "engine/xcTimer.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcControl.h"
+#include "engine/display/xcPalette.h"
+#include "engine/controls/xcScreen.h"
+#include "engine/controls/xcScrollBar.h"
+#include "engine/input/xcTimer.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/victoryPoints.h"
 #include "game/screens/common/cursors.h"
@@ -21,6 +21,7 @@
 #include "game/screens/map/mapView.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/map/overviewMarkers.h"
+#include "game/screens/popups/reportPopup.h"
 #include "game/screens/common/resourceIds.h"
 
 namespace tavik::screens {
@@ -169,10 +170,32 @@ bool waitOrStop(int16_t tenths) {
     return event.has_value() || xTimer->xQuitting();
 }
 
-void closePopup() {
-    if (!isTop()) return;
-    xScreenStack->xClosePopup();
+void onClick(int32_t code) {
+    if (code == previous) showHistoryTurn(gView.turnShown - 1);
+    else if (code == next) showHistoryTurn(gView.turnShown + 1);
+    else if (code == replay && mayAct()) replayTurns();
+    else if (code == combats && mayAct()) {
+        animateCombatMarks();
+        updateControls();
+    }
 }
+
+void onScroll(const xcEvent& event) {
+    if (event.code == turnBar && !gView.replaying)
+        if (xcScrollBar* bar = turnScrollBar()) showHistoryTurn(bar->xValue());
+}
+
+void onUnloading() {
+    gView.open = false;
+    gView.replaying = false;
+    gStamps.release();
+    setHistoryView(model(), -1, -1);
+}
+
+// No click counts while a replay runs.
+constexpr ReportPopup kReport{.popup = ids::popupTurnHistory, .closeControl = close, .drawAll = [] { drawAll(true); },
+                              .onUnloading = onUnloading, .onClick = onClick, .onScroll = onScroll,
+                              .clicksHeld = [] { return gView.replaying; }};
 
 } // namespace
 
@@ -306,52 +329,8 @@ bool replayTurns() {
     return stopped;
 }
 
-int16_t turnHistoryEvent(const xcEvent* event) {
-    if (event == nullptr || !isTop()) return 0;
-    switch (event->kind) {
-    case xk_EVENT_CLICK:
-        if (gView.replaying) break;
-        if (event->code == close) closePopup();
-        else if (event->code == previous) showHistoryTurn(gView.turnShown - 1);
-        else if (event->code == next) showHistoryTurn(gView.turnShown + 1);
-        else if (event->code == replay && mayAct()) replayTurns();
-        else if (event->code == combats && mayAct()) {
-            animateCombatMarks();
-            updateControls();
-        }
-        break;
-    case xk_EVENT_SCROLL:
-        if (event->code == turnBar && !gView.replaying)
-            if (xcScrollBar* bar = turnScrollBar()) showHistoryTurn(bar->xValue());
-        break;
-    case xk_EVENT_KEY:
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
-    default: break;
-    }
-    return 0;
-}
-
-void turnHistoryRedraw(xcElementList* screen) {
-    (void)screen;
-    if (isTop()) xScreenStack->xDrawDirty();
-}
-
-void turnHistoryPhase(int32_t phase) {
-    switch (phase) {
-    case xk_PHASE_LOADED:
-        if (xScreenStack != nullptr) xScreenStack->xDrawPopupShadow();
-        break;
-    case xk_PHASE_UNCOVERED: drawAll(true); break;
-    case xk_PHASE_UNLOADING:
-        gView.open = false;
-        gView.replaying = false;
-        gStamps.release();
-        setHistoryView(model(), -1, -1);
-        break;
-    default: break;
-    }
-}
+int16_t turnHistoryEvent(const xcEvent* event) { return reportPopupEvent(kReport, event); }
+void turnHistoryRedraw(xcElementList*) { reportPopupRedraw(kReport); }
+void turnHistoryPhase(int32_t phase) { reportPopupPhase(kReport, phase); }
 
 } // namespace tavik::screens

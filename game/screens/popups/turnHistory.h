@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 #include "game/model/GameModel.h"
 
 class xcElementList;

@@ -7,7 +7,7 @@
 // when the game starts: on the host with Start, on the guest when the host's start list
 // arrives.
 #include "engine/core/netLaunch.h"
-#include "engine/xEvent.h"
+#include "engine/input/xEvent.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/core/xcNet.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/gameMsg.h"
 #include "game/screens/common/messageBox.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/core/xcNet.h"
-#include "engine/xcTimer.h"
+#include "engine/input/xcTimer.h"
 #include "game/model/GameDispatcher.h"
 #include "game/screens/start/netStartScreen.h"
 #include "game/screens/start/networkNotices.h"

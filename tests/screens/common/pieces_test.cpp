@@ -3,11 +3,11 @@
 #include "tests/screens/gameDataFixture.h"
 
 #include "engine/core/xcFile.h"
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcButton.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcButton.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/screens/common/discSearch.h"
 #include "game/screens/common/messageBox.h"
 

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <map>
 
-#include "engine/xRichText.h"
-#include "engine/xcScreen.h"
-#include "engine/xcTextPage.h"
+#include "engine/text/xRichText.h"
+#include "engine/controls/xcScreen.h"
+#include "engine/controls/xcTextPage.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/play/startScreen.h"
 #include "game/screens/common/textViewer.h"

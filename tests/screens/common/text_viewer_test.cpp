@@ -3,9 +3,9 @@
 // be shown leaves both buttons off.
 #include "tests/screens/gameDataFixture.h"
 
-#include "engine/xcControl.h"
-#include "engine/xcScreen.h"
-#include "engine/xcTextPage.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcScreen.h"
+#include "engine/controls/xcTextPage.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/play/startScreen.h"
 #include "game/screens/common/textViewer.h"

@@ -5,7 +5,7 @@
 // closed by a key.
 #include "tests/screens/gameDataFixture.h"
 
-#include "engine/xcScreen.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameModel.h"
 #include "game/model/fixtureModel.h"
 #include "game/model/gameSession.h"

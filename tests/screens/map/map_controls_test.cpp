@@ -3,8 +3,8 @@
 // and the turn history shows a pending move as done.
 #include "tests/screens/gameDataFixture.h"
 
-#include "engine/xcControl.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/gameSession.h"
 #include "game/model/hexGeometry.h"
 #include "game/model/fogOfWar.h"

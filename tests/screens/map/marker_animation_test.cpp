@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/xcPalette.h"
-#include "engine/xcTimer.h"
+#include "engine/display/xcPalette.h"
+#include "engine/input/xcTimer.h"
 #include "game/ai/programOpponent.h"
 #include "game/model/fixtureModel.h"
 #include "game/screens/play/computerTurnView.h"

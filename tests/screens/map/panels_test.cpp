@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/xBmpFormat.h"
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/display/xBmpFormat.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/fixtureModel.h"
 #include "game/model/gameSession.h"
 #include "game/model/lookupTables.h"

@@ -6,8 +6,8 @@
 
 #include "tests/screens/gameDataFixture.h"
 
-#include "engine/xcControl.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameMsgBus.h"
 #include "game/model/gameSession.h"
 #include "game/model/scenarioFiles.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/xcControl.h"
+#include "engine/controls/xcControl.h"
 #include "game/screens/map/toolbarLamps.h"
 
 namespace {

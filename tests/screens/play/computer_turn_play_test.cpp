@@ -4,7 +4,7 @@
 // quick save whole and the stopped turn offered again; the withdrawal notice is shown.
 #include "tests/screens/gameDataFixture.h"
 
-#include "engine/xcLabel.h"
+#include "engine/controls/xcLabel.h"
 #include "game/ai/programOpponent.h"
 #include "game/model/fileBytes.h"
 #include "game/model/gameSession.h"

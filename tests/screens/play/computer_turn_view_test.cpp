@@ -4,8 +4,8 @@
 #include "tests/screens/gameDataFixture.h"
 
 #include "engine/core/xDice.h"
-#include "engine/xcEventRing.h"
-#include "engine/xcScreen.h"
+#include "engine/input/xcEventRing.h"
+#include "engine/controls/xcScreen.h"
 #include "game/ai/programOpponent.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/fileBytes.h"

@@ -2,7 +2,7 @@
 // game's set-up and the view, and the computer plays on to the end.
 #include "tests/screens/gameDataFixture.h"
 
-#include "engine/xcScreen.h"
+#include "engine/controls/xcScreen.h"
 #include "game/ai/programOpponent.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/fileBytes.h"

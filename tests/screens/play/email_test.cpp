@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/xVornCalls.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/GameModel.h"
 #include "game/model/chatLog.h"
@@ -138,6 +138,7 @@ TEST(EmailTurnFile, AHostsNameLongerThanTheFieldIsRefused) {
     buildFixtureModel(*model);
     model->machine.networkGame = true;
     GameDispatcher dispatcher(*model);
+    dispatcher.postWord(gmStartGame, 0);   // the host started the game: its name is awaited
     for (const std::string& name : {std::string("Bastogne"), std::string("ABCDEFGHIJKLM"), std::string("ABCDEFGHIJKLMN"),
                                     std::string(79, 'A')}) {
         gameMsg msg{};

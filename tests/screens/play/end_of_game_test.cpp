@@ -3,12 +3,12 @@
 // the engine's waits, and the end screen's buttons in the headless program.
 #include "tests/screens/gameDataFixture.h"
 
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcControl.h"
-#include "engine/xcScreen.h"
-#include "engine/xcTimer.h"
-#include "engine/xcVorn.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcScreen.h"
+#include "engine/input/xcTimer.h"
+#include "engine/window/xcVorn.h"
 #include "game/model/GameMsgBus.h"
 #include "game/model/fixtureModel.h"
 #include "game/model/headlessPlay.h"

@@ -5,9 +5,9 @@
 #include "tests/screens/gameDataFixture.h"
 
 #include "engine/xVornCalls.h"
-#include "engine/xcControl.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/GameModel.h"
 #include "game/model/fileBytes.h"

@@ -4,9 +4,9 @@
 // that name is plain. The network restart's file check takes only plain names from the peer.
 #include "tests/screens/gameDataFixture.h"
 
-#include "engine/xcControl.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/GameModel.h"
 #include "game/screens/play/fileScreen.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "engine/core/xDice.h"
-#include "engine/xBmpFormat.h"
+#include "engine/display/xBmpFormat.h"
 #include "game/model/GameModel.h"
 #include "game/model/gameSession.h"
 #include "game/model/headlessPlay.h"

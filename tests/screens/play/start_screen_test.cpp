@@ -3,9 +3,9 @@
 // start of a game through message 8 into the map screen.
 #include "tests/screens/gameDataFixture.h"
 
-#include "engine/xcButton.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcButton.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/fileBytes.h"
 #include "game/model/saveFiles.h"

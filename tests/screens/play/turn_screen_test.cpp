@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/xBmpFormat.h"
+#include "engine/display/xBmpFormat.h"
 #include "game/model/GameModel.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/play/startScreen.h"

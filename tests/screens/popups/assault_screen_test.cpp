@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcControl.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameModel.h"
 #include "game/model/GameMsgBus.h"
 #include "game/model/combatSetup.h"

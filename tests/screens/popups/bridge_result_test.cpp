@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/xShell.h"
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/window/xShell.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameModel.h"
 #include "game/model/bridges.h"
 #include "game/model/fixtureModel.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/xVornCalls.h"
-#include "engine/xcControl.h"
-#include "engine/xcScreen.h"
-#include "engine/xcTextPage.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcScreen.h"
+#include "engine/controls/xcTextPage.h"
 #include "game/screens/popups/equipmentScreen.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/play/startScreen.h"

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/xcControl.h"
-#include "engine/xcLabel.h"
-#include "engine/xcPalette.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/display/xcPalette.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameModel.h"
 #include "game/model/formationRoster.h"
 #include "game/model/lookupTables.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <utility>
 
-#include "engine/xcButton.h"
-#include "engine/xcControl.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcButton.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameModel.h"
 #include "game/model/fixtureModel.h"
 #include "game/model/gameSession.h"

@@ -3,9 +3,9 @@
 // device hears it), and music switched off and on in the sound pop-up stops and restarts.
 #include "tests/screens/gameDataFixture.h"
 
-#include "engine/xcControl.h"
-#include "engine/xcMultimedia.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcControl.h"
+#include "engine/media/xcMultimedia.h"
+#include "engine/controls/xcScreen.h"
 #include "game/screens/common/discSearch.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/common/musicService.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <numeric>
 
-#include "engine/xcControl.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameModel.h"
 #include "game/model/combatResolution.h"
 #include "game/model/fixtureModel.h"

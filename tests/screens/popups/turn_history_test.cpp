@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/xcBmap.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcControl.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScrollBar.h"
-#include "engine/xcTimer.h"
+#include "engine/display/xcBmap.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScrollBar.h"
+#include "engine/input/xcTimer.h"
 #include "game/model/GameModel.h"
 #include "game/model/fixtureModel.h"
 #include "game/model/gameSession.h"

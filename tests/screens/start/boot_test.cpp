@@ -3,12 +3,12 @@
 // reduced-graphics fallback, "Memory Problem", and the failures that end the start.
 #include "tests/screens/gameDataFixture.h"
 
-#include "engine/xcAnimCursor.h"
-#include "engine/xcBmapList.h"
-#include "engine/xcControl.h"
-#include "engine/xcCut.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/input/xcAnimCursor.h"
+#include "engine/display/xcBmapList.h"
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcCut.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/start/vornHooks.h"

@@ -5,7 +5,7 @@
 // scroll.
 #include "tests/screens/gameDataFixture.h"
 
-#include "engine/xcMultimedia.h"
+#include "engine/media/xcMultimedia.h"
 #include "game/screens/common/discSearch.h"
 #include "game/screens/start/introduction.h"
 #include "game/screens/common/musicService.h"

@@ -6,8 +6,8 @@
 
 #include "engine/core/xcNet.h"
 #include "engine/xVornCalls.h"
-#include "engine/xcLabel.h"
-#include "engine/xcScreen.h"
+#include "engine/controls/xcLabel.h"
+#include "engine/controls/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/chatLog.h"
 #include "game/model/gameSession.h"

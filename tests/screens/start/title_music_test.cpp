@@ -2,7 +2,7 @@
 // the saved effects level applied, and the end of the program stops it.
 #include "tests/screens/gameDataFixture.h"
 
-#include "engine/xcMultimedia.h"
+#include "engine/media/xcMultimedia.h"
 #include "game/screens/common/discSearch.h"
 #include "game/screens/common/musicService.h"
 #include "game/screens/start/vornHooks.h"
