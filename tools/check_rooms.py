@@ -9,7 +9,8 @@ A file of a room may include files of its own room and of rooms listed before it
 that runs to a room listed after it is reported, and so is any cycle between rooms (which the
 upward includes imply, but the cycle names the rooms that knot together). Headers and sources
 of one name must sit in the same room, so that a lower library never needs code of a higher one
-at link time. Includes are read as the project writes them, from the repository root
+at link time. Files at the top of the folder (not in a sub-folder) count as one room above all
+the others: they may use every room, and no room may include them. Includes are read as the project writes them, from the repository root
 ("game/screens/map/mapServices.h").
 
 Options:
@@ -63,11 +64,14 @@ def collect(root, folder, mapping):
     return files
 
 
+TOP = '(top)'
+
+
 def room_of(path, folder, rooms):
     rel = os.path.relpath(path, folder)
     parts = rel.split(os.sep)
     if len(parts) < 2:
-        return None  # at the folder's top, in no room
+        return TOP  # at the folder's top: above every room
     return parts[0] if parts[0] in rooms else None
 
 
@@ -122,6 +126,7 @@ def main():
 
     folder = a.folder.rstrip('/')
     rank = {r: i for i, r in enumerate(a.rooms)}
+    rank[TOP] = len(a.rooms)
     mapping = read_mapping(a.mapping)
     files = collect(a.root, folder, mapping)
 
@@ -135,7 +140,7 @@ def main():
     stems = collections.defaultdict(set)
     for p in files:
         r = room_of(p, folder, rank)
-        if r is not None:
+        if r is not None and r != TOP:
             stems[os.path.splitext(os.path.basename(p))[0]].add(r)
     for stem, rs in sorted(stems.items()):
         if len(rs) > 1:
@@ -165,7 +170,7 @@ def main():
         print(f'upward include: {p} ({src}) -> {inc} ({dst})')
     problems += len(upward)
 
-    for comp in strongly_connected(a.rooms, room_edges):
+    for comp in strongly_connected(a.rooms + [TOP], room_edges):
         print(f'cycle between rooms: {" <-> ".join(comp)}')
         problems += 1
 
