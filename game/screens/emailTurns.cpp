@@ -17,6 +17,7 @@
 #include "game/screens/sidePanel.h"
 #include "game/screens/startScreen.h"
 #include "game/screens/textEntry.h"
+#include "game/screens/turnClock.h"
 
 namespace tavik {
 
@@ -56,6 +57,7 @@ bool takeBackHandOver(GameSession& session) {
     gEndTurn.held = false;
     m = *gEndTurn.model;
     session.moves().clearSelection(false);
+    if (&session == &gameSession()) screens::programTurnClock().resumeStoppedTurn();
     xDebugPrintf(0, "e-mail turn: the hand-over was taken back; %d is still to move on turn %d\n",
                  static_cast<int>(m.state.forceToMove), static_cast<int>(m.state.turn));
     if (mapScreenIsBase()) {
