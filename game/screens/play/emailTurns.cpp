@@ -17,6 +17,7 @@
 #include "game/screens/map/sidePanel.h"
 #include "game/screens/play/startScreen.h"
 #include "game/screens/common/textEntry.h"
+#include "game/screens/play/turnClock.h"
 
 namespace tavik {
 
@@ -56,6 +57,7 @@ bool takeBackHandOver(GameSession& session) {
     gEndTurn.held = false;
     m = *gEndTurn.model;
     session.moves().clearSelection(false);
+    if (&session == &gameSession()) screens::programTurnClock().resumeStoppedTurn();
     xDebugPrintf(0, "e-mail turn: the hand-over was taken back; %d is still to move on turn %d\n",
                  static_cast<int>(m.state.forceToMove), static_cast<int>(m.state.turn));
     if (mapScreenIsBase()) {

@@ -37,6 +37,9 @@ TurnClock::TurnClock(GameDispatcher& dispatcher) : dispatcher_(dispatcher) {
     // countdown ends with it.
     observer_ = dispatcher_.addObserver([this](const gameMsg& msg, int, bool) {
         if (msg.type == gmEndTurn) {
+            stoppedCounting_ = counting_;
+            stoppedMinutes_ = minutes_;
+            stoppedSeconds_ = seconds_;
             counting_ = false;
             timeUpPending_ = false;
         }
@@ -53,12 +56,23 @@ void TurnClock::onMessage(const gameMsg& msg) {
     if (msg.type == gmTurnClockStart) {
         seconds_ = 0;
         minutes_ = s.timeLimit;
+        stoppedCounting_ = false;
         counting_ = s.lastTurn >= s.turn && s.timeLimit > 0;
         timeUpPending_ = false;
         if (counting_) showRemaining(minutes_, seconds_);
     } else if (msg.type == gmTimeLeft) {
         showRemaining(payloadLong(msg, 0), payloadLong(msg, 4));
     }
+}
+
+void TurnClock::resumeStoppedTurn() {
+    if (!stoppedCounting_) return;
+    stoppedCounting_ = false;
+    minutes_ = stoppedMinutes_;
+    seconds_ = stoppedSeconds_;
+    timeUpPending_ = false;
+    counting_ = true;
+    showRemaining(minutes_, seconds_);
 }
 
 void TurnClock::showRemaining(int32_t minutes, int32_t seconds) {

@@ -37,6 +37,9 @@ public:
     void second();
     // The countdown stops (end of a force turn, the map screen closing).
     void stop() { counting_ = false; }
+    // The countdown goes on from where End Turn stopped it: the turn was handed back to this
+    // player (its e-mail file could not be written). Nothing when End Turn stopped no countdown.
+    void resumeStoppedTurn();
 
     bool counting() const { return counting_; }
     int32_t minutesLeft() const { return minutes_; }
@@ -62,6 +65,10 @@ private:
     GameDispatcher& dispatcher_;
     int observer_ = 0;
     bool counting_ = false;
+    // What End Turn stopped, kept for resumeStoppedTurn until the next countdown starts.
+    bool stoppedCounting_ = false;
+    int32_t stoppedMinutes_ = 0;
+    int32_t stoppedSeconds_ = 0;
     bool timeUpPending_ = false;
     int32_t minutes_ = 0;
     int32_t seconds_ = 0;

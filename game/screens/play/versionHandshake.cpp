@@ -15,6 +15,9 @@ namespace {
 
 // The other machine's version whose conflict box has not been shown yet; 0 when none waits.
 int gUntoldPeerVersion = 0;
+// The version whose conflict box this opening of the start screen showed; 0 when none. A
+// peer repeating its version gets one box, not a pile that Return cannot close.
+int gShownPeerVersion = 0;
 
 // The box belongs on the start screen, also when a pop-up covers it.
 bool startScreenUnderneath() {
@@ -23,6 +26,8 @@ bool startScreenUnderneath() {
 }
 
 void showPeerVersionConflict(int peerVersion) {
+    if (peerVersion == gShownPeerVersion) return;
+    gShownPeerVersion = peerVersion;
     const VersionConflictLines lines = peerVersionConflictLines(peerVersion);
     showMsgBox(3, 4, lines.line[0].c_str(), lines.line[1].c_str(), lines.line[2].c_str(), lines.line[3].c_str(), nullptr);
 }
@@ -84,6 +89,7 @@ void onHandshakeMsg(const gameMsg& msg) {
 void tellUntoldPeerVersion() {
     const int version = gUntoldPeerVersion;
     gUntoldPeerVersion = 0;
+    gShownPeerVersion = 0;
     if (version != 0) showPeerVersionConflict(version);
 }
 

@@ -23,7 +23,8 @@ std::string versionText(int version);
 // opened is kept for tellUntoldPeerVersion.
 void onHandshakeMsg(const gameMsg& msg);
 void registerHandshakeHandler(GameDispatcher& dispatcher);
-// Shows the conflict box of a kept version (once), when one is kept.
+// Called as the start screen opens: shows the conflict box of a kept version (once), when one
+// is kept. Each opening shows the box of one peer version once, however often it comes.
 void tellUntoldPeerVersion();
 
 // Lines of the box shown when the other machine runs another version.

@@ -337,6 +337,19 @@ TEST_F(StartScreen, VersionsOfOneDotZeroPlayTogether) {
             xScreenStack->xClosePopup();
         }
     }
+    // A peer repeating its version gets one box, not a pile: the same version again shows
+    // nothing until the start screen opens anew.
+    gameMsg again{};
+    again.type = gmVersion;
+    again.sender = 1;
+    again.payload[0] = 9900 & 0xff;
+    again.payload[1] = 9900 >> 8;
+    for (int n = 0; n < 5; ++n) onHandshakeMsg(again);
+    EXPECT_FALSE(messageBoxOpen()) << "the box of 99.0.0 was shown already";
+    tellUntoldPeerVersion();
+    onHandshakeMsg(again);
+    EXPECT_TRUE(messageBoxOpen()) << "a new opening shows it again";
+    xScreenStack->xClosePopup();
     int major = 0, minor = 9, release = 9;
     EXPECT_EQ(programVersion(&major, &minor, &release), 100);
     EXPECT_EQ(major * 100 + minor * 10 + release, 100);

@@ -145,4 +145,27 @@ TEST_F(NetworkTurnClock, TheEndTurnButtonStopsTheCountdownOnBothMachines) {
     EXPECT_EQ(count(1, gmEndTurn), 1);
 }
 
+// An e-mail turn whose file could not be written is handed back: the countdown goes on from the
+// time End Turn stopped it, once; a new countdown forgets what the last End Turn stopped.
+TEST_F(NetworkTurnClock, AHandedBackTurnCountsOnFromWhereEndTurnStoppedIt) {
+    for (int s = 0; s < 10; ++s) tick();
+    guest().passTurn();
+    bus->deliverAll();
+    ASSERT_FALSE(clocks[1]->counting());
+    clocks[1]->resumeStoppedTurn();
+    EXPECT_TRUE(clocks[1]->counting());
+    EXPECT_EQ(clocks[1]->minutesLeft() * 60 + clocks[1]->secondsLeft(), 50);
+    EXPECT_EQ(shown[1].back(), "0 min 50 sec");
+    clocks[1]->stop();
+    clocks[1]->resumeStoppedTurn();
+    EXPECT_FALSE(clocks[1]->counting()) << "only once";
+
+    guest().dispatcher().postWord(gmTurnClockStart, 1);
+    guest().dispatcher().poll();
+    bus->deliverAll();
+    clocks[1]->stop();
+    clocks[1]->resumeStoppedTurn();
+    EXPECT_FALSE(clocks[1]->counting()) << "a new countdown began after that End Turn";
+}
+
 } // namespace
