@@ -152,6 +152,15 @@ void showInfoText(const char* title, const char* text, int32_t x, int32_t y) {
     xScreenStack->xDrawDirty();
 }
 
+void popupCommonEvent(const xcEvent* event) {
+    if (event == nullptr) return;
+    if (event->kind == xk_EVENT_KEY && event->code == kKeyScreenshot) {
+        xSaveScreenshot();
+    } else if (event->kind == xk_EVENT_RBUTTON_DOWN) {
+        showControlHelp(event);
+    }
+}
+
 void showControlHelp(const xcEvent* event) {
     if (event == nullptr || xScreenStack == nullptr) return;
     const auto* control = dynamic_cast<const xcControl*>(xScreenStack->xFindElement(event->code));

@@ -47,6 +47,10 @@ void showMsgBox(int16_t negativeKind, int16_t positiveKind, const char* line1, c
 // information box at the event's x, y. Nothing for an unknown control.
 void showControlHelp(const xcEvent* event);
 
+// What every pop-up answers alike: Ctrl+S saves a screenshot, the right button shows the help
+// of the control under the pointer (showControlHelp). Any other event is left alone.
+void popupCommonEvent(const xcEvent* event);
+
 // The information box with given texts, placed near (x, y) when both are not negative.
 void showInfoText(const char* title, const char* text, int32_t x, int32_t y);
 

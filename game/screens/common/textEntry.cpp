@@ -95,11 +95,7 @@ int16_t textEntryEvent(const xcEvent* event) {
             answer(0);
         }
         break;
-    case xk_EVENT_KEY:
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
-    default: break;
+    default: popupCommonEvent(event); break;
     }
     return 0;
 }

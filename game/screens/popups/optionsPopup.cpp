@@ -160,11 +160,7 @@ int16_t optionsPopupEvent(const xcEvent* event) {
         }
         drawLamps(false);
         break;
-    case xk_EVENT_KEY:
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
-    default: break;
+    default: popupCommonEvent(event); break;
     }
     return 0;
 }

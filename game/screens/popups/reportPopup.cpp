@@ -29,11 +29,7 @@ int16_t reportPopupEvent(const ReportPopup& report, const xcEvent* event) {
     case xk_EVENT_SCROLL:
         if (report.onScroll != nullptr) report.onScroll(*event);
         break;
-    case xk_EVENT_KEY:
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
-    default: break;
+    default: popupCommonEvent(event); break;
     }
     return 0;
 }

@@ -164,11 +164,7 @@ int16_t soundPopupEvent(const xcEvent* event) {
         }
         moveSlider(*event);
         break;
-    case xk_EVENT_KEY:
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
-    default: break;
+    default: popupCommonEvent(event); break;
     }
     return 0;
 }

@@ -5,11 +5,13 @@
 // button, while keys and scrolls still do; an uncovering draws it whole.
 #include "tests/screens/gameDataFixture.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/controls/xcScreen.h"
 #include "game/screens/common/cursors.h"
+#include "game/screens/common/messageBox.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/popups/reportPopup.h"
 #include "game/screens/common/resourceIds.h"
@@ -117,6 +119,20 @@ TEST_F(ReportPopupShape, HeldClicksReachNothingAndTheCloseButtonClosesAfterItsPi
     // Closed, it hears nothing more.
     gCalls.clear();
     send(kProbe, xk_EVENT_CLICK, 7);
+    EXPECT_TRUE(gCalls.empty());
+}
+
+// Ctrl+S and the right button, which every pop-up answers alike (popupCommonEvent): a
+// screenshot is written, and the help of the control under the pointer shows in the
+// information box; neither reaches the report's own pieces.
+TEST_F(ReportPopupShape, CtrlSAndTheRightButtonAnswerAsOnEveryPopup) {
+    openProbe();
+    send(kProbe, xk_EVENT_KEY, kKeyScreenshot);
+    EXPECT_TRUE(std::filesystem::exists(roots.roots.userDir / "SCR_0000.BMP"));
+    send(kProbe, xk_EVENT_KEY, 'a');
+    EXPECT_FALSE(std::filesystem::exists(roots.roots.userDir / "SCR_0001.BMP")) << "only Ctrl+S";
+    send(kProbe, xk_EVENT_RBUTTON_DOWN, kClose);
+    EXPECT_EQ(xScreenStack->xCurrentScreenId(), ids::streamOfPopup(ids::popupInfoBox));
     EXPECT_TRUE(gCalls.empty());
 }
 
