@@ -96,12 +96,17 @@ startOnce() { # who
   pids+=("$!")
   window[$who]=""
   for _ in $(seq $((limit * 5))); do
-    window[$who]="$(DISPLAY="${display[$who]}" timeout 20 xdotool search --onlyvisible --pid "${pid[$who]}" 2>/dev/null | head -n 1)"
-    [[ -n "${window[$who]}" ]] && break
+    findWindow "$who" && break
     kill -0 "${pid[$who]}" 2>/dev/null || return 1
     sleep 0.2
   done
   [[ -n "${window[$who]}" ]] || fail "the $who program showed no window"
+}
+# The visible window of the program of `who`, found anew: while the program starts, the first
+# window found can still be replaced (it then answers BadWindow to the next xdotool call).
+findWindow() { # who
+  window[$1]="$(DISPLAY="${display[$1]}" timeout 20 xdotool search --onlyvisible --pid "${pid[$1]}" 2>/dev/null | head -n 1)"
+  [[ -n "${window[$1]}" ]]
 }
 
 x() { # who xdotool-arguments...
@@ -110,7 +115,13 @@ x() { # who xdotool-arguments...
   # Bounded: without a window manager a "--sync" wait can wait for ever on a busy server.
   DISPLAY="${display[$who]}" timeout 20 xdotool "$@"
 }
-focus() { x "$1" windowraise "${window[$1]}"; x "$1" windowfocus --sync "${window[$1]}"; }
+focus() { # who; a window that has gone is looked for again, once
+  if ! x "$1" windowraise "${window[$1]}" 2>/dev/null; then
+    findWindow "$1" || fail "the $1 program's window is gone"
+    x "$1" windowraise "${window[$1]}"
+  fi
+  x "$1" windowfocus --sync "${window[$1]}"
+}
 click() { # who x y (in the 640 x 480 window)
   focus "$1"
   x "$1" mousemove --window "${window[$1]}" "$2" "$3"
@@ -180,6 +191,7 @@ connect() { # guest's address, [idle]
   start host
   start guest
   waitLog host "VornMain: nearly finished"
+  findWindow host || fail "the host program showed no window"
   click host 320 190 # Host
   waitLog host "netStart: hosting on port"
   local port
@@ -193,6 +205,7 @@ connect() { # guest's address, [idle]
     done
   fi
   waitLog guest "VornMain: nearly finished"
+  findWindow guest || fail "the guest program showed no window"
   click guest 219 125 # the port entry
   keys guest End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
   typeText guest "$port"
