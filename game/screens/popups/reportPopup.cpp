@@ -1,6 +1,5 @@
 #include "game/screens/popups/reportPopup.h"
 
-#include "engine/display/xcBmap.h"
 #include "engine/controls/xcScreen.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/common/resourceIds.h"
