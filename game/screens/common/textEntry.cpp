@@ -2,7 +2,6 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/xVornCalls.h"
-#include "engine/display/xcBmap.h"
 #include "engine/controls/xcControl.h"
 #include "engine/controls/xcEntryField.h"
 #include "engine/controls/xcScreen.h"

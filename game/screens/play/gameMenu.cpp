@@ -1,7 +1,6 @@
 #include "game/screens/play/gameMenu.h"
 
 #include "engine/core/xDebug.h"
-#include "engine/display/xcBmap.h"
 #include "engine/controls/xcControl.h"
 #include "engine/controls/xcScreen.h"
 #include "game/model/fileBytes.h"
@@ -142,11 +141,7 @@ int16_t gameMenuEvent(const xcEvent* event) {
         default: break;
         }
         break;
-    case xk_EVENT_KEY:
-        if (event->code == screens::kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
-    default: break;
+    default: popupCommonEvent(event); break;
     }
     return 0;
 }
