@@ -1,12 +1,10 @@
 #pragma once
 // The narrow door between the application shell and the engine parts it drives: the event
 // ring, the input state, scroll bars and list boxes, the screen stack, the timer, the
-// animated cursor, the media list and the session layer. The shell calls only these; each
-// engine part completes its own methods (by overriding them in the engine's hooks object
-// installed with xSetShellHooks). The defaults of the event ring, the input state, the
-// timer and the animated cursor go to those parts when the engine objects hold them (and
-// take nothing without them); the other defaults take nothing, post nothing and keep the
-// shell running, so the program starts with an empty screen.
+// animated cursor, the media list and the session layer. The shell calls only these. Each
+// default hands the call to its engine part when the engine objects hold it, and does
+// nothing (answering "not handled") while they do not, so the shell keeps running over an
+// empty screen. Tests install their own hooks with xSetShellHooks.
 #include <cstdint>
 
 class xcShellHooks {
