@@ -1068,13 +1068,14 @@ void xNetPollMsgs() {
 int xNetPlayerCount() { return g_net ? g_net->xPlayerCount() : 1; }
 int xNetLocalPlayer() { return g_net ? g_net->xOwnPlayer() : 0; }
 
-int xNetLobbyConnect() {
+int xNetLobbyConnect(std::string* settingsError) {
     vorn::NetLaunch launch;
     std::string error;
     const int found = vorn::readNetLaunch(launch, &error);
     if (found == 0) return 0;
     if (found < 0) {
         netLog(0, "launch settings: %s", error.c_str());
+        if (settingsError != nullptr) *settingsError = error;
         return -1;
     }
     if (!g_net) return -1;

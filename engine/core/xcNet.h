@@ -259,4 +259,5 @@ int xNetPlayerCount();
 int xNetLocalPlayer();
 // Connects the global session from the launch settings of the environment (netLaunch.h):
 // 1 launched and started, 0 not launched, -1 launched but failed (the caller ends the program).
-int xNetLobbyConnect();
+// Settings that cannot be read also answer -1, with their fault in settingsError when given.
+int xNetLobbyConnect(std::string* settingsError = nullptr);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "engine/core/xDice.h"
 #include "game/model/GameModel.h"
@@ -230,6 +231,11 @@ private:
     void say(const char* text) const;
     bool moveStackTo(int unit, int x, int y);
     bool postPhaseAction(int type, int unit, int x, int y, int kind, int slot);
+    // Fills each free slot of `slots` in turn (read afresh, as every post changes them) with the
+    // hex `pick` answers, posted as message `type` of kind `kind`, until `pick` answers false;
+    // `placed` counts the posts taken.
+    void placeMarkers(std::span<const int16_t> slots, int type, int kind, uint32_t& placed,
+                      const std::function<bool(int& x, int& y)>& pick);
     bool ownUnit(int slot) const;
     bool holdsNoOtherForce(int x, int y) const;
     int unitsAt(int x, int y) const;

@@ -1,6 +1,7 @@
 // Support: resupply, replacement and truck allotments, artillery and supply units, engineers
 // and bridge repair, and the air-interdiction and Greif markers.
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "game/ai/computerOpponent.h"
@@ -493,18 +494,33 @@ int ComputerOpponent::pickGreifPoint() {
     return best;
 }
 
-void ComputerOpponent::placeGreifMarkers() {
-    GameModel& m = model();
-    for (int slot = 0; slot < greifMarkerSlots && mayGoOn(); ++slot) {
-        if (m.state.greifSlots[slot] != slotAvailable) continue;
-        const int p = pickGreifPoint();
-        if (p == 0) break;
-        const greifPoint& g = m.block.greifPoints[p];
-        if (postPhaseAction(gmGreifMarker, 0, static_cast<int>(g.x()), static_cast<int>(g.y()), actionGreifMarker, slot)) {
-            ++stats_.greifMarkers;
-        }
+// Every slot the model holds is offered, as many as the rules allow.
+static_assert(std::extent_v<decltype(gameState::greifSlots)> == greifMarkerSlots);
+static_assert(std::extent_v<decltype(gameState::airSlots)> == airMarkerSlots);
+
+void ComputerOpponent::placeMarkers(std::span<const int16_t> slots, int type, int kind, uint32_t& placed,
+                                    const std::function<bool(int& x, int& y)>& pick) {
+    for (int slot = 0; slot < static_cast<int>(slots.size()) && mayGoOn(); ++slot) {
+        if (slots[slot] != slotAvailable) continue;
+        int x = 0;
+        int y = 0;
+        if (!pick(x, y)) break;
+        if (postPhaseAction(type, 0, x, y, kind, slot)) ++placed;
         callHook(host_.screen.redrawTurnStatus);
     }
+}
+
+void ComputerOpponent::placeGreifMarkers() {
+    GameModel& m = model();
+    placeMarkers(m.state.greifSlots, gmGreifMarker, actionGreifMarker, stats_.greifMarkers,
+                 [this, &m](int& x, int& y) {
+                     const int p = pickGreifPoint();
+                     if (p == 0) return false;
+                     const greifPoint& g = m.block.greifPoints[p];
+                     x = static_cast<int>(g.x());
+                     y = static_cast<int>(g.y());
+                     return true;
+                 });
 }
 
 int ComputerOpponent::pickAirTarget() {
@@ -551,13 +567,13 @@ int ComputerOpponent::pickAirTarget() {
 
 void ComputerOpponent::placeAirMarkers() {
     GameModel& m = model();
-    for (int slot = 0; slot < airMarkerSlots && mayGoOn(); ++slot) {
-        if (m.state.airSlots[slot] != slotAvailable) continue;
+    placeMarkers(m.state.airSlots, gmAirMarker, actionAirMarker, stats_.airMarkers, [this, &m](int& x, int& y) {
         const int city = pickAirTarget();
-        if (city == 0) break;
-        if (postPhaseAction(gmAirMarker, 0, m.cities[city].hexX, m.cities[city].hexY, actionAirMarker, slot)) ++stats_.airMarkers;
-        callHook(host_.screen.redrawTurnStatus);
-    }
+        if (city == 0) return false;
+        x = m.cities[city].hexX;
+        y = m.cities[city].hexY;
+        return true;
+    });
 }
 
 } // namespace tavik

@@ -5,7 +5,7 @@
 #include "engine/xEngineObjects.h"
 #include "engine/display/xcBmap.h"
 #include "engine/controls/xcButton.h"
-#include "engine/controls/xcLabel.h"
+#include "engine/xVornCalls.h"
 #include "engine/controls/xcScreen.h"
 #include "engine/window/xcVorn.h"
 #include "game/screens/common/cursors.h"
@@ -24,10 +24,6 @@ constexpr int32_t kPlaceMargin = 8;
 template <typename T>
 T* topElement(int32_t id) {
     return xScreenStack != nullptr ? dynamic_cast<T*>(xScreenStack->xFindElement(id)) : nullptr;
-}
-
-void setLabel(int32_t id, const char* text) {
-    if (auto* label = topElement<xcTextLabel>(id)) label->xSetText(text != nullptr ? text : "");
 }
 
 void setButton(int32_t id, int16_t kind) {
@@ -131,7 +127,7 @@ void showMsgBox(int16_t negativeKind, int16_t positiveKind, const char* line1, c
     xDebugPrintf(0, "message box: %s / %s / %s / %s\n", line1 ? line1 : "", line2 ? line2 : "", line3 ? line3 : "",
                  line4 ? line4 : "");
     const char* lines[4] = {line1, line2, line3, line4};
-    for (int32_t i = 0; i < 4; ++i) setLabel(kMsgBoxFirstLine + i, lines[i]);
+    for (int32_t i = 0; i < 4; ++i) xLabelSetText(kMsgBoxFirstLine + i, lines[i]);
     setButton(kMsgBoxNegative, negativeKind);
     setButton(kMsgBoxPositive, positiveKind);
     xScreenStack->xDrawDirty();
@@ -147,8 +143,8 @@ void showInfoText(const char* title, const char* text, int32_t x, int32_t y) {
     if (xScreenStack->xOpenPopup(tavik::ids::popupInfoBox, &infoBoxEvent, &drawDirty, &infoBoxPointer, &infoBoxPhase,
                                  nullptr, px, py) != 0)
         return;
-    setLabel(kInfoBoxTitle, title);
-    setLabel(kInfoBoxText, text);
+    xLabelSetText(kInfoBoxTitle, title);
+    xLabelSetText(kInfoBoxText, text);
     xScreenStack->xDrawDirty();
 }
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/xVornCalls.h"
-#include "engine/controls/xcControl.h"
 #include "engine/controls/xcEntryField.h"
 #include "engine/controls/xcScreen.h"
 #include "game/screens/common/cursors.h"
@@ -22,10 +21,6 @@ bool isTop() {
     return xScreenStack != nullptr && xScreenStack->xCurrentScreenId() == ids::streamOfPopup(ids::popupTextEntry);
 }
 
-void setState(int32_t id, int32_t state) {
-    if (auto* c = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); c != nullptr && c->xGetState() != state) c->xSetState(state);
-}
-
 std::string entryText() {
     char text[xcEntryField::kTextSize] = {};
     xEntryGetText(entry, text, sizeof text);
@@ -34,7 +29,7 @@ std::string entryText() {
 
 void followEntry() {
     if (!isTop()) return;
-    setState(ok, entryText().empty() ? 2 : 0);
+    xControlSetState(ok, entryText().empty() ? 2 : 0);
     xScreenStack->xDrawDirty();
 }
 
@@ -72,9 +67,9 @@ bool openTextEntry(const char* line1, const char* line2, const char* line3, text
     const char* lines[3] = {line1, line2, line3};
     for (int i = 0; i < 3; ++i) xLabelSetText(firstLine + i, lines[i] != nullptr ? lines[i] : "");
     xEntrySetText(entry, "");
-    setState(entry, 0);
-    setState(cancel, 0);
-    setState(ok, 2);
+    xControlSetState(entry, 0);
+    xControlSetState(cancel, 0);
+    xControlSetState(ok, 2);
     xEntryBeginEdit(entry);
     xScreenStack->xDrawDirty();
     return true;

@@ -5,7 +5,7 @@
 #include "engine/xEngineObjects.h"
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
-#include "engine/controls/xcControl.h"
+#include "engine/xVornCalls.h"
 #include "engine/controls/xcScreen.h"
 #include "engine/controls/xcTextPage.h"
 #include "game/screens/common/cursors.h"
@@ -32,11 +32,6 @@ bool isTop() {
 }
 
 xcTextPage* textPage() { return isTop() ? dynamic_cast<xcTextPage*>(xScreenStack->xFindElement(page)) : nullptr; }
-
-void setControl(int32_t id, int16_t state) {
-    if (auto* control = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); control != nullptr && control->xGetState() != state)
-        control->xSetState(state);
-}
 
 void drawEmblem() {
     int32_t sourceX = -1;
@@ -118,9 +113,9 @@ void textViewerRedraw(xcElementList* screen) {
     (void)screen;
     if (!isTop()) return;
     if (!gViewer.loaded) loadDocument();
-    setControl(close, 0);
-    setControl(next, gViewer.page < gViewer.pageCount ? 0 : 2);
-    setControl(previous, gViewer.page > 1 ? 0 : 2);
+    xControlSetState(close, 0);
+    xControlSetState(next, gViewer.page < gViewer.pageCount ? 0 : 2);
+    xControlSetState(previous, gViewer.page > 1 ? 0 : 2);
     xScreenStack->xDrawDirty();
 }
 

@@ -13,7 +13,6 @@
 #include "engine/display/xcDirectDraw.h"
 #include "engine/input/xcEventRing.h"
 #include "engine/display/xcPalette.h"
-#include "engine/controls/xcScrollBar.h"
 #include "engine/controls/xcScreen.h"
 #include "engine/window/xcVorn.h"
 #include "game/model/gameSession.h"
@@ -110,21 +109,25 @@ void copyViewToScreen() {
     onMapViewShown();
 }
 
+// The flat calls reach the topmost screen, so the bars follow the view once the map screen is
+// uncovered again (until then they are neither seen nor used).
 void updateMapScrollBars() {
+    if (!mapScreenIsTop()) {
+        gState.scrollBarsPending = gState.open;
+        return;
+    }
+    gState.scrollBarsPending = false;
     MapView& v = mapScreenView();
     const MapBounds& b = v.bounds();
-    if (auto* h = bar<xcScrollBar>(hScroll)) {
-        h->xSetRange(b.minCol, b.maxOriginCol(), std::max(1, (b.maxOriginCol() - b.minCol) / 10));
-        h->xSetValue(v.originCol());
-    }
-    if (auto* vbar = bar<xcScrollBar>(vScroll)) {
-        if (b.maxOriginRow() == b.minRow) {
-            vbar->xDisable();
-        } else {
-            vbar->xEnable();
-            vbar->xSetRange(b.minRow, b.maxOriginRow(), std::max(1, (b.maxOriginRow() - b.minRow) / 10));
-            vbar->xSetValue(v.originRow());
-        }
+    // The bars' page step is a tenth of their range.
+    xScrollSetRange(hScroll, b.minCol, b.maxOriginCol());
+    xScrollSetValue(hScroll, v.originCol());
+    if (b.maxOriginRow() == b.minRow) {
+        xScrollDisable(vScroll);
+    } else {
+        xScrollEnable(vScroll);
+        xScrollSetRange(vScroll, b.minRow, b.maxOriginRow());
+        xScrollSetValue(vScroll, v.originRow());
     }
     drawDirty();
 }

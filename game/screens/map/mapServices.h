@@ -54,6 +54,7 @@ struct MapScreenState {
     int16_t lampReinforcements = -1, lampLog = -1;
     bool open = false;             // base screen 2 is open
     bool viewCopyPending = false;  // the view changed while a pop-up covered it
+    bool scrollBarsPending = false;  // the view moved while a pop-up covered the scroll bars
     // Requests of the two timer slots (set by the timers, served by the next event).
     bool secondTickDue = false, fastTickDue = false;
     // What ran, for the log and the tests.

@@ -6,7 +6,6 @@
 #include "engine/input/xcAnimCursor.h"
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
-#include "engine/controls/xcControl.h"
 #include "engine/input/xcEventRing.h"
 #include "engine/display/xcPalette.h"
 #include "engine/controls/xcScreen.h"
@@ -44,11 +43,6 @@ struct EndState {
 EndState gEnd;
 
 bool networkGame() { return gameModel().machine.networkGame; }
-
-void setControl(int32_t id, int16_t state) {
-    if (auto* control = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); control != nullptr && control->xGetState() != state)
-        control->xSetState(state);
-}
 
 void drawEmblem() {
     if (gEnd.code != endingAlliedVictory && gEnd.code != endingAxisVictory) return;
@@ -224,10 +218,10 @@ int16_t endScreenEvent(const xcEvent* event) {
 
 void endScreenRedraw(xcElementList*) {
     if (!endScreenIsOpen()) return;
-    setControl(status, 0);
-    setControl(continueGame, networkGame() ? 2 : 0);
-    setControl(newGame, networkGame() ? 2 : 0);
-    setControl(quit, 0);
+    xControlSetState(status, 0);
+    xControlSetState(continueGame, networkGame() ? 2 : 0);
+    xControlSetState(newGame, networkGame() ? 2 : 0);
+    xControlSetState(quit, 0);
     xScreenStack->xDrawDirty();
 }
 

@@ -41,9 +41,7 @@ bool isTop() {
 GameModel& model() { return gameModel(); }
 
 void setState(int32_t id, int32_t state) {
-    if (!isTop()) return;
-    if (auto* c = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); c != nullptr && c->xGetState() != state)
-        c->xSetState(state);
+    if (isTop()) xControlSetState(id, state);
 }
 
 // Answers whether the control was shown or hidden by this call.

@@ -1,7 +1,7 @@
 #include "game/screens/play/gameMenu.h"
 
 #include "engine/core/xDebug.h"
-#include "engine/controls/xcControl.h"
+#include "engine/xVornCalls.h"
 #include "engine/controls/xcScreen.h"
 #include "game/model/fileBytes.h"
 #include "game/model/gameSession.h"
@@ -37,11 +37,6 @@ MenuState gMenu;
 
 bool isTop() {
     return xScreenStack != nullptr && xScreenStack->xCurrentScreenId() == ids::streamOfPopup(ids::popupGameMenu);
-}
-
-void setState(int32_t id, int32_t state) {
-    if (auto* c = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); c != nullptr && c->xGetState() != state)
-        c->xSetState(state);
 }
 
 bool fileExists(const std::string& name) {
@@ -151,12 +146,12 @@ void gameMenuRedraw(xcElementList*) {
     const GameModel& m = gameModel();
     const bool network = m.machine.networkGame;
     const bool email = m.state.emailMarker != 0;
-    for (int32_t id : {quit, summary, options, sound, menuControl::close}) setState(id, 0);
-    setState(save, network || email ? 2 : 0);
-    setState(load, network || email ? 2 : 0);
-    setState(newGame, network ? 2 : 0);
-    setState(about, gMenu.aboutExists ? 0 : 2);
-    setState(briefing, gMenu.briefing ? 0 : 2);
+    for (int32_t id : {quit, summary, options, sound, menuControl::close}) xControlSetState(id, 0);
+    xControlSetState(save, network || email ? 2 : 0);
+    xControlSetState(load, network || email ? 2 : 0);
+    xControlSetState(newGame, network ? 2 : 0);
+    xControlSetState(about, gMenu.aboutExists ? 0 : 2);
+    xControlSetState(briefing, gMenu.briefing ? 0 : 2);
     xScreenStack->xDrawDirty();
 }
 

@@ -690,6 +690,7 @@ void mapScreenOnCommand(int32_t phase) {
             // since, so the view is brought up to date before it is shown.
             mapScreenView().redraw(model(), false);
             copyViewToScreen();
+            if (gState.scrollBarsPending) updateMapScrollBars();
             xScreenStack->xRedrawCurrent();
             showPanels();
             drawDirty();

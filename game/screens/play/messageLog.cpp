@@ -4,7 +4,6 @@
 #include "engine/xVornCalls.h"
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
-#include "engine/controls/xcControl.h"
 #include "engine/controls/xcEntryField.h"
 #include "engine/controls/xcLabel.h"
 #include "engine/controls/xcScreen.h"
@@ -29,10 +28,6 @@ ChatLog& chatLog() { return gameSession().chatLog(); }
 
 bool isTop() {
     return xScreenStack != nullptr && xScreenStack->xCurrentScreenId() == ids::streamOfPopup(ids::popupMessageLog);
-}
-
-void setState(int32_t id, int32_t state) {
-    if (auto* c = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); c != nullptr && c->xGetState() != state) c->xSetState(state);
 }
 
 std::string entryText() {
@@ -84,7 +79,7 @@ void showAll() {
 }
 
 void followEntry() {
-    if (isTop()) setState(send, entryText().empty() ? 2 : 0);
+    if (isTop()) xControlSetState(send, entryText().empty() ? 2 : 0);
 }
 
 void sendLine() {
@@ -154,9 +149,9 @@ void openChatLog() {
         return;
     }
     xEntrySetText(entry, "");
-    setState(close, 0);
-    setState(entry, 0);
-    setState(send, 2);
+    xControlSetState(close, 0);
+    xControlSetState(entry, 0);
+    xControlSetState(send, 2);
     showAll();
     xEntryBeginEdit(entry);
 }

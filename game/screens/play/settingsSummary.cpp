@@ -4,8 +4,7 @@
 #include "engine/xEngineObjects.h"
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
-#include "engine/controls/xcControl.h"
-#include "engine/controls/xcLabel.h"
+#include "engine/xVornCalls.h"
 #include "engine/controls/xcScreen.h"
 #include "game/model/GameModel.h"
 #include "game/screens/common/cursors.h"
@@ -27,8 +26,7 @@ bool isTop() {
 }
 
 void setLabel(int32_t id, const char* text) {
-    if (!isTop()) return;
-    if (auto* l = dynamic_cast<xcTextLabel*>(xScreenStack->xFindElement(id))) l->xSetText(text);
+    if (isTop()) xLabelSetText(id, text);
 }
 
 const char* text(int32_t number, int32_t variant) {
@@ -93,7 +91,7 @@ int16_t settingsSummaryEvent(const xcEvent* event) {
 void settingsSummaryRedraw(xcElementList* screen) {
     (void)screen;
     if (!isTop()) return;
-    if (auto* c = dynamic_cast<xcControl*>(xScreenStack->xFindElement(close))) c->xSetState(0);
+    xControlSetState(close, 0);
     xScreenStack->xDrawDirty();
 }
 

@@ -7,9 +7,8 @@
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
 #include "engine/controls/xcButton.h"
-#include "engine/controls/xcControl.h"
+#include "engine/xVornCalls.h"
 #include "engine/input/xcInput.h"
-#include "engine/controls/xcLabel.h"
 #include "engine/display/xcPalette.h"
 #include "engine/controls/xcScreen.h"
 #include "engine/input/xcTimer.h"
@@ -81,18 +80,19 @@ bool isTop() {
 
 xcElement* element(int32_t id) { return isTop() ? xScreenStack->xFindElement(id) : nullptr; }
 
+// The flat calls reach the topmost screen: while a pop-up covers this one, nothing changes.
 void setState(int32_t id, int32_t state) {
-    if (auto* c = dynamic_cast<xcControl*>(element(id))) c->xSetState(state);
+    if (isTop()) xControlSetState(id, state);
 }
 
 void enable(int32_t id, bool on) { setState(id, on ? 0 : 2); }
 
 void setLabel(int32_t id, const char* text) {
-    if (auto* l = dynamic_cast<xcTextLabel*>(element(id))) l->xSetText(text);
+    if (isTop()) xLabelSetText(id, text);
 }
 
 void setLabelColour(int32_t id, int32_t colour) {
-    if (auto* l = dynamic_cast<xcTextLabel*>(element(id))) l->xSetColours(colour, -1, -1);
+    if (isTop()) xLabelSetColours(id, colour, -1, -1);
 }
 
 void drawDirty() {

@@ -10,8 +10,6 @@
 #include "engine/xVornCalls.h"
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
-#include "engine/controls/xcControl.h"
-#include "engine/controls/xcLabel.h"
 #include "engine/controls/xcScreen.h"
 #include "game/model/GameModel.h"
 #include "game/model/combatSetup.h"
@@ -43,18 +41,11 @@ bool isTop() {
     return xScreenStack != nullptr && xScreenStack->xCurrentScreenId() == ids::streamOfPopup(ids::popupAssault);
 }
 
-void setControl(int32_t id, int32_t state) {
-    if (!isTop()) return;
-    if (auto* c = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); c != nullptr && c->xGetState() != state)
-        c->xSetState(state);
-}
-
+// The label is drawn again even when its text stayed: the views are drawn over the captions.
 void setLabel(int32_t id, const char* text) {
     if (!isTop()) return;
-    if (auto* l = dynamic_cast<xcTextLabel*>(xScreenStack->xFindElement(id))) {
-        l->xSetText(text);
-        l->xMarkRedraw();
-    }
+    xLabelSetText(id, text);
+    xControlMarkDirty(id);
 }
 
 const combatResult& record() { return model().combat; }
@@ -135,8 +126,9 @@ void drawTexts() {
 }
 
 void updateButtons() {
+    if (!isTop()) return;
     for (int32_t id : {info, bestSupport, airSupport, airStrike, addAll, takeOut, execute, cancel, switchView})
-        setControl(id, assaultButtonState(id));
+        xControlSetState(id, assaultButtonState(id));
 }
 
 // Only this machine's display: the pop-up goes, the map is drawn again.

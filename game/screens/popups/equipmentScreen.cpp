@@ -9,7 +9,6 @@
 #include "engine/xVornCalls.h"
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
-#include "engine/controls/xcControl.h"
 #include "engine/controls/xcScreen.h"
 #include "game/model/fileBytes.h"
 #include "game/screens/common/cursors.h"
@@ -31,11 +30,6 @@ constexpr uint8_t kNameColour = 255, kMarkColour = 20;
 
 bool isTop() {
     return xScreenStack != nullptr && xScreenStack->xCurrentScreenId() == ids::streamOfPopup(ids::popupEquipment);
-}
-
-void setControl(int32_t id, int16_t state) {
-    if (auto* control = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); control != nullptr && control->xGetState() != state)
-        control->xSetState(state);
 }
 
 // The name cut to the room beside the flag.
@@ -70,7 +64,7 @@ void drawPicture() {
 
 void drawAll() {
     if (!isTop()) return;
-    for (int32_t id = firstColumn; id <= close; ++id) setControl(id, 0);
+    for (int32_t id = firstColumn; id <= close; ++id) xControlSetState(id, 0);
     drawList();
     drawPicture();
     xScreenStack->xDrawDirty();

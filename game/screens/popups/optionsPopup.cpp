@@ -3,7 +3,7 @@
 #include "engine/core/xDebug.h"
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
-#include "engine/controls/xcControl.h"
+#include "engine/xVornCalls.h"
 #include "engine/controls/xcScreen.h"
 #include "game/model/gameSession.h"
 #include "game/screens/common/cursors.h"
@@ -63,10 +63,6 @@ int16_t lampValue(int32_t id) {
     case reinforcements: return s.variableReinforcements != 0;
     default: return 0;
     }
-}
-
-void setControl(int32_t id, int32_t state) {
-    if (auto* c = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); c != nullptr && c->xGetState() != state) c->xSetState(state);
 }
 
 // Each lamp is drawn again only when its value changed since it was last drawn.
@@ -167,10 +163,10 @@ int16_t optionsPopupEvent(const xcEvent* event) {
 
 void optionsPopupRedraw(xcElementList*) {
     if (!isTop()) return;
-    for (int32_t id : {ok, cancel, grid, labels, 6, 7, 8, computerBritish}) setControl(id, 0);
-    setControl(plainTiles, optionsInUse().reducedGraphicsLocked ? 2 : 0);
-    setControl(weather, 2);
-    setControl(reinforcements, 2);
+    for (int32_t id : {ok, cancel, grid, labels, 6, 7, 8, computerBritish}) xControlSetState(id, 0);
+    xControlSetState(plainTiles, optionsInUse().reducedGraphicsLocked ? 2 : 0);
+    xControlSetState(weather, 2);
+    xControlSetState(reinforcements, 2);
     xScreenStack->xDrawDirty();
     drawLamps(true);
 }

@@ -11,7 +11,6 @@
 #include "engine/xVornCalls.h"
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
-#include "engine/controls/xcControl.h"
 #include "engine/display/xcPalette.h"
 #include "engine/controls/xcScreen.h"
 #include "game/model/fileBytes.h"
@@ -41,11 +40,6 @@ bool isTop() {
 }
 
 const GameModel& model() { return gameModel(); }
-
-void setControl(int32_t id, int16_t state) {
-    if (auto* control = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); control != nullptr && control->xGetState() != state)
-        control->xSetState(state);
-}
 
 void restoreBackdrop(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (xcBmap* back = xFindBmap(ids::bitmapOrderOfBattleBackdrop)) back->xBlitScr(x, y, w, h, x, y);
@@ -101,13 +95,13 @@ void drawSelection() {
     xLabelSetText(longName, formationLongName(m, f.kind, f.index).c_str());
     drawUnits();
     drawPortrait();
-    setControl(history, gView.history.empty() ? 2 : 0);
+    xControlSetState(history, gView.history.empty() ? 2 : 0);
 }
 
 void drawAll() {
     if (!isTop()) return;
-    setControl(close, 0);
-    setControl(picture, 0);
+    xControlSetState(close, 0);
+    xControlSetState(picture, 0);
     drawPicture();
     drawSelection();
     xScreenStack->xDrawDirty();

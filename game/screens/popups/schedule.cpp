@@ -11,7 +11,6 @@
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
 #include "engine/controls/xcButton.h"
-#include "engine/controls/xcControl.h"
 #include "engine/controls/xcScreen.h"
 #include "game/model/GameDispatcher.h"
 #include "game/model/gameSession.h"
@@ -69,11 +68,6 @@ const GameModel& model() { return gameModel(); }
 bool axisView() { return gView.force == forceAxis; }
 
 int32_t emblemX(int force) { return force == forceUS ? 70 : force == forceBritish ? 35 : 0; }
-
-void setControl(int32_t id, int16_t state) {
-    if (auto* control = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); control != nullptr && control->xGetState() != state)
-        control->xSetState(state);
-}
 
 int32_t flagX(int force) { return force == forceUS ? 13 : force == forceBritish ? 25 : 37; }
 
@@ -187,8 +181,8 @@ void drawList() {
         if (k == gView.selectedRow) xRectScr(listX, y, 51, 26, kFrameColour);
     }
     drawSmallMap(gView.selectedRow < n ? units[static_cast<size_t>(gView.selectedRow)] : -1);
-    setControl(rowDown, gView.firstRow + listRows < n ? 0 : 2);
-    setControl(rowUp, gView.firstRow > 0 ? 0 : 2);
+    xControlSetState(rowDown, gView.firstRow + listRows < n ? 0 : 2);
+    xControlSetState(rowUp, gView.firstRow > 0 ? 0 : 2);
 }
 
 void drawDetail() {
@@ -212,7 +206,7 @@ void drawHeader() {
 
 void drawAll() {
     if (!isTop()) return;
-    for (int32_t id : {close, week, categories, reinforcements}) setControl(id, 0);
+    for (int32_t id : {close, week, categories, reinforcements}) xControlSetState(id, 0);
     drawHeader();
     drawWeek();
     drawDetail();

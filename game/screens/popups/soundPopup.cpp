@@ -3,7 +3,7 @@
 #include "engine/core/xDebug.h"
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
-#include "engine/controls/xcControl.h"
+#include "engine/xVornCalls.h"
 #include "engine/controls/xcScreen.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/common/messageBox.h"
@@ -36,10 +36,6 @@ SoundState gSound;
 
 bool isTop() {
     return xScreenStack != nullptr && xScreenStack->xCurrentScreenId() == ids::streamOfPopup(ids::popupSound);
-}
-
-void setControl(int32_t id, int32_t state) {
-    if (auto* c = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); c != nullptr && c->xGetState() != state) c->xSetState(state);
 }
 
 // The knob over the track at a position; a slider not placed yet starts at its level.
@@ -171,7 +167,7 @@ int16_t soundPopupEvent(const xcEvent* event) {
 
 void soundPopupRedraw(xcElementList*) {
     if (!isTop()) return;
-    for (int32_t id : {cancel, ok, effectsSlider, musicSlider, effectsOn, musicOn}) setControl(id, 0);
+    for (int32_t id : {cancel, ok, effectsSlider, musicSlider, effectsOn, musicOn}) xControlSetState(id, 0);
     xScreenStack->xDrawDirty();
     drawLamps(true);
     drawSliders();

@@ -11,7 +11,6 @@
 #include "engine/xVornCalls.h"
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
-#include "engine/controls/xcControl.h"
 #include "engine/controls/xcScreen.h"
 #include "game/model/victoryPoints.h"
 #include "game/screens/common/cursors.h"
@@ -46,16 +45,6 @@ int sideSlot(int side) { return side == sideAxis ? 1 : 0; }
 int otherSide(int side) { return side == sideAxis ? sideAllied : sideAxis; }
 
 const GameModel& model() { return gameModel(); }
-
-xcControl* control(int32_t id) { return dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); }
-
-void setControl(int32_t id, int16_t state) {
-    if (xcControl* c = control(id); c != nullptr && (c->xGetState() != state || !c->xIsShown())) c->xSetState(state);
-}
-
-void hideControl(int32_t id) {
-    if (xcControl* c = control(id); c != nullptr && c->xIsShown()) c->xHide();
-}
 
 void restoreBackdrop(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (xcBmap* back = xFindBmap(ids::bitmapStatusBackdrop)) back->xBlitScr(x, y, w, h, x, y);
@@ -119,9 +108,9 @@ void drawViewButtons() {
         int16_t state = 0;
         if (b.view == statusViewUnits && !gState.destroyed[sideSlot(b.side)]) state = 2;
         else if (b.side == gState.side && b.view == gState.view) state = 1;
-        setControl(b.id, state);
+        xControlSetState(b.id, state);
     }
-    setControl(close, 0);
+    xControlSetState(close, 0);
 }
 
 // ---- units view -------------------------------------------------------------------------------
@@ -184,8 +173,8 @@ void drawUnitsView() {
         std::snprintf(text, sizeof text, "%d VP", gState.columns.total[c]);
         drawRightAligned(x + cellWidth - 2, totalsY, text);
     }
-    setControl(down, gState.unitsTop + rows < longest ? 0 : 2);
-    setControl(up, gState.unitsTop > 0 ? 0 : 2);
+    xControlSetState(down, gState.unitsTop + rows < longest ? 0 : 2);
+    xControlSetState(up, gState.unitsTop > 0 ? 0 : 2);
 }
 
 // ---- places view ------------------------------------------------------------------------------
@@ -279,8 +268,8 @@ void drawPlacesView() {
     drawPlaceDetail();
     const int i = placeIndex(gState.place);
     const int n = static_cast<int>(gState.places.size());
-    setControl(up, i > 0 || gState.listTop > 0 ? 0 : 2);
-    setControl(down, i >= 0 && i + 1 < n ? 0 : 2);
+    xControlSetState(up, i > 0 || gState.listTop > 0 ? 0 : 2);
+    xControlSetState(down, i >= 0 && i + 1 < n ? 0 : 2);
 }
 
 // ---- the view ---------------------------------------------------------------------------------
@@ -295,16 +284,16 @@ void drawView() {
     // over it, and not at the end, where it would cut dark holes into the units' cells.
     for (int32_t id = turnsHeld; id <= caption; ++id) xLabelSetText(id, "");
     if (units) {
-        hideControl(smallMap);
-        hideControl(list);
+        xControlHide(smallMap);
+        xControlHide(list);
     }
     xScreenStack->xDrawDirty();
     if (units) {
         xLabelSetText(caption, allied ? "Axis units destroyed by the Allies" : "Allied units destroyed by the Axis");
         drawUnitsView();
     } else {
-        setControl(smallMap, 0);
-        setControl(list, 0);
+        xControlSetState(smallMap, 0);
+        xControlSetState(list, 0);
         xLabelSetText(caption, allied ? "Places held, Allied scoring" : "Places held, Axis scoring");
         drawPlacesView();
     }

@@ -8,7 +8,6 @@
 #include "engine/xVornCalls.h"
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
-#include "engine/controls/xcControl.h"
 #include "engine/display/xcPalette.h"
 #include "engine/controls/xcScreen.h"
 #include "engine/controls/xcScrollBar.h"
@@ -65,12 +64,6 @@ bool mayAct() {
     return !m.machine.networkGame || gameDispatcher().mayPlayerAct(m.machine.localPlayer) != 0;
 }
 
-void setControl(int32_t id, bool enabled) {
-    const int16_t state = enabled ? 0 : 2;
-    if (auto* control = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id)); control != nullptr && control->xGetState() != state)
-        control->xSetState(state);
-}
-
 xcScrollBar* turnScrollBar() { return dynamic_cast<xcScrollBar*>(xScreenStack->xFindElement(turnBar)); }
 
 // The history view for a turn shown: the present one is the recording itself.
@@ -84,16 +77,14 @@ void updateControls() {
     if (!isTop()) return;
     const bool act = mayAct() && !gView.replaying;
     const int last = lastTurnShown();
-    setControl(close, !gView.replaying);
-    setControl(previous, act && gView.turnShown > 1);
-    setControl(next, act && gView.turnShown < last);
-    setControl(replay, act && last > 1);
-    setControl(combats, act && !overviewCombatSites(model()).empty());
+    xControlSetState(close, gView.replaying ? 2 : 0);
+    xControlSetState(previous, act && gView.turnShown > 1 ? 0 : 2);
+    xControlSetState(next, act && gView.turnShown < last ? 0 : 2);
+    xControlSetState(replay, act && last > 1 ? 0 : 2);
+    xControlSetState(combats, act && !overviewCombatSites(model()).empty() ? 0 : 2);
     // The bar stays on during a replay, where it shows the turn replayed.
-    if (xcScrollBar* bar = turnScrollBar()) {
-        if (last > 1) bar->xEnable();
-        else bar->xDisable();
-    }
+    if (last > 1) xScrollEnable(turnBar);
+    else xScrollDisable(turnBar);
 }
 
 void drawEmblem(int force) {

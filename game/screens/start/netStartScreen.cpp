@@ -41,11 +41,7 @@ bool isTop() {
 }
 
 void setEnabled(int32_t id, bool enabled) {
-    if (!isTop()) return;
-    auto* control = dynamic_cast<xcControl*>(xScreenStack->xFindElement(id));
-    if (control == nullptr) return;
-    const int16_t wanted = enabled ? kStateNormal : kStateDisabled;
-    if (control->xGetState() != wanted) control->xSetState(wanted);
+    if (isTop()) xControlSetState(id, enabled ? kStateNormal : kStateDisabled);
 }
 
 bool enabled(int32_t id) {

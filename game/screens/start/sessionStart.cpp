@@ -35,25 +35,18 @@ SessionMsgPort gPort;
 } // namespace
 
 int16_t joinFromLaunchSettings(const char*, const char*) {
-    vorn::NetLaunch launch;
-    std::string error;
-    const int found = vorn::readNetLaunch(launch, &error);
-    if (found == 0) {
+    std::string settingsError;
+    const int connected = xNetLobbyConnect(&settingsError);
+    if (connected == 0) {
         // The window does not exist yet: the start screen of a network game opens once it
         // does, before the loading screen.
         requestNetStartScreen(true);
         return 0;
     }
-    if (found < 0) {
-        std::fprintf(stderr, "tavik: network launch settings: %s\n", error.c_str());
-        return 1;
-    }
-    xcNet* net = xNetGlobal();
-    if (net == nullptr || net->xLaunchConnect(launch) != 1) {
-        std::fprintf(stderr, "tavik: the network game could not be started\n");
-        return 1;
-    }
-    return 0;
+    if (connected > 0) return 0;
+    if (!settingsError.empty()) std::fprintf(stderr, "tavik: network launch settings: %s\n", settingsError.c_str());
+    else std::fprintf(stderr, "tavik: the network game could not be started\n");
+    return 1;
 }
 
 int16_t startSession() {

@@ -18,6 +18,7 @@
 #include "game/screens/play/startScreen.h"
 #include "game/screens/play/turnScreen.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace screentest {
@@ -288,6 +289,38 @@ TEST_F(MapController, EveryHexOfEachScenarioCanBeBroughtIntoView) {
 
 namespace screentest {
 namespace {
+
+// The bars show the view's origin within its bounds, a tenth of the range a page; a view moved
+// while a pop-up covers the map is shown on them once the map is uncovered.
+TEST_F(MapController, ScrollBarsFollowTheViewAlsoWhenItMovedUnderAPopUp) {
+    openNewGame();
+    MapView& v = mapScreenView();
+    const MapBounds b = v.bounds();
+    ASSERT_GT(b.maxOriginRow(), b.minRow) << "the vertical bar is in use";
+    auto* h = dynamic_cast<xcScrollBar*>(xScreenStack->xBase().xFindElement(mapControl::hScroll));
+    auto* vbar = dynamic_cast<xcScrollBar*>(xScreenStack->xBase().xFindElement(mapControl::vScroll));
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(vbar, nullptr);
+    auto expectBarsOnView = [&](const char* when) {
+        EXPECT_EQ(h->xValue(), v.originCol()) << when;
+        EXPECT_EQ(vbar->xValue(), v.originRow()) << when;
+        EXPECT_EQ(h->xMinimum(), b.minCol) << when;
+        EXPECT_EQ(h->xMaximum(), b.maxOriginCol()) << when;
+        EXPECT_EQ(h->xPageStep(), std::max(1, (b.maxOriginCol() - b.minCol) / 10)) << when;
+        EXPECT_EQ(vbar->xMinimum(), b.minRow) << when;
+        EXPECT_EQ(vbar->xMaximum(), b.maxOriginRow()) << when;
+        EXPECT_EQ(vbar->xPageStep(), std::max(1, (b.maxOriginRow() - b.minRow) / 10)) << when;
+        EXPECT_TRUE(vbar->xIsEnabled()) << when;
+    };
+    // The turn screen covers the map.
+    jumpMapViewTo(b.minCol + 5, b.minRow + 4);
+    ASSERT_EQ(v.originCol(), b.minCol + 5);
+    startPhase();
+    expectBarsOnView("moved under the turn screen");
+    jumpMapViewTo(b.minCol + 1, b.minRow + 2);
+    ASSERT_EQ(v.originCol(), b.minCol + 1);
+    expectBarsOnView("moved on top");
+}
 
 TEST_F(MapController, ScrollBarsMoveOneCoordinateAndKeysToggleTheDisplay) {
     openNewGame();

@@ -1,14 +1,13 @@
 #include "tools/armydata/lib/equipmentTexts.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "game/model/equipmentList.h"
+#include "tools/armydata/lib/boundedRead.h"
 
 namespace tavik::armydata {
 
@@ -18,22 +17,6 @@ using json = nlohmann::json;
 namespace {
 
 constexpr std::uintmax_t maxJsonBytes = 4u << 20;
-
-bool readBounded(const fs::path& path, std::uintmax_t maxBytes, std::string& out, Diagnostics& d) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        d.error(path.string() + ": cannot be read");
-        return false;
-    }
-    if (size > maxBytes) {
-        d.error(path.string() + ": " + std::to_string(size) + " bytes; at most " + std::to_string(maxBytes) + " are read");
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return static_cast<bool>(in) || in.eof();
-}
 
 bool readJsonFile(const fs::path& path, json& out, Diagnostics& d) {
     std::string text;

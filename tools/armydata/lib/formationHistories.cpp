@@ -1,10 +1,10 @@
 #include "tools/armydata/lib/formationHistories.h"
 
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include <nlohmann/json.hpp>
+
+#include "tools/armydata/lib/boundedRead.h"
 
 namespace tavik::armydata {
 
@@ -15,26 +15,6 @@ namespace {
 
 // The order of battle is a few tens of kilobytes; anything far larger is not ours.
 constexpr std::uintmax_t maxOrderOfBattleBytes = 4u << 20;
-
-bool readBounded(const fs::path& path, std::uintmax_t maxBytes, std::string& out, Diagnostics& d) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        d.error(path.string() + ": cannot be read");
-        return false;
-    }
-    if (size > maxBytes) {
-        d.error(path.string() + ": " + std::to_string(size) + " bytes; at most " + std::to_string(maxBytes) + " are read");
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        d.error(path.string() + ": cannot be read");
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 } // namespace
 
