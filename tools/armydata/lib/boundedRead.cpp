@@ -8,26 +8,18 @@ namespace tavik::armydata {
 namespace fs = std::filesystem;
 
 bool readBounded(const fs::path& path, std::uintmax_t maxBytes, std::string& out, Diagnostics& d) {
+    const auto refuse = [&](const std::string& why) {
+        d.error(path.string() + ": " + why);
+        return false;
+    };
+    // No size for anything but a regular file: a FIFO or a folder is refused before it is opened.
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        d.error(path.string() + ": cannot be read");
-        return false;
-    }
-    if (size > maxBytes) {
-        d.error(path.string() + ": " + std::to_string(size) + " bytes; at most " + std::to_string(maxBytes) + " are read");
-        return false;
-    }
+    if (ec) return refuse("cannot be read");
+    if (size > maxBytes) return refuse(std::to_string(size) + " bytes; at most " + std::to_string(maxBytes) + " are read");
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        d.error(path.string() + ": cannot be read");
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        d.error(path.string() + ": cannot be read");
-        return false;
-    }
+    if (in) out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) return refuse("cannot be read");
     return true;
 }
 
