@@ -491,7 +491,7 @@ void installMapScreenHooks(GameSession& session) {
         screens::doGameEndAnimation(axisHuman, alliedHuman);
     };
     h.endOfForceTurnScreens = [](GameModel&) {
-        screens::stopTurnTimer();
+        screens::stopTurnTimerAtEndOfTurn();
         if (xScreenStack != nullptr && gState.open) {
             while (xScreenStack->xDepth() > 0 && !turnScreenIsOpen()) xScreenStack->xClosePopup();
         }
