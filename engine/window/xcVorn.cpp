@@ -53,8 +53,9 @@ int32_t xcVorn::stepDeviceContext(xcVorn& vorn, const char*) {
 
 int32_t xcVorn::stepPalette(xcVorn& vorn, const char* paletteFile) {
     if (paletteFile != nullptr && paletteFile[0] != '\0') {
-        xDebugText(9, "xcVorn:xOpen: no palette loader yet, the palette file is not loaded\n");
-        return 0;
+        // Loading a palette file is the display objects' step; without them nothing can.
+        xDebugPrintf(0, "xcVorn:xOpen: step 5 has no palette loader for %s\n", paletteFile);
+        return 1;
     }
     if (vorn.platform_ == nullptr) return 1;
     // Entries 10 to 245 belong to the program: black until it loads its palette.
@@ -79,8 +80,9 @@ int32_t xcVorn::runStep(int32_t step, const char* paletteFile) {
     case 5: return stepPalette(*this, paletteFile);
     case 6: return stepTimer(*this, paletteFile);
     default:
-        xDebugPrintf(9, "xcVorn:xOpen: step %d not built yet\n", static_cast<int>(step));
-        return 0;
+        // The part that does this step was not built with the engine objects.
+        xDebugPrintf(0, "xcVorn:xOpen: step %d has no loader\n", static_cast<int>(step));
+        return 1;
     }
 }
 

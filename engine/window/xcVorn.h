@@ -99,9 +99,10 @@ public:
     int32_t xGetOriginY() const { return originY_; }
 
     // Later engine parts plug their open step in here (4 cursor, 5 palette, 6 timer,
-    // 7 resource file, 8 fonts, 9 bitmaps, 10 media, 11 image cuts). A step with nothing
-    // plugged in logs that it is not built yet and succeeds; steps 1 to 3 and the
-    // palette default are the object's own. Null puts the default back.
+    // 7 resource file, 8 fonts, 9 bitmaps, 10 media, 11 image cuts). Steps 1 to 3, 6 and
+    // the palette step without a palette file are the object's own; any other step with
+    // nothing plugged in logs that it has no loader and fails with its number. Null puts
+    // the default back.
     static void xSetOpenStep(int32_t step, xOpenStepFn fn);
     // For diagnosis and tests: makes step `step` fail (0: none).
     static void xForceOpenFailure(int32_t step);

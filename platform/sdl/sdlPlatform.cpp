@@ -1,6 +1,7 @@
 #include "platform/sdl/sdlPlatform.h"
 
 #include "platform/api/text1252.h"
+#include "platform/sdl/x11WindowWatch.h"
 
 #include <SDL.h>
 
@@ -130,6 +131,8 @@ SdlPlatform::~SdlPlatform() {
         SDL_StopTextInput();
         SDL_DestroyWindow(sdl_->window);
     }
+    // After the window: destroying one already gone fails, and that failure is expected.
+    x11::endWatch();
     // Only our part: the audio device has its own owner.
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -182,6 +185,7 @@ bool SdlPlatform::open(int32_t width, int32_t height) {
     sdl_->scratch.assign(pixels_.size(), 0);
     for (size_t i = 0; i < argb_.size(); ++i) argb_[i] = 0xFF000000u;
     SDL_StartTextInput();
+    x11::watchWindow(sdl_->window);
     dirty_ = Rect{0, 0, width_, height_};
     present();
     return true;
@@ -228,7 +232,7 @@ PaletteColour SdlPlatform::paletteEntry(int32_t index) const {
 void SdlPlatform::markDirty(const Rect& area) { dirty_ = unite(dirty_, clipToScreen(area, width_, height_)); }
 
 void SdlPlatform::present() {
-    if (!isOpen()) return;
+    if (!isOpen() || windowGone()) return;
     if (recolouring_.any()) dirty_ = unite(dirty_, recolouring_.take(pixels_.data(), width_, width_, height_));
     if (dirty_.empty()) return;
     const Rect r = dirty_;
@@ -252,7 +256,7 @@ void SdlPlatform::present() {
 }
 
 bool SdlPlatform::readShown(std::vector<uint32_t>& argb, int32_t& width, int32_t& height) {
-    if (!isOpen()) return false;
+    if (!isOpen() || windowGone()) return false;
     SDL_Rect viewport;
     SDL_RenderGetViewport(sdl_->renderer, &viewport);
     float scaleX = 1.0f;
@@ -267,11 +271,11 @@ bool SdlPlatform::readShown(std::vector<uint32_t>& argb, int32_t& width, int32_t
 
 void SdlPlatform::setTitle(const std::string& title) {
     options_.title = title;
-    if (isOpen()) SDL_SetWindowTitle(sdl_->window, windows1252ToUtf8(title).c_str());
+    if (isOpen() && !windowGone()) SDL_SetWindowTitle(sdl_->window, windows1252ToUtf8(title).c_str());
 }
 
 void SdlPlatform::setIcon(const IconImage& icon, bool) {
-    if (!isOpen() || icon.width < 1 || icon.height < 1 || icon.width > 256 || icon.height > 256 ||
+    if (!isOpen() || windowGone() || icon.width < 1 || icon.height < 1 || icon.width > 256 || icon.height > 256 ||
         icon.argb.size() < static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height))
         return;
     SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(icon.argb.data()), icon.width, icon.height,
@@ -283,7 +287,7 @@ void SdlPlatform::setIcon(const IconImage& icon, bool) {
 }
 
 void SdlPlatform::minimise() {
-    if (isOpen()) SDL_MinimizeWindow(sdl_->window);
+    if (isOpen() && !windowGone()) SDL_MinimizeWindow(sdl_->window);
 }
 
 void SdlPlatform::showSystemPointer(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
@@ -327,6 +331,7 @@ void SdlPlatform::translate(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
     switch (e.type) {
     case SDL_QUIT: queue_.push_back(WindowMessage::simple(MessageKind::Close)); return;
+    case SDL_SYSWMEVENT: x11::noteEvent(e); return;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -401,6 +406,7 @@ bool SdlPlatform::nextMessage(WindowMessage& message, int32_t maxWaitMs) {
         if (takeQueued(message)) return true;
         SDL_Event event;
         while (queue_.size() == queueHead_ && SDL_PollEvent(&event)) translate(&event);
+        noteWindowGone();
         if (takeQueued(message)) return true;
         int32_t id = 0;
         const uint64_t now = clock_.nowMs64();
@@ -425,7 +431,18 @@ bool SdlPlatform::hasMessage() {
     if (queueHead_ < queue_.size()) return true;
     SDL_Event event;
     while (queue_.size() == queueHead_ && SDL_PollEvent(&event)) translate(&event);
+    noteWindowGone();
     return queueHead_ < queue_.size() || timers_.anyDue(static_cast<int64_t>(clock_.nowMs64()));
+}
+
+bool SdlPlatform::windowGone() const { return isOpen() && x11::windowGone(); }
+
+void SdlPlatform::noteWindowGone() {
+    // A window destroyed from outside is a request to close, made once: the program ends
+    // the ordinary way, without drawing into the window any more.
+    if (goneReported_ || !windowGone()) return;
+    goneReported_ = true;
+    queue_.push_back(WindowMessage::simple(MessageKind::Close));
 }
 
 void SdlPlatform::postQuit(int32_t exitCode) { queue_.push_back(WindowMessage::simple(MessageKind::Quit, exitCode)); }
@@ -451,7 +468,7 @@ void SdlPlatform::wake() {
 void SdlPlatform::show(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "message box [%s] %s\n", caption.c_str(), text.c_str());
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, windows1252ToUtf8(caption).c_str(),
-                             windows1252ToUtf8(text).c_str(), sdl_->window);
+                             windows1252ToUtf8(text).c_str(), windowGone() ? nullptr : sdl_->window);
 }
 
 } // namespace vorn::platform

@@ -88,6 +88,10 @@ private:
     void clampToScreen(int32_t& x, int32_t& y) const;
     // Whole-number scaling when the screen fits the window, smooth shrinking when not.
     void fitScaling();
+    // The window was destroyed from outside (X11): nothing is drawn into it any more.
+    bool windowGone() const;
+    // Queues the one close request a destroyed window makes.
+    void noteWindowGone();
 
     SdlOptions options_;
     os::Clock& clock_;
@@ -110,6 +114,7 @@ private:
     int32_t pointerY_ = 0;
     uint32_t wakeEventType_ = 0;
     bool shrinkReported_ = false;
+    bool goneReported_ = false;
 };
 
 } // namespace vorn::platform

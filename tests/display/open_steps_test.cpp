@@ -8,6 +8,7 @@
 #include "engine/window/xShellHooks.h"
 #include "engine/text/xcFontList.h"
 #include "engine/media/xcMediaObjects.h"
+#include "tests/engine/open_step_stand_ins.h"
 
 #include <cstring>
 
@@ -62,6 +63,8 @@ protected:
     platform::NullPlatform platform{clock};
     std::unique_ptr<xcDirectDraw> display;
     xcEngineObjects engine;
+    // The resource file, media and image cuts are not what these tests are about.
+    OpenStepStandIns standIns{7, 10, 11};
     xcResFile resources;
 };
 
@@ -90,9 +93,11 @@ TEST_F(OpenSteps, FailuresEndTheStartAtTheirStep) {
         xcDisplayObjects objects(nullptr, nullptr);
         EXPECT_EQ(xVorn->xOpen(nullptr, "T", nullptr, nullptr, nullptr), 8);
     }
-    // Unplugged again: the engine's own defaults.
+    // Unplugged again: the engine's own palette step blacks the palette out but loads no
+    // file, and nothing loads the fonts.
     EXPECT_EQ(xPalette, nullptr);
-    EXPECT_EQ(xVorn->xOpen(nullptr, "T", nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(xVorn->xOpen(nullptr, "T", nullptr, "GAME.PAL", nullptr), 5);
+    EXPECT_EQ(xVorn->xOpen(nullptr, "T", nullptr, nullptr, nullptr), 8);
 }
 
 } // namespace

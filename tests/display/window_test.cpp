@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -123,6 +124,49 @@ TEST(RealWindow, ScreenshotOfTheWindowMatchesTheFramebuffer) {
     xPalette = nullptr;
     xBmapList = nullptr;
     xDisplay = nullptr;
+}
+
+// The desktop destroys the window (`xdotool windowclose`, a window manager's destroy): the
+// program is not ended by Xlib's error handler when it next draws into the window, but gets one
+// close request, as from the close button, and can end the ordinary way.
+TEST(RealWindow, AWindowDestroyedFromOutsideIsOneCloseRequest) {
+    const char* xDisplayName = std::getenv("DISPLAY");
+    if (xDisplayName == nullptr || *xDisplayName == '\0') GTEST_SKIP() << "no X display (run under xvfb-run)";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+    struct NoLeakCheck {
+        NoLeakCheck() { __lsan_disable(); }
+        ~NoLeakCheck() { __lsan_enable(); }
+    } noLeakCheck;
+#endif
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    os::RealClock clock;
+    std::string error;
+    platform::SdlOptions options;
+    options.windowed = true;
+    options.title = "Tavik destroy check";
+    auto sdl = platform::SdlPlatform::create(options, clock, error);
+    if (!sdl) GTEST_SKIP() << "no SDL window: " << error;
+    platform::Presenter& presenter = sdl->presenter();
+    ASSERT_TRUE(presenter.open(320, 200));
+    platform::WindowMessage message;
+    for (int i = 0; i < 10; ++i) sdl->events().nextMessage(message, 10);
+
+    const std::string command = "xdotool search --name '^" + options.title + "$' windowclose 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int closes = 0;
+    for (int pass = 0; pass < 100; ++pass) {
+        // Drawing goes on as the engine's loop does, into a window that may be gone.
+        std::memset(presenter.pixels(), pass % 200, 320 * 200);
+        presenter.markDirty(platform::Rect{0, 0, 320, 200});
+        presenter.present();
+        presenter.setTitle("Tavik destroy check");
+        while (sdl->events().nextMessage(message, 10))
+            if (message.kind == platform::MessageKind::Close) ++closes;
+    }
+    EXPECT_EQ(closes, 1);
+    // Taking the gone window down ends the program's use of X quietly too.
+    sdl.reset();
 }
 
 } // namespace

@@ -1,11 +1,14 @@
+#include "engine/core/xDebug.h"
 #include "engine/xEngineObjects.h"
 #include "engine/window/xShell.h"
 #include "engine/window/xShellHooks.h"
 #include "engine/window/xcVorn.h"
 #include "platform/null/nullPlatform.h"
+#include "tests/engine/open_step_stand_ins.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using vorn::platform::MessageKind;
@@ -15,6 +18,7 @@ using vorn::platform::WindowMessage;
 namespace {
 
 std::vector<int> gStepsRun;
+std::string gLog;
 
 int32_t recordStep4(xcVorn&, const char*) { gStepsRun.push_back(4); return 0; }
 int32_t recordStep7(xcVorn&, const char*) { gStepsRun.push_back(7); return 0; }
@@ -46,7 +50,9 @@ protected:
     xcEngineObjects objects;
 };
 
-TEST_F(VornObject, OpensWithUnbuiltStepsAndBlacksOutTheProgramsPalette) {
+TEST_F(VornObject, OpensWhenEveryStepHasItsLoaderAndBlacksOutTheProgramsPalette) {
+    // The resource file, fonts, bitmaps, media and image cuts are not built here.
+    OpenStepStandIns standIns{7, 8, 9, 10, 11};
     vorn::platform::PaletteColour white[256];
     for (auto& c : white) c = {255, 255, 255};
     platform.presenter().setPalette(0, 256, white);
@@ -58,6 +64,34 @@ TEST_F(VornObject, OpensWithUnbuiltStepsAndBlacksOutTheProgramsPalette) {
     EXPECT_EQ(platform.presenter().paletteEntry(245).blue, 0);
     EXPECT_EQ(platform.presenter().paletteEntry(246).green, 255);
     EXPECT_EQ(xShellHooks().engineTimerId(), 1); // step 6 opened the timer
+}
+
+// Every part of the engine has its open step: one whose part was not built stops the start
+// with the step's number and says so in the log, rather than letting the engine run without it.
+TEST_F(VornObject, AStepWithoutItsLoaderFailsWithItsNumber) {
+    struct Case {
+        int32_t step;
+        const char* paletteFile;
+        int16_t answer;
+    };
+    const Case cases[] = {
+        {4, nullptr, 4},  {5, "GAME.PAL", 5}, {5, nullptr, 0}, {7, nullptr, 7},
+        {8, nullptr, 8},  {9, nullptr, 9},    {10, nullptr, 10}, {11, nullptr, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        gLog.clear();
+        xDebugInit([](const char* text) { gLog += text; }, nullptr, 0);
+        OpenStepStandIns standIns{4, 7, 8, 9, 10, 11};
+        xcVorn::xSetOpenStep(c.step, nullptr);
+        EXPECT_EQ(xVorn->xOpen(nullptr, "T", nullptr, c.paletteFile, nullptr), c.answer);
+        const std::string log = gLog;
+        xDebugReset();
+        if (c.answer == 0) continue;
+        const std::string said = c.paletteFile != nullptr ? "step 5 has no palette loader for GAME.PAL"
+                                                           : "step " + std::to_string(c.step) + " has no loader";
+        EXPECT_NE(log.find(said), std::string::npos) << log;
+    }
 }
 
 TEST_F(VornObject, AFailingStepAnswersItsNumberAndLaterStepsDoNotRun) {

@@ -15,6 +15,7 @@
 #include "platform/null/audioDevice.h"
 #include "platform/null/nullPlatform.h"
 #include "platform/os/clock.h"
+#include "tests/engine/open_step_stand_ins.h"
 #include "tests/platform_os/path_test_support.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,8 @@ protected:
     vorn::os::ScopedClock scopedClock{clock};
     vorn::platform::NullPlatform platform{clock};
     xcEngineObjects objects;
+    // Only the media list's step (10) is built for real.
+    OpenStepStandIns standIns{7, 8, 9, 11};
     vorn::platform::NullAudioDevice audio;
     xcResFile resources;
     std::unique_ptr<xcMediaObjects> media;

@@ -56,6 +56,8 @@ protected:
     vorn::os::ScopedClock scopedClock{clock};
     vorn::platform::NullPlatform platform{clock};
     xcEngineObjects objects;
+    // Only the media list's step (10) is built for real.
+    OpenStepStandIns standIns{7, 8, 9, 11};
     xcResFile resources;
 
 private:

@@ -98,14 +98,16 @@ void onComputerTurnStep(const char* step) {
     pumpWindowMsgs();
 }
 
-void afterComputerTurns() {
-    if (gStoppedByClose) {
+bool afterComputerTurns() {
+    const bool stopped = gStoppedByClose;
+    if (stopped) {
         // The quick save holds the start of the turn that was cut short: it can be continued.
         EngineFileStore files;
         noteComputerTurn(files, true);
         gStoppedByClose = false;
     }
     setComputerTurnShown(false);
+    return stopped;
 }
 
 void installComputerScreenHooks(ComputerOpponent& opponent) {

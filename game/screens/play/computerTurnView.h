@@ -29,8 +29,9 @@ bool computerEscapePressed();
 void onComputerTurnStep(const char* step);
 // After the sequence handed the game back (a person's turn, the end, a stop): the status line
 // is emptied and the buttons come back. When the program is closing while a computer turn was
-// cut short, the note that it was interrupted is kept, so it can be continued.
-void afterComputerTurns();
+// cut short, the note that it was interrupted is kept, so it can be continued; the answer
+// then is true.
+bool afterComputerTurns();
 // The status line of the computer's turn in the map screen's bottom panel.
 void showComputerStatus(const char* text);
 const char* computerStatusText();

@@ -165,11 +165,14 @@ void resumeInterruptedComputerTurn() {
     redrawMapView(mapRedrawAll);
     pumpWindowMsgs();
     const bool resumed = resumeComputerTurn(session.sequence(), programComputerOpponent());
-    afterComputerTurns();
+    // The turn played again is over (the turns after it keep their own note); a close that cut
+    // this turn or a later one short notes that afresh, as in any game of computer turns.
     EngineFileStore files;
     noteComputerTurn(files, false);
-    xDebugPrintf(0, "map screen: %s\n", resumed ? "the interrupted computer turn was played to its end"
-                                                   : "the interrupted turn goes on with people playing");
+    const bool stoppedByClose = afterComputerTurns();
+    xDebugPrintf(0, "map screen: %s\n", stoppedByClose ? "the continued game was closed during a computer turn"
+                                         : resumed      ? "the interrupted computer turn was played to its end"
+                                                        : "the interrupted turn goes on with people playing");
 }
 
 // Answers false when the screen closed (a failed load).
@@ -491,7 +494,7 @@ void installMapScreenHooks(GameSession& session) {
         screens::doGameEndAnimation(axisHuman, alliedHuman);
     };
     h.endOfForceTurnScreens = [](GameModel&) {
-        screens::stopTurnTimer();
+        screens::stopTurnTimerAtEndOfTurn();
         if (xScreenStack != nullptr && gState.open) {
             while (xScreenStack->xDepth() > 0 && !turnScreenIsOpen()) xScreenStack->xClosePopup();
         }

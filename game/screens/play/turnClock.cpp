@@ -37,9 +37,10 @@ TurnClock::TurnClock(GameDispatcher& dispatcher) : dispatcher_(dispatcher) {
     // countdown ends with it.
     observer_ = dispatcher_.addObserver([this](const gameMsg& msg, int, bool) {
         if (msg.type == gmEndTurn) {
-            stoppedCounting_ = counting_;
-            stoppedMinutes_ = minutes_;
-            stoppedSeconds_ = seconds_;
+            // The program's screens stop it while the turn ends, before observers hear of the
+            // message (stopAtEndOfTurn kept the time then); a clock without them stops here.
+            if (!endTurnKept_) keepStoppedTime();
+            endTurnKept_ = false;
             counting_ = false;
             timeUpPending_ = false;
         }
@@ -63,6 +64,18 @@ void TurnClock::onMessage(const gameMsg& msg) {
     } else if (msg.type == gmTimeLeft) {
         showRemaining(payloadLong(msg, 0), payloadLong(msg, 4));
     }
+}
+
+void TurnClock::stopAtEndOfTurn() {
+    keepStoppedTime();
+    endTurnKept_ = true;
+    counting_ = false;
+}
+
+void TurnClock::keepStoppedTime() {
+    stoppedCounting_ = counting_;
+    stoppedMinutes_ = minutes_;
+    stoppedSeconds_ = seconds_;
 }
 
 void TurnClock::resumeStoppedTurn() {
@@ -167,5 +180,7 @@ TurnClock& programTurnClock() {
 }
 
 void stopTurnTimer() { programTurnClock().stop(); }
+
+void stopTurnTimerAtEndOfTurn() { programTurnClock().stopAtEndOfTurn(); }
 
 } // namespace tavik::screens

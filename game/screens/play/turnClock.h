@@ -35,10 +35,14 @@ public:
 
     // Once a second (the map screen's slow timer).
     void second();
-    // The countdown stops (end of a force turn, the map screen closing).
+    // The countdown stops (the map screen closing, the end of the game).
     void stop() { counting_ = false; }
+    // The countdown stops because the force turn ends (message 20 is being handled); what it
+    // had left is kept for resumeStoppedTurn.
+    void stopAtEndOfTurn();
     // The countdown goes on from where End Turn stopped it: the turn was handed back to this
-    // player (its e-mail file could not be written). Nothing when End Turn stopped no countdown.
+    // player (its e-mail file could not be written). Nothing when End Turn stopped no countdown
+    // (none ran, or its time was up).
     void resumeStoppedTurn();
 
     bool counting() const { return counting_; }
@@ -60,6 +64,8 @@ public:
 private:
     void onMessage(const gameMsg& msg);
     void showRemaining(int32_t minutes, int32_t seconds);
+    // Keeps whether a countdown runs, and its time, for resumeStoppedTurn.
+    void keepStoppedTime();
     void timeUp();
 
     GameDispatcher& dispatcher_;
@@ -67,6 +73,8 @@ private:
     bool counting_ = false;
     // What End Turn stopped, kept for resumeStoppedTurn until the next countdown starts.
     bool stoppedCounting_ = false;
+    // stopAtEndOfTurn kept the time of the message 20 now being handled.
+    bool endTurnKept_ = false;
     int32_t stoppedMinutes_ = 0;
     int32_t stoppedSeconds_ = 0;
     bool timeUpPending_ = false;
@@ -78,5 +86,7 @@ private:
 TurnClock& programTurnClock();
 // The countdown of the program's clock stops.
 void stopTurnTimer();
+// The same at the end of a force turn: a turn handed back afterwards counts on.
+void stopTurnTimerAtEndOfTurn();
 
 } // namespace tavik::screens

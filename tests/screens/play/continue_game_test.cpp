@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace screentest {
 namespace {
@@ -132,6 +133,71 @@ TEST_F(ContinueGame, AGameOfTwoComputerSidesGoesOnAsItWasSetUp) {
     EXPECT_FALSE(computerTurnInterrupted(files));
     const std::string text = log();
     EXPECT_NE(text.find("the interrupted computer turn was played to its end"), std::string::npos) << text;
+}
+
+// The round of a player: a game of two computer sides is closed during a computer turn,
+// the program starts again and continues it, and so on. Each continued game closed in one of its
+// computer turns is offered again, from the quick save of the turn the close cut short, both
+// sides still the computer's: whether the close falls in the turn played again or in a later one.
+TEST_F(ContinueGame, AContinuedGameClosedInAComputerTurnIsOfferedAgainEachTime) {
+    GameModel& m = gameModel();
+    m.state.allied.controller = controllerComputer;
+    m.state.axis.controller = controllerComputer;
+    ComputerOpponent& ai = programComputerOpponent();
+    const auto quickSave = ai.host().quickSave;
+    // The window is closed right after the quick save of the `closeAt`-th computer turn from now.
+    int turnsStarted = 0;
+    int closeAt = 1;
+    int16_t closedTurn = 0, closedForce = 0;
+    ai.host().quickSave = [&](GameModel& g) {
+        quickSave(g);
+        if (++turnsStarted != closeAt) return;
+        closedTurn = g.state.turn;
+        closedForce = g.state.forceToMove;
+        platform.nullEvents().pushAt(clock.nowMs64(), vorn::platform::WindowMessage::simple(vorn::platform::MessageKind::Close));
+    };
+    doMapScreen(mapStartNew);
+    event();  // the start kind
+    event();  // command 2: the chain of computer turns, closed in its first
+    ASSERT_TRUE(xVorn->xQuitSeen());
+
+    EngineFileStore files;
+    // The turn played again (1), the one after it (2), and one further on (3).
+    for (int round : {1, 2, 3}) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(computerTurnInterrupted(files)) << log();
+        // The program is started again: its start screen offers the stopped game.
+        closeEverything();
+        quitPosted();
+        objects_.reset();
+        app_.reset();
+        boot();
+        mapScreenState() = MapScreenState{};
+        openStartScreen();
+        ASSERT_EQ(xScreenStack->xCurrentScreenId(), ids::streamOfPopup(ids::popupMessageBox)) << "no Continue Game";
+        turnsStarted = 0;
+        closeAt = round;
+        const int16_t continuedTurn = closedTurn, continuedForce = closedForce;
+        xScreenStack->xDispatchEvent(xcEvent::make(xk_EVENT_CLICK, screens::kMsgBoxPositive, 0, 0, 0, 0, 0));
+        ASSERT_EQ(mapScreenState().lastOpenKind, mapStartQuickSave);
+        for (int guard = 0; guard < 10 && !xVorn->xQuitSeen(); ++guard) event();
+        ASSERT_TRUE(xVorn->xQuitSeen()) << "the game ended before its close";
+        ASSERT_EQ(turnsStarted, round) << "the close fell in the computer turn asked for";
+        if (round == 1) {
+            EXPECT_EQ(closedTurn, continuedTurn);
+            EXPECT_EQ(closedForce, continuedForce);
+        }
+
+        EXPECT_TRUE(computerTurnInterrupted(files)) << "the run marker was cleared";
+        auto loaded = std::make_unique<GameModel>();
+        SaveFileInfo info;
+        ASSERT_EQ(quickLoadGame(*loaded, files, info), saveLoaded) << info.error;
+        EXPECT_EQ(loaded->state.turn, closedTurn);
+        EXPECT_EQ(loaded->state.forceToMove, closedForce);
+        EXPECT_EQ(loaded->state.allied.controller, controllerComputer);
+        EXPECT_EQ(loaded->state.axis.controller, controllerComputer);
+    }
+    ai.host().quickSave = quickSave;
 }
 
 } // namespace

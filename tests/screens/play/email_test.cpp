@@ -4,10 +4,12 @@
 // The round trip between two players' folders runs through the program.
 #include "tests/screens/gameDataFixture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/xVornCalls.h"
@@ -25,6 +27,7 @@
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/play/messageLog.h"
 #include "game/screens/play/startScreen.h"
+#include "game/screens/play/turnClock.h"
 #include "game/screens/common/textEntry.h"
 #include "platform/os/files.h"
 
@@ -457,6 +460,50 @@ TEST_F(EmailRoundTrip, AFailedWriteTakesTheHandOverBackAndEndTurnTriesAgain) {
     ASSERT_EQ(tavik::loadEmailFile(*other, files, "Bastogne_al_t01", info), tavik::saveLoaded) << info.error;
     EXPECT_EQ(other->state.forceToMove, tavik::forceUS);
     EXPECT_EQ(other->state.turn, 1);
+}
+
+// With a time limit, End Turn stops the turn clock. When the file cannot be written and the
+// turn is handed back, the clock goes on from the time End Turn stopped it and keeps counting
+// down: the player does not get a fresh minute, nor a turn without a clock.
+TEST_F(EmailRoundTrip, AHandedBackTurnsClockCountsOnFromWhereEndTurnStoppedIt) {
+    makeData();
+    const auto userDir = roots.base / "axis-player";
+    std::filesystem::create_directories(userDir);
+    vorn::test::TempRoots::write(userDir / "email", "not a folder");
+    startIn(userDir);
+    tavik::screens::TurnClock& turnClock = tavik::screens::programTurnClock();
+    const auto show = turnClock.show;
+    // The countdown texts shown, each with the number of failure boxes said before it.
+    std::vector<std::pair<int, std::string>> shown;
+    turnClock.show = [&](const char* text, const char* suffix, int colour) {
+        if (std::string(text).find(" min ") != std::string::npos)
+            shown.emplace_back(tavik::emailPlayState().failureBoxes, text);
+        if (show) show(text, suffix, colour);
+    };
+    clickAt(tavik::startListX + 20, tavik::startListY + 5);
+    clickAt(296 + 11, 444 + 11);  // Longer Turns: one minute
+    clickAt(516 + 55, 362 + 11);
+    clickAt(384 + 55, 440 + 11);
+    type("Bastogne\r");
+    turnClick();  // the Axis phase: the clock starts
+    at += 3000;   // three seconds of it
+    turnClick();  // End Turn: the file cannot be written
+    clickAt(340 + 50, 281 + 11);  // OK on the box
+    runScript();
+    turnClock.show = show;
+    EXPECT_EQ(tavik::emailPlayState().failureBoxes, 1) << log();
+    std::vector<std::string> before, after;
+    for (const auto& [boxes, text] : shown) (boxes == 0 ? before : after).push_back(text);
+    ASSERT_GE(before.size(), 3u) << "the clock did not count in the Axis turn";
+    EXPECT_EQ(before.front(), "1 min 00 sec");
+    ASSERT_GE(after.size(), 3u) << "the handed-back turn has no clock";
+    EXPECT_EQ(after.front(), before.back()) << "the clock goes on from where End Turn stopped it";
+    auto secondsOf = [](const std::string& text) {
+        int minutes = 0, seconds = 0;
+        return std::sscanf(text.c_str(), "%d min %d sec", &minutes, &seconds) == 2 ? minutes * 60 + seconds : -1;
+    };
+    for (size_t k = 1; k < after.size(); ++k)
+        EXPECT_EQ(secondsOf(after[k]), secondsOf(after[k - 1]) - 1) << "it counts down a second at a time";
 }
 
 } // namespace
