@@ -237,16 +237,17 @@ TEST_F(MapControls, SpaceGivesTheLowestFreeStackGroupOrSaysNoneIsLeft) {
     mapScreenOnEvent(&along);
     ASSERT_NE(o.moving[1], 0) << "the second unit goes with the selection";
 
-    // Units on the map that carry the groups of a case, made units of the force to move for it,
-    // and one unit off the map.
-    std::vector<int> others;
+    // One unit off the map, and the slots that carry the groups of a case: units of the force
+    // to move on the map for it (the units on the map first, then the others put on the
+    // leading unit's hex).
     int offMap = 0;
-    for (int slot = 1; slot < unitCount; ++slot) {
-        if (slot == lead || slot == other || m.unit(slot).id == 0) continue;
-        if (onMapUnit(m.unit(slot))) others.push_back(slot);
-        else if (offMap == 0) offMap = slot;
-    }
+    for (int slot = 1; slot < unitCount && offMap == 0; ++slot)
+        if (slot != lead && slot != other && m.unit(slot).id != 0 && !onMapUnit(m.unit(slot))) offMap = slot;
     ASSERT_NE(offMap, 0);
+    std::vector<int> others;
+    for (const bool onMap : {true, false})
+        for (int slot = 1; slot < unitCount; ++slot)
+            if (slot != lead && slot != other && slot != offMap && onMapUnit(m.unit(slot)) == onMap) others.push_back(slot);
     struct Case {
         const char* name;
         std::vector<unsigned> used;   // the groups of the other units on the map, in order
@@ -265,11 +266,16 @@ TEST_F(MapControls, SpaceGivesTheLowestFreeStackGroupOrSaysNoneIsLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int i = 1; i < unitCount; ++i) m.unit(i).setStackGroup(0);
-        ASSERT_LE(c.used.size(), others.size()) << "the scenario has too few units on the map";
+        ASSERT_LE(c.used.size(), others.size());
         std::vector<unitRecord> kept;
         for (size_t k = 0; k < c.used.size(); ++k) {
             unitRecord& u = m.unit(others[k]);
             kept.push_back(u);
+            if (!onMapUnit(u)) {
+                u.setFlag(unitOnMap, true);
+                u.hexX = m.unit(lead).hexX;
+                u.hexY = m.unit(lead).hexY;
+            }
             u.setForce(static_cast<unsigned>(m.state.forceToMove));
             u.setStackGroup(c.used[k]);
         }
