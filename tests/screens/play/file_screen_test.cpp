@@ -518,11 +518,11 @@ TEST_F(FileScreen, AnEmailFileWhoseGameNameIsNoNameIsRefusedAtLoad) {
     ASSERT_TRUE(mapScreenIsBase()) << log();
     const xcEvent tick = event(xk_EVENT_TICK, 0);
     mapScreenOnEvent(&tick);
-    EXPECT_TRUE(startScreenIsOpen()) << log();
     ASSERT_TRUE(messageBoxOpen()) << log();
     EXPECT_EQ(boxLine(2), "The game could not be loaded.");
     EXPECT_EQ(boxLine(3), "The game name is not 1-10 letters/digits");
     answer(1);
+    EXPECT_TRUE(startScreenIsOpen()) << log();
     EXPECT_STRNE(m.state.gameFileName, "../../x") << "nothing of the file was taken";
     EXPECT_EQ(m.state.emailMarker, 0);
 }
