@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/xcFile.h"
 #include "game/model/deterministic.h"
+#include "platform/os/pathResolver.h"
 
 namespace tavik {
 
@@ -63,6 +66,15 @@ std::vector<std::string> EngineFileStore::list(const std::string& folder, const 
     return names;
 }
 
+bool EngineFileStore::plainFile(const std::string& name) {
+    const auto path = vorn::os::currentPathResolver()->findExisting(name);
+    if (!path) return true;
+    std::error_code error;
+    // symlink_status looks at the entry itself, not at what a link points to.
+    const auto status = std::filesystem::symlink_status(*path, error);
+    return !error && std::filesystem::is_regular_file(status);
+}
+
 std::string MemoryFileStore::key(const std::string& name) {
     std::string k = lowerAscii(name);
     std::replace(k.begin(), k.end(), '/', '\\');
@@ -80,6 +92,8 @@ GameFileStore::ReadResult MemoryFileStore::read(const std::string& name, size_t 
 }
 
 bool MemoryFileStore::write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    // A write replaces the entry whole, as the engine's replaces a link with a file.
+    notPlain.erase(key(name));
     files[key(name)] = bytes;
     return true;
 }

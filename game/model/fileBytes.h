@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,13 @@ public:
     virtual bool write(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
     // Names (without folder) of the files in `folder` whose names end in `extension` (any case).
     virtual std::vector<std::string> list(const std::string& folder, const std::string& extension) = 0;
+    // False when `name` is there but is no plain file of its folder: a symbolic link (whose
+    // bytes come from wherever it points), a device, a pipe or a folder. A missing name is
+    // plain: reading it says that it is missing.
+    virtual bool plainFile(const std::string& name) {
+        (void)name;
+        return true;
+    }
 };
 
 // The engine's files.
@@ -86,6 +94,7 @@ public:
     ReadResult read(const std::string& name, size_t maxBytes, std::vector<uint8_t>& out) override;
     bool write(const std::string& name, const std::vector<uint8_t>& bytes) override;
     std::vector<std::string> list(const std::string& folder, const std::string& extension) override;
+    bool plainFile(const std::string& name) override;
 };
 
 // Files kept in memory, names compared without case and with '/' and '\\' alike.
@@ -95,7 +104,11 @@ public:
     bool write(const std::string& name, const std::vector<uint8_t>& bytes) override;
     std::vector<std::string> list(const std::string& folder, const std::string& extension) override;
 
+    bool plainFile(const std::string& name) override { return notPlain.count(key(name)) == 0; }
+
     void put(const std::string& name, std::vector<uint8_t> bytes) { files[key(name)] = std::move(bytes); }
+    // The file stands for a link or another kind of entry: its bytes are still read.
+    void markNotPlain(const std::string& name) { notPlain.insert(key(name)); }
     void remove(const std::string& name) { files.erase(key(name)); }
     const std::vector<uint8_t>* find(const std::string& name) const {
         auto it = files.find(key(name));
@@ -104,6 +117,7 @@ public:
     static std::string key(const std::string& name);
 
     std::map<std::string, std::vector<uint8_t>> files;
+    std::set<std::string> notPlain;
 };
 
 // `s` with its ASCII letters in lower case (file names are compared without case).

@@ -125,7 +125,9 @@ void GameSession::wireTurnSequence() {
         releaseHeldBackDivisions(model);
         counts_.divisionsReleased += before - heldBackKeys(model);
     };
-    h.commitPendingUndo = [this](GameModel&) { rules_.moves->commitUndo(); };
+    // The turn's last move becomes final as message 11 makes any move final: its movers are
+    // seen by the enemy as they stand before the next force moves.
+    h.commitPendingUndo = [this](GameModel&) { rules_.moves->onMoveCommit(); };
 }
 
 void GameSession::wireTurnFiles() {

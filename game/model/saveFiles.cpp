@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "game/model/GameDispatcher.h"
+#include "game/model/gameFileName.h"
 #include "game/model/movement.h"
 #include "game/model/deterministic.h"
 
@@ -46,20 +47,31 @@ std::string slotName(int slot) {
     return text;
 }
 
-int readWholeFile(GameFileStore& files, const std::string& path, std::vector<uint8_t>& bytes) {
+// The bytes of a plain file of the folder: a symbolic link or any other kind of entry is not
+// read (what it points to is no file of the game's folders). `why` gets the reason of a failure.
+int readWholeFile(GameFileStore& files, const std::string& path, std::vector<uint8_t>& bytes, std::string* why = nullptr) {
+    bytes.clear();
+    if (!files.plainFile(path)) {
+        if (why != nullptr) *why = path + ": not a plain file";
+        return saveMalformed;
+    }
     switch (files.read(path, maxSaveFileSize + 65536, bytes)) {
     case GameFileStore::ReadResult::ok: return saveLoaded;
-    case GameFileStore::ReadResult::missing: return saveNotFound;
-    case GameFileStore::ReadResult::tooLarge: return saveMalformed;
+    case GameFileStore::ReadResult::missing:
+        if (why != nullptr) *why = path + ": file not found";
+        return saveNotFound;
+    case GameFileStore::ReadResult::tooLarge: break;
     }
+    if (why != nullptr) *why = path + ": file too large";
     return saveMalformed;
 }
 
 int loadPath(GameModel& model, GameFileStore& files, const std::string& path, SaveFileInfo& info) {
     std::vector<uint8_t> bytes;
-    const int result = readWholeFile(files, path, bytes);
+    std::string why;
+    const int result = readWholeFile(files, path, bytes, &why);
     if (result != saveLoaded) {
-        info.error = path + (result == saveNotFound ? ": file not found" : ": file too large");
+        info.error = why;
         return result;
     }
     return loadSaveBytes(model, bytes, info);
@@ -166,6 +178,25 @@ bool checkSavedFields(const saveFileHeader& header, const GameModel& m, char* wh
     return true;
 }
 
+// What a file must hold as the game's name. E-mail and network files name the files of the
+// turns to come after it; any other file may hold none, but a name it holds is one as well.
+enum class GameNameRule { anyFile, emailFile, networkFile };
+
+constexpr const char* gameNameRefused = "The game name is not 1-10 letters/digits";
+
+bool gameNameFits(const gameState& s, GameNameRule rule) {
+    switch (rule) {
+    case GameNameRule::emailFile: return checkedGameFileName(s, false).has_value();
+    case GameNameRule::networkFile: return checkedGameFileName(s, true).has_value();
+    case GameNameRule::anyFile: break;
+    }
+    // An e-mail game writes its turn files under its name.
+    if (s.emailMarker != 0 || s.gameFileName[0] != '\0') return checkedGameFileName(s, false).has_value();
+    return true;
+}
+
+int loadGameBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileInfo& info, GameNameRule rule);
+
 } // namespace
 
 int versionResult(int major, int minor, int patch) {
@@ -233,6 +264,12 @@ int loadSaveBytes(GameModel& model, const std::vector<uint8_t>& bytes, SaveFileI
 }
 
 int loadSaveBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileInfo& info) {
+    return loadGameBytes(model, data, size, info, GameNameRule::anyFile);
+}
+
+namespace {
+
+int loadGameBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileInfo& info, GameNameRule rule) {
     info = SaveFileInfo{};
     ByteReader in(data, size);
     if (!in.readRecord(info.header)) {
@@ -329,6 +366,10 @@ int loadSaveBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileIn
         info.error = why;
         return saveMalformed;
     }
+    if (!gameNameFits(s.state, rule)) {
+        info.error = gameNameRefused;
+        return saveMalformed;
+    }
     info.scenarioChanged = std::memcmp(model.state.scenarioName, s.state.scenarioName, sizeof(s.state.scenarioName)) != 0;
     model = s;
     // The derived state follows the loaded game: fresh step costs, and no pending undo of
@@ -337,6 +378,8 @@ int loadSaveBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileIn
     buildMoveTables(model);
     return saveLoaded;
 }
+
+} // namespace
 
 void setBeforeSaveHook(std::function<void(GameModel&)> hook) {
     beforeSaveHook() = std::move(hook);
@@ -401,7 +444,7 @@ int loadEmailFile(GameModel& model, GameFileStore& files, const std::string& nam
     std::vector<uint8_t> bytes;
     const int found = findEmailFile(files, name, bytes);
     if (found != saveLoaded) return found;
-    return loadSaveBytes(model, bytes, info);
+    return loadGameBytes(model, bytes.data(), bytes.size(), info, GameNameRule::emailFile);
 }
 
 std::vector<uint8_t> buildNetworkFile(const GameModel& model, const std::string& description, const saveViewState& view,
@@ -421,9 +464,10 @@ int loadNetworkFile(GameModel& model, GameFileStore& files, const std::string& n
     if (!safeName(name)) return saveNameRefused;
     const std::string path = ".\\network\\" + name + ".net";
     std::vector<uint8_t> bytes;
-    const int result = readWholeFile(files, path, bytes);
+    std::string why;
+    const int result = readWholeFile(files, path, bytes, &why);
     if (result != saveLoaded) {
-        info.error = path + (result == saveNotFound ? ": file not found" : ": file too large");
+        info.error = why;
         return result;
     }
     // The message log after the history (files written before it was kept have none): a word,
@@ -445,7 +489,7 @@ int loadNetworkFile(GameModel& model, GameFileStore& files, const std::string& n
             }
         }
     }
-    const int loaded = loadSaveBytes(model, bytes, info);
+    const int loaded = loadGameBytes(model, bytes.data(), bytes.size(), info, GameNameRule::networkFile);
     if (loaded == saveLoaded && log.present) info.log = log;
     return loaded;
 }

@@ -1,30 +1,18 @@
 #pragma once
-// The game's name and the files it names: an e-mail turn file whenever the other side is to
-// move, and in network play one network file rewritten at every force turn. A game's name is
-// typed by a player, sent by the host or read from a file, and becomes part of a path, so it
-// is cleaned once (filterGameFileName) and checked again before every use (checkedGameFileName).
+// The files the game's name names: an e-mail turn file whenever the other side is to move,
+// and in network play one network file rewritten at every force turn. The name itself, and
+// how it is cleaned and checked, is gameFileName.h.
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "game/model/GameModel.h"
 #include "game/model/fileBytes.h"
+#include "game/model/gameFileName.h"
 #include "game/model/saveFiles.h"
 
 namespace tavik {
 
 class ChatLog;
-
-inline constexpr size_t gameFileNameMax = 10;       // what the prompts ask for
-inline constexpr size_t gameFileNameFieldMax = 13;  // the state's field holds 13 and its end
-
-// The whole text reduced to letters and digits (and '_' outside network play), cut to ten.
-std::string filterGameFileName(const std::string& text, bool networkGame);
-
-// The stored name when it is one the filter would give back unchanged and not empty.
-std::optional<std::string> checkedGameFileName(const gameState& state, bool networkGame);
-// Stores a name the filter gave; false (nothing stored) for any other.
-bool setGameFileName(gameState& state, const std::string& name, bool networkGame);
 
 // "Bastogne_al_t01": the game's name, _ax when the Axis moves next else _al, _t and the
 // turn in two digits, in lower case but for the first letter. Empty for an unusable name.

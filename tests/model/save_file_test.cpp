@@ -3,6 +3,7 @@
 // leave the game as it was.
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,8 @@ std::unique_ptr<GameModel> fixtureAtTurn(int turn) {
         m->history.block[1][t][459] = static_cast<uint16_t>(t + 1);
     }
     m->cell(11, 6).setFlag(cellSelectedStack, true);
+    // E-mail and network files always carry the game's name.
+    EXPECT_TRUE(setGameFileName(m->state, "Ardtest", true));
     return m;
 }
 
@@ -288,6 +291,64 @@ TEST(SaveFile, DamagedFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(rawBytes(*target), before);
     // The untouched file still loads: every refusal above is the corruption's doing.
     EXPECT_EQ(loadSaveBytes(*target, whole, info), saveLoaded) << info.error;
+}
+
+// The game's name in a file names the turn files still to come, so a file whose name is not
+// one to ten letters and digits ('_' too outside network play) is refused whole, whatever
+// else is sound: e-mail and network files must have one, any other file may have none.
+TEST(SaveFile, AGameNameThatIsNoNameIsRefusedAtLoad) {
+    struct Case {
+        const char* name;
+        bool email, network, solo;   // loads as an e-mail file, a network file, a solo save
+    };
+    const Case cases[] = {
+        {"Bastogne", true, true, true},
+        {"Bulge44", true, true, true},
+        {"my_game", true, false, true},
+        {"", false, false, true},
+        {"../../x", false, false, false},
+        {"a b", false, false, false},
+        {"abcdefghijk", false, false, false},
+        {"x.eml", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("game name '") + c.name + "'");
+        auto m = fixtureAtTurn(2);
+        // Written as a forged file would hold it, past the checks of the game's own entry.
+        std::memset(m->state.gameFileName, 0, sizeof m->state.gameFileName);
+        std::memcpy(m->state.gameFileName, c.name, std::strlen(c.name));
+        MemoryFileStore files;
+        m->state.emailMarker = 101;
+        ASSERT_TRUE(files.write(".\\email\\Forged.eml", buildSaveFile(*m, "Forged", view, nullptr)));
+        ASSERT_TRUE(files.write(".\\save\\game01.sav", buildSaveFile(*m, "e-mail game", view, nullptr)));
+        m->state.emailMarker = 0;
+        ASSERT_TRUE(files.write(".\\network\\forged.net", buildNetworkFile(*m, "forged", view, nullptr)));
+        ASSERT_TRUE(files.write(".\\save\\game02.sav", buildSaveFile(*m, "solo game", view, nullptr)));
+        struct Load {
+            const char* what;
+            bool loads;
+            std::function<int(GameModel&, SaveFileInfo&)> load;
+        };
+        const Load loads[] = {
+            {"e-mail file", c.email, [&](GameModel& g, SaveFileInfo& i) { return loadEmailFile(g, files, "Forged", i); }},
+            {"e-mail game's save", c.email, [&](GameModel& g, SaveFileInfo& i) { return loadSlot(g, files, 1, i); }},
+            {"network file", c.network, [&](GameModel& g, SaveFileInfo& i) { return loadNetworkFile(g, files, "forged", i); }},
+            {"solo save", c.solo, [&](GameModel& g, SaveFileInfo& i) { return loadSlot(g, files, 2, i); }},
+        };
+        for (const Load& l : loads) {
+            auto target = fixtureAtTurn(5);
+            const auto before = rawBytes(*target);
+            SaveFileInfo info;
+            const int result = l.load(*target, info);
+            if (l.loads) {
+                EXPECT_EQ(result, saveLoaded) << l.what << ": " << info.error;
+                continue;
+            }
+            EXPECT_EQ(result, saveMalformed) << l.what;
+            EXPECT_EQ(info.error, "The game name is not 1-10 letters/digits") << l.what;
+            EXPECT_EQ(rawBytes(*target), before) << l.what << ": nothing of the file was applied";
+        }
+    }
 }
 
 // The engine's files: saves land in the user folder through the path resolver.

@@ -259,6 +259,49 @@ TEST(GameSession, ASaveCommitsThePendingMoveOnEveryMachine) {
     EXPECT_EQ(sharedStateHash(*models[0]), sharedStateHash(*models[1]));
 }
 
+// The last move of a force turn becomes final at End Turn as message 11 makes a move final:
+// on both machines its mover is seen by the enemy as it stands, not as it stood before.
+TEST(GameSession, EndTurnCommitsTheLastMoveSoTheEnemySeesTheMover) {
+    std::unique_ptr<GameModel> models[2];
+    std::unique_ptr<GameSession> sessions[2];
+    for (int p = 0; p < 2; ++p) {
+        models[p] = std::make_unique<GameModel>();
+        GameModel& g = *models[p];
+        buildFixtureModel(g);
+        g.state.axis.fogLevel = 0;
+        g.state.allied.fogLevel = 2;
+        g.unit(5).phasePoints = 200;
+        g.unit(5).setHiddenLevel(3);
+        placeFixtureUnit(g, 20, forceUS, 5, 5);
+        rebuildZones(g, false);
+        sessions[p] = std::make_unique<GameSession>(g);
+    }
+    GameMsgBus bus(sessions[0]->dispatcher(), sessions[1]->dispatcher());
+    // The Axis (player 1) moves unit 5 from (8, 5) one hex nearer the U.S. unit on (5, 5).
+    moveOrder o{};
+    o.units[0] = o.moving[0] = 5;
+    o.hexX = 8;
+    o.hexY = 5;
+    o.force = forceAxis;
+    o.moveClass = models[1]->unit(5).moveClass;
+    o.path[0] = dirNW + 1;
+    o.pathLength = 1;
+    sessions[1]->dispatcher().postRecord(gmMoveOrder, o);
+    bus.deliverAll();
+    for (int p = 0; p < 2; ++p) {
+        ASSERT_EQ(models[p]->unit(5).hexX, 7) << "player " << p;
+        ASSERT_EQ(models[p]->unit(5).hiddenLevel(), 3u) << "not seen before the move is final";
+        ASSERT_TRUE(sessions[p]->moves().undoAvailable());
+    }
+    sessions[1]->dispatcher().postWord(gmEndTurn, 0);
+    bus.deliverAll();
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_FALSE(sessions[p]->moves().undoAvailable()) << "player " << p;
+        EXPECT_EQ(models[p]->unit(5).hiddenLevel(), 1u) << "player " << p;
+    }
+    EXPECT_EQ(sharedStateHash(*models[0]), sharedStateHash(*models[1]));
+}
+
 TEST(GameSession, TheMovementDataWarningReachesTheWarningBox) {
     auto model = std::make_unique<GameModel>();
     buildFixtureModel(*model);

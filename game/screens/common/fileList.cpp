@@ -92,7 +92,8 @@ std::vector<FileRow> buildFileList(GameFileStore& files, int kind) {
         // The store reads whole files; the largest file the game writes bounds the read.
         std::vector<uint8_t> bytes;
         const std::string path = std::string(fileFolderOf(kind)) + "\\" + name;
-        const bool read = files.read(path, maxSaveFileSize, bytes) == GameFileStore::ReadResult::ok;
+        // Only a plain file's description is the game's own: a link's would be its target's.
+        const bool read = files.plainFile(path) && files.read(path, maxSaveFileSize, bytes) == GameFileStore::ReadResult::ok;
         Found f;
         f.row.description = printableDescription(bytes.data(), bytes.size());
         // A file too short for its header, an unreadable one or one without a description

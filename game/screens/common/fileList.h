@@ -7,8 +7,9 @@
 // may hold any number of files and any names. The list is bounded (slots 1-99, at most 99
 // rows), each description is cut at 79 characters and shown printable, and a file becomes a
 // row only when its name can be used again as a path as it stands. A file that cannot hold a
-// game (shorter than a file's header, or unreadable) is listed as damaged, by its name, so
-// that the player sees what takes its slot and may delete it or save over it.
+// game (shorter than a file's header, unreadable, or no plain file: a symbolic link, a pipe,
+// a device) is listed as damaged, by its name, so that the player sees what takes its slot
+// and may delete it or save over it (a save replaces a link with a file).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,10 +29,11 @@ struct FileRow {
     std::string description;   // at most 79 printable characters
     int16_t slot = 0;          // 1-99: the save's number, or the running count of the folder
     std::string fileName;      // the file's name in its folder ("game07.sav", "bastogne_al_t01.eml")
-    bool damaged = false;      // too short to hold a game, or unreadable: the row says so
+    bool damaged = false;      // too short to hold a game, unreadable or no plain file: the row says so
 };
 
-// The row of a file that holds no game (empty, cut short or unreadable): "Damaged file game07.sav".
+// The row of a file that holds no game (empty, cut short, unreadable or no plain file):
+// "Damaged file game07.sav".
 std::string damagedFileDescription(const std::string& fileName);
 
 // ".\save", ".\email" or ".\network"; the extension ".sav", ".eml" or ".net".

@@ -10,6 +10,7 @@
 #include "game/model/hexGeometry.h"
 #include "game/model/moveOrders.h"
 #include "game/model/movement.h"
+#include "game/model/rosterLookups.h"
 #include "game/model/ruleHooks.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/map/hexCard.h"
@@ -376,20 +377,17 @@ bool groupOrUngroupStack(bool put) {
     int inPanel = 0;
     for (int16_t u : o.units) inPanel += u > 0 ? 1 : 0;
     if (inPanel < 2) return false;
-    unsigned group = 0;
+    int group = 0;
     if (put) {
-        // The lowest number no unit of the force carries.
-        bool used[256] = {};
-        for (int i = 1; i < unitCount; ++i) {
-            const unitRecord& u = m.unit(i);
-            if (static_cast<int>(u.force()) == m.state.forceToMove) used[u.stackGroup() & 0xff] = true;
+        group = findFreeGroupNumber(m);
+        if (group == 0) {
+            showMsgBox(0, 1, "Stack", "Every stack group number is in use.", "Take another stack apart", "with Backspace first.", nullptr);
+            return false;
         }
-        for (unsigned g = 1; g < 256 && group == 0; ++g)
-            if (!used[g]) group = g;
-        if (group == 0) return false;
     }
     for (int16_t u : o.moving)
-        if (u > 0 && validUnitSlot(u)) m.unit(u).setStackGroup(group);
+        if (u > 0 && validUnitSlot(u)) m.unit(u).setStackGroup(static_cast<unsigned>(group));
+    xDebugPrintf(0, "stack group %d for the moving units\n", group);
     return true;
 }
 

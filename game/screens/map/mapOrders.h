@@ -58,7 +58,8 @@ void clearPointerModes(bool bridge, bool special);
 // turn history (32) first commits a pending move: the replay shows it as done.
 void beforeMapControl(int32_t id);
 
-// Space (put = true): the moving units of the selection form one stack group; Backspace
+// Space (put = true): the moving units of the selection form one stack group, the lowest free
+// number (findFreeGroupNumber), and a message box says so when none is free; Backspace
 // (put = false): they leave it. Needs two units in the panel.
 bool groupOrUngroupStack(bool put);
 // A click on slot 0-2 of the stack panel: its unit moves with the selection or stays. The

@@ -39,17 +39,6 @@ void unmarkAll(GameModel& m) {
         }
 }
 
-// The next-unit search offers reduced units first during a replacement pick: every unit of the
-// force to move counts as visited but those at step 0 below their highest step (the visited
-// marks are this machine's own).
-void offerReducedUnitsFirst(GameModel& m) {
-    for (int slot = 1; slot < unitCount; ++slot) {
-        unitRecord& u = m.unit(slot);
-        if (static_cast<int>(u.force()) != m.state.forceToMove) continue;
-        u.setFlag(unitVisited, !(u.step == 0 && u.highestStep > 0));
-    }
-}
-
 int16_t counterOf(const GameModel& m, int kind) {
     const int force = m.state.forceToMove;
     if (force < forceUS || force > forceAxis) return 0;
@@ -222,7 +211,6 @@ bool SpecialPanel::onPanelPress(int32_t control, int32_t x, int32_t y, bool ctrl
     if (kind == 0) return false;
     const AllotmentRowState r = row(kind);
     if (!r.enabled) return false;
-    if (kind != actionSupply) offerReducedUnitsFirst(m);
     modes_ = MapPointerModes{};
     markEligibleUnits(1, kind);
     pendingKind_ = kind;

@@ -96,7 +96,8 @@ int loadChosenFile(int16_t startKind, SaveFileInfo& info) {
 bool loadScenarioDataOfChosenFile(int16_t startKind) {
     const std::string path = chosenPath(startKind);
     std::vector<uint8_t> bytes;
-    if (path.empty() || gameFileStore().read(path, maxSaveFileSize, bytes) != GameFileStore::ReadResult::ok ||
+    // A link or other entry that is no plain file is refused as the loaders refuse it.
+    if (path.empty() || !gameFileStore().plainFile(path) || gameFileStore().read(path, maxSaveFileSize, bytes) != GameFileStore::ReadResult::ok ||
         bytes.size() < kScenarioNameAt + kScenarioNameSize) {
         scenarioDataFailed("The file is missing", "or damaged.");
         return false;

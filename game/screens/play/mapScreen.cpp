@@ -43,6 +43,7 @@
 #include "game/screens/common/messageBox.h"
 #include "game/screens/play/messageLog.h"
 #include "game/screens/map/moveAnimation.h"
+#include "game/screens/map/nextUnit.h"
 #include "game/screens/common/musicService.h"
 #include "game/screens/common/optionsFile.h"
 #include "game/screens/popups/optionsPopup.h"
@@ -400,6 +401,8 @@ void onMapDrag(const xcEvent& event) {
     case footSteps:
     case armourSteps:
     case supplyActions:
+        // A replacement row makes the next-unit search offer the force's reduced units first.
+        if (event.code == footSteps || event.code == armourSteps) markFullUnitsVisited(model());
         if (!press) break;
         clearPointerModes(true, false);
         if (specialPanel().onPanelPress(event.code, event.x, event.y, (event.flags & 2) != 0)) {

@@ -3,6 +3,8 @@
 // and the turn history shows a pending move as done.
 #include "tests/screens/gameDataFixture.h"
 
+#include <vector>
+
 #include "engine/controls/xcControl.h"
 #include "engine/controls/xcScreen.h"
 #include "game/model/gameSession.h"
@@ -66,6 +68,31 @@ protected:
             }
         }
         return false;
+    }
+    // Two units of the force to move on one hex, the second brought onto the first one's hex,
+    // and no unit of the force in a stack group.
+    void stackTwoUnits(int& lead, int& other) {
+        GameModel& m = gameSession().model();
+        lead = other = 0;
+        for (int slot = 1; slot < unitCount && other == 0; ++slot) {
+            const unitRecord& u = m.unit(slot);
+            int16_t stack[3];
+            if (!onMapUnit(u) || static_cast<int>(u.force()) != m.state.forceToMove || listStackAtHex(m, stack, 0, u.hexX, u.hexY) != 1)
+                continue;
+            (lead == 0 ? lead : other) = slot;
+        }
+        ASSERT_NE(other, 0) << "the scenario has too few units of the force to move";
+        unitRecord& moved = m.unit(other);
+        const int32_t oldX = moved.hexX, oldY = moved.hexY;
+        moved.hexX = m.unit(lead).hexX;
+        moved.hexY = m.unit(lead).hexY;
+        recountHex(m, oldX, oldY);
+        recountHex(m, moved.hexX, moved.hexY);
+        for (int i = 1; i < unitCount; ++i) m.unit(i).setStackGroup(0);
+    }
+    void key(int32_t code) {
+        xcEvent press = xcEvent::make(xk_EVENT_KEY, code, 0, 0, 0, 0, 0);
+        mapScreenOnEvent(&press);
     }
 };
 
@@ -134,23 +161,8 @@ TEST_F(MapControls, TheTurnHistoryMakesAPendingMoveFinal) {
 TEST_F(MapControls, EverySlotOfTheStackPanelAnswersAPress) {
     ASSERT_NO_FATAL_FAILURE(openPhase());
     GameModel& m = gameSession().model();
-    // Two units of the force to move, the second brought onto the first one's hex.
     int lead = 0, other = 0;
-    for (int slot = 1; slot < unitCount && other == 0; ++slot) {
-        const unitRecord& u = m.unit(slot);
-        int16_t stack[3];
-        if (!onMapUnit(u) || static_cast<int>(u.force()) != m.state.forceToMove || listStackAtHex(m, stack, 0, u.hexX, u.hexY) != 1)
-            continue;
-        (lead == 0 ? lead : other) = slot;
-    }
-    ASSERT_NE(other, 0) << "the scenario has too few units of the force to move";
-    unitRecord& moved = m.unit(other);
-    const int32_t oldX = moved.hexX, oldY = moved.hexY;
-    moved.hexX = m.unit(lead).hexX;
-    moved.hexY = m.unit(lead).hexY;
-    recountHex(m, oldX, oldY);
-    recountHex(m, moved.hexX, moved.hexY);
-    for (int i = 1; i < unitCount; ++i) m.unit(i).setStackGroup(0);
+    ASSERT_NO_FATAL_FAILURE(stackTwoUnits(lead, other));
     selectStackOfUnit(lead);
     const moveOrder& o = m.order;
     // A press and release on the stack's hex puts it down, another takes it up again: the
@@ -207,6 +219,111 @@ TEST_F(MapControls, EverySlotOfTheStackPanelAnswersAPress) {
     // And the second unit, the leader now, can stay in its turn only when another one goes.
     press(leadAt);
     EXPECT_NE(o.moving[leadAt], 0) << "the old leader is taken along again";
+}
+
+// Space puts the moving units of the selection under the lowest stack group no unit of the
+// force to move on the map uses, from 2 to 254 (0 is no group, and 1 and 255 are never handed
+// out); with every number taken a message box says so and nothing changes. Backspace takes the
+// group away.
+TEST_F(MapControls, SpaceGivesTheLowestFreeStackGroupOrSaysNoneIsLeft) {
+    ASSERT_NO_FATAL_FAILURE(openPhase());
+    GameModel& m = gameSession().model();
+    int lead = 0, other = 0;
+    ASSERT_NO_FATAL_FAILURE(stackTwoUnits(lead, other));
+    selectStackOfUnit(lead);
+    const moveOrder& o = m.order;
+    ASSERT_EQ(o.units[1], other);
+    xcEvent along = xcEvent::make(xk_EVENT_DRAG_START, mapControl::unitPanel, 0, stackSlotX[1] + 40, stackPanelTop + 30, 0, 0);
+    mapScreenOnEvent(&along);
+    ASSERT_NE(o.moving[1], 0) << "the second unit goes with the selection";
+
+    // One unit off the map, and the slots that carry the groups of a case: units of the force
+    // to move on the map for it (the units on the map first, then the others put on the
+    // leading unit's hex).
+    int offMap = 0;
+    for (int slot = 1; slot < unitCount && offMap == 0; ++slot)
+        if (slot != lead && slot != other && m.unit(slot).id != 0 && !onMapUnit(m.unit(slot))) offMap = slot;
+    ASSERT_NE(offMap, 0);
+    std::vector<int> others;
+    for (const bool onMap : {true, false})
+        for (int slot = 1; slot < unitCount; ++slot)
+            if (slot != lead && slot != other && slot != offMap && onMapUnit(m.unit(slot)) == onMap) others.push_back(slot);
+    struct Case {
+        const char* name;
+        std::vector<unsigned> used;   // the groups of the other units on the map, in order
+        unsigned offMapGroup;         // the group of a unit that is not on the map
+        unsigned expected;            // 0: none is free
+    };
+    std::vector<unsigned> allButTop;
+    for (unsigned g = 2; g <= 254; ++g) allButTop.push_back(g);
+    const Case cases[] = {
+        {"nothing used: 2, never 1", {}, 0, 2},
+        {"1 and 2 used: 3", {1, 2}, 0, 3},
+        {"a gap below the highest used", {2, 3, 5}, 0, 4},
+        {"a unit off the map keeps no number", {2}, 3, 3},
+        {"2 to 254 used: none, never 255", allButTop, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 1; i < unitCount; ++i) m.unit(i).setStackGroup(0);
+        ASSERT_LE(c.used.size(), others.size());
+        std::vector<unitRecord> kept;
+        for (size_t k = 0; k < c.used.size(); ++k) {
+            unitRecord& u = m.unit(others[k]);
+            kept.push_back(u);
+            if (!onMapUnit(u)) {
+                u.setFlag(unitOnMap, true);
+                u.hexX = m.unit(lead).hexX;
+                u.hexY = m.unit(lead).hexY;
+            }
+            u.setForce(static_cast<unsigned>(m.state.forceToMove));
+            u.setStackGroup(c.used[k]);
+        }
+        const unitRecord offMapBefore = m.unit(offMap);
+        m.unit(offMap).setForce(static_cast<unsigned>(m.state.forceToMove));
+        m.unit(offMap).setStackGroup(c.offMapGroup);
+        const int depth = xScreenStack->xDepth();
+        key(' ');
+        EXPECT_EQ(m.unit(lead).stackGroup(), c.expected);
+        EXPECT_EQ(m.unit(other).stackGroup(), c.expected);
+        EXPECT_EQ(xScreenStack->xDepth() > depth, c.expected == 0) << "a message box only when none is free";
+        xScreenStack->xCloseAllPopups();
+        key(8);
+        EXPECT_EQ(m.unit(lead).stackGroup(), 0u) << "Backspace takes the group away";
+        EXPECT_EQ(m.unit(other).stackGroup(), 0u);
+        for (size_t k = 0; k < kept.size(); ++k) m.unit(others[k]) = kept[k];
+        m.unit(offMap) = offMapBefore;
+    }
+}
+
+// A press on either replacement row (controls 21 and 22) first marks every unit of the force
+// to move visited but the reduced ones, so that the next-unit search offers those first;
+// whether the row may start a pick does not matter, and the supply row leaves the marks alone.
+TEST_F(MapControls, TheReplacementRowsOfferReducedUnitsFirst) {
+    ASSERT_NO_FATAL_FAILURE(openPhase());
+    GameModel& m = gameSession().model();
+    int full = 0, reduced = 0;
+    for (int slot = 1; slot < unitCount && reduced == 0; ++slot) {
+        const unitRecord& u = m.unit(slot);
+        if (!onMapUnit(u) || static_cast<int>(u.force()) != m.state.forceToMove || u.highestStep == 0 || u.highestStep > 2) continue;
+        if (full == 0 && u.step == u.highestStep) full = slot;
+        else if (full != 0) reduced = slot;
+    }
+    ASSERT_NE(reduced, 0) << "the scenario has too few units of the force to move with steps";
+    unitRecord& r = m.unit(reduced);
+    const unitRecord before = r;
+    r.step = 0;
+    for (const int32_t control : {mapControl::footSteps, mapControl::armourSteps, mapControl::supplyActions}) {
+        for (int i = 1; i < unitCount; ++i) m.unit(i).setFlag(unitVisited, false);
+        xcEvent press = xcEvent::make(xk_EVENT_DRAG_START, control, 0, 0, 0, 0, 0);
+        mapScreenOnEvent(&press);
+        const bool marks = control != mapControl::supplyActions;
+        EXPECT_EQ(m.unit(full).hasFlag(unitVisited), marks) << control;
+        EXPECT_FALSE(m.unit(reduced).hasFlag(unitVisited)) << control;
+        clearPointerModes(true, true);
+        xScreenStack->xCloseAllPopups();
+    }
+    r = before;
 }
 
 } // namespace

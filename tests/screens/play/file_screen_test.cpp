@@ -13,6 +13,7 @@
 #include "game/model/fileBytes.h"
 #include "game/model/saveFiles.h"
 #include "game/model/stateHash.h"
+#include "game/model/gameFileName.h"
 #include "game/screens/common/fileList.h"
 #include "game/screens/play/fileScreen.h"
 #include "game/screens/play/loadChosenFile.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace screentest {
 namespace {
@@ -465,6 +468,7 @@ TEST_F(FileScreen, ACraftedEmailFolderIsListedWithinItsBounds) {
 TEST_F(FileScreen, AnEmailFileLoadsFromTheStartScreenByItsFileName) {
     startGame();
     gameModel().state.emailMarker = 101;
+    ASSERT_TRUE(setGameFileName(gameModel().state, "Bastogne", false));
     ASSERT_TRUE(saveEmailTurn(gameModel(), gameFileStore(), "Bastogne_al_t01", saveViewState{}, nullptr));
     // A second file whose description is not a usable name still loads by its file name.
     ASSERT_TRUE(saveToPath(gameModel(), gameFileStore(), ".\\email\\other.eml", "..\\..\\x y", saveViewState{}));
@@ -488,6 +492,39 @@ TEST_F(FileScreen, AnEmailFileLoadsFromTheStartScreenByItsFileName) {
     EXPECT_EQ(gameModel().state.turn, 1);
     EXPECT_EQ(sharedStateHash(gameModel()), saved);
     EXPECT_NE(log().find("load: the e-mail file carries no message log"), std::string::npos) << log().substr(log().size() > 3000 ? log().size() - 3000 : 0);
+}
+
+// An e-mail file whose game name is not a name (it would name the turn files to come) is
+// refused when it is loaded: the start screen comes back with the reason and nothing of the
+// file is taken.
+TEST_F(FileScreen, AnEmailFileWhoseGameNameIsNoNameIsRefusedAtLoad) {
+    startGame();
+    GameModel& m = gameModel();
+    m.state.emailMarker = 101;
+    std::memset(m.state.gameFileName, 0, sizeof m.state.gameFileName);
+    std::memcpy(m.state.gameFileName, "../../x", 7);
+    ASSERT_TRUE(saveEmailTurn(m, gameFileStore(), "Forged_al_t01", saveViewState{}, nullptr));
+    ASSERT_TRUE(setGameFileName(m.state, "Bastogne", false));
+    m.state.emailMarker = 0;
+    xScreenStack->xCloseAllPopups();
+    xScreenStack->xCloseScreen();
+    openStartScreen();
+    const xcEvent loadEmail = event(xk_EVENT_CLICK, startControl::loadEmail);
+    startScreenEvent(&loadEmail);
+    ASSERT_TRUE(fileScreenIsOpen());
+    ASSERT_EQ(descriptions(), (std::vector<std::string>{"Forged_al_t01"}));
+    chooseRow(0);
+    click(fileControl::load);
+    ASSERT_TRUE(mapScreenIsBase()) << log();
+    const xcEvent tick = event(xk_EVENT_TICK, 0);
+    mapScreenOnEvent(&tick);
+    ASSERT_TRUE(messageBoxOpen()) << log();
+    EXPECT_EQ(boxLine(2), "The game could not be loaded.");
+    EXPECT_EQ(boxLine(3), "The game name is not 1-10 letters/digits");
+    answer(1);
+    EXPECT_TRUE(startScreenIsOpen()) << log();
+    EXPECT_STRNE(m.state.gameFileName, "../../x") << "nothing of the file was taken";
+    EXPECT_EQ(m.state.emailMarker, 0);
 }
 
 TEST_F(FileScreen, InANetworkGameTheLoadButtonAsksTheOtherMachineFirst) {
@@ -581,6 +618,47 @@ TEST_F(FileScreen, DamagedAndUnreadableSavesAreListedAsDamaged) {
     saveByEnter("new");
     EXPECT_TRUE(fs::exists(savePath(2)));
     EXPECT_EQ(fileText(savePath(5)), "");
+}
+
+// A slot that is a symbolic link (to another save outside the folder) or a pipe is no save of
+// the folder: its row is "Damaged file", the link's target is neither shown nor loaded, and a
+// save over the link replaces the link with a file and leaves its target alone.
+TEST_F(FileScreen, SlotsThatAreNoPlainFilesAreListedAsDamaged) {
+    startGame();
+    saveByEnter("good");
+    const fs::path elsewhere = roots.roots.userDir / "elsewhere.sav";
+    fs::copy_file(savePath(1), elsewhere);
+    std::string target = fileText(elsewhere);
+    const std::string secret = "secret line";
+    std::copy(secret.begin(), secret.end(), target.begin());
+    vorn::test::TempRoots::write(elsewhere, target);
+    fs::create_symlink(elsewhere, savePath(8));
+    ASSERT_EQ(::mkfifo(savePath(9).c_str(), 0644), 0);
+    const uint64_t before = sharedStateHash(gameModel());
+
+    openFileScreen(false, true, folderSaves);
+    ASSERT_TRUE(fileScreenIsOpen());
+    EXPECT_EQ(descriptions(), (std::vector<std::string>{"Damaged file game08.sav", "Damaged file game09.sav", "good"}));
+    for (int row : {0, 1}) {
+        chooseRow(row);
+        click(fileControl::load);
+        ASSERT_TRUE(messageBoxOpen()) << "row " << row << ": " << log();
+        EXPECT_EQ(boxLine(2), "The game could not be loaded.");
+        answer(1);
+        EXPECT_EQ(sharedStateHash(gameModel()), before) << "row " << row;
+        if (!fileScreenIsOpen()) openFileScreen(false, true, folderSaves);
+    }
+    xScreenStack->xCloseAllPopups();
+
+    openFileScreen(true, true, folderSaves);
+    chooseRow(0);
+    EXPECT_EQ(fileScreenState().chosenSlot, 8);
+    type("over the link");
+    click(fileControl::save);
+    EXPECT_FALSE(fileScreenIsOpen()) << log();
+    EXPECT_FALSE(fs::is_symlink(savePath(8)));
+    EXPECT_EQ(fileText(savePath(8)).substr(0, 13), "over the link");
+    EXPECT_EQ(fileText(elsewhere), target) << "the link's target is not written";
 }
 
 } // namespace

@@ -106,6 +106,7 @@ TEST(ChatLog, ALoadedLogIsTakenOnlyWhenSound) {
         auto model = std::make_unique<GameModel>();
         buildFixtureModel(*model);
         model->state.emailMarker = 101;
+        ASSERT_TRUE(setGameFileName(model->state, "Ardennes", false));
         ChatLog sender;
         sender.append(forceAxis, "[ Turn  1 ] first");
         sender.append(forceUS, "[ Turn  1 ] second");
