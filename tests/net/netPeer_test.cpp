@@ -237,3 +237,36 @@ TEST_F(NetPeerProcesses, HostWritesItsFreePortAndAWholeChatLineCrosses) {
 }
 
 } // namespace
+
+namespace {
+
+// The peer's usage is there for the asking, and its host listens where the game's does: on
+// every address, so a guest reaches it by an address other than 127.0.0.1 too.
+TEST_F(NetPeerProcesses, HelpPrintsTheUsageAndTheHostListensOnEveryAddress) {
+    Child help({"--help"}, {});
+    EXPECT_EQ(help.finish(20000), 0) << help.seen;
+    EXPECT_NE(help.seen.find("usage:"), std::string::npos) << help.seen;
+    EXPECT_NE(help.seen.find("--host"), std::string::npos) << help.seen;
+
+    // An address of this machine that is not 127.0.0.1: the IPv6 loopback where there is
+    // IPv6, else the first network address.
+    std::string other;
+    if (vorn::TcpSocket::listen("::1", 0, nullptr).isOpen()) other = "::1";
+    if (other.empty()) {
+        const std::vector<std::string> addresses = vorn::localAddresses(true, true);
+        if (!addresses.empty()) other = addresses.front();
+    }
+    if (other.empty()) GTEST_SKIP() << "this machine has no address but 127.0.0.1";
+
+    Child host({"--host", "--port", "0", "--hold", "20000", "--wait", "20000"}, {});
+    std::string line;
+    ASSERT_TRUE(host.waitFor("port ", 20000, &line)) << host.seen;
+    Child guest({"--join", "--address", other, "--port", std::to_string(portOf(line)), "--chat", "over " + other, "--wait",
+                 "20000"},
+                {});
+    ASSERT_TRUE(host.waitFor("recv type=26 sender=1 length=80", 20000)) << host.seen << guest.seen;
+    EXPECT_EQ(guest.finish(20000), 0) << guest.seen;
+    host.kill();
+}
+
+} // namespace
