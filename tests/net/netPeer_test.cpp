@@ -26,12 +26,16 @@ namespace {
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 
-// A child process whose standard output we read line by line, never waiting without a bound.
+// A child process whose standard output we read line by line, never waiting without a bound;
+// `input`, when given, is its whole standard input.
 class Child {
 public:
-    Child(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    Child(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+          const std::string* input = nullptr) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return;
+        int inFds[2] = {-1, -1};
+        if (input != nullptr && pipe(inFds) != 0) return;
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             if (std::strncmp(*e, "VORN_NET", 8) != 0) env.emplace_back(*e);
@@ -49,11 +53,23 @@ public:
             dup2(pipeFds[1], 1);
             close(pipeFds[0]);
             close(pipeFds[1]);
+            if (input != nullptr) {
+                dup2(inFds[0], 0);
+                close(inFds[0]);
+                close(inFds[1]);
+            }
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         close(pipeFds[1]);
         out_ = pipeFds[0];
+        if (input != nullptr) {
+            close(inFds[0]);
+            // Small enough for the pipe's buffer: written whole, then the end of input.
+            const ssize_t written = write(inFds[1], input->data(), input->size());
+            (void)written;
+            close(inFds[1]);
+        }
     }
     ~Child() {
         if (pid_ > 0) {
@@ -267,6 +283,30 @@ TEST_F(NetPeerProcesses, HelpPrintsTheUsageAndTheHostListensOnEveryAddress) {
     ASSERT_TRUE(host.waitFor("recv type=26 sender=1 length=80", 20000)) << host.seen << guest.seen;
     EXPECT_EQ(guest.finish(20000), 0) << guest.seen;
     host.kill();
+}
+
+} // namespace
+
+namespace {
+
+// A guest that speaks before the host has started: with --early its lines go out the moment
+// it has joined, each in the form asked for (text cut or zero-filled to a length, 16-bit
+// words), so a program can be shown what a hostile guest sends at once.
+TEST_F(NetPeerProcesses, AnEarlyGuestSendsItsLinesBeforeTheStartInTheFormsAskedFor) {
+    Child host({"--host", "--address", "127.0.0.1", "--port", "0", "--hold", "20000", "--wait", "20000"}, {});
+    std::string line;
+    ASSERT_TRUE(host.waitFor("port ", 20000, &line)) << host.seen;
+    const std::string input = "29:80 Early\n8 #1\n26 plain\nbad\n";
+    Child guest({"--join", "--address", "127.0.0.1", "--port", std::to_string(portOf(line)), "--early", "--interactive",
+                 "--wait", "20000"},
+                {}, &input);
+    ASSERT_TRUE(guest.waitFor("joined, not started", 20000)) << guest.seen;
+    ASSERT_TRUE(host.waitFor("recv type=29 sender=1 length=80", 20000)) << host.seen;
+    ASSERT_TRUE(host.waitFor("recv type=8 sender=1 length=2", 20000)) << host.seen;
+    ASSERT_TRUE(host.waitFor("recv type=26 sender=1 length=5", 20000)) << host.seen;
+    EXPECT_TRUE(guest.waitFor("error: a line is", 20000)) << guest.seen;
+    host.kill();
+    guest.kill();
 }
 
 } // namespace
