@@ -381,8 +381,11 @@ const char* GameDispatcher::phaseRefusal(const gameMsg& msg) const {
         // The other machine's start screen opens while this one sets up, not during a game.
         if (setupStage_ != SetupStage::settingUp) return "start screen message during a game";
         break;
+    case gmReinforceDelay:
+    case gmWeatherRoll:
     case gmScenarioLoaded:
-        if (setupStage_ == SetupStage::playing && !loadOpen_) return "load report outside a load";
+        // The host's rolls and the load reports belong to a scenario load.
+        if (setupStage_ == SetupStage::playing && !loadOpen_) return "load message outside a load";
         break;
     default:
         break;

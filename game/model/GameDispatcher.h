@@ -183,8 +183,8 @@ private:
     enum class SetupStage : uint8_t { beforeStartScreen, settingUp, awaitingName, playing };
     SetupStage setupStage_ = SetupStage::settingUp;
     // A scenario load is under way in network play (from the start or the restart go, or the
-    // load handshake itself): the other machine's load reports (42) are taken until it sends
-    // something else, which it does only once its own load is over.
+    // load handshake itself): the other machine's rolls (40, 41) and load reports (42) are
+    // taken until it sends something else, which it does only once its own load is over.
     bool loadOpen_ = false;
     // The network phase check: null when this machine takes the message now, else why not.
     const char* phaseRefusal(const gameMsg& msg) const;

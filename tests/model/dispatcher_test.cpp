@@ -470,8 +470,8 @@ TEST_F(Dispatching, BeforeTheStartScreenOnlyArrivalVersionAndQuitAreTaken) {
     }
 }
 
-// During a game the other machine's start screen messages and load reports are refused and
-// logged; load reports are taken while a load is under way and until the other machine moves on.
+// During a game the other machine's start screen messages, rolls and load reports are refused
+// and logged; the load's are taken while a load is under way and until the other machine moves on.
 TEST_F(TwoMachines, StartScreenMessagesAndLoadReportsDuringAGameAreRefused) {
     std::vector<std::string> logs;
     dispatchers[1]->hooks().log = [&](int, const char* text) { logs.emplace_back(text); };
@@ -496,9 +496,13 @@ TEST_F(TwoMachines, StartScreenMessagesAndLoadReportsDuringAGameAreRefused) {
     bus->machine(0).postWord(gmPlayerReady, 0);
     bus->deliverAll();
     const int reports = models[1]->machine.loadMessagesReceived;
-    for (const int type : {gmScenarioLoaded, gmPeerArrived, gmVersion}) {
+    const uint16_t weather = models[1]->block.weather[2].word;
+    const uint8_t countdown = models[1]->unit(9).arrivalCountdown;
+    for (const Msg& m : {words(gmScenarioLoaded, 0, {0}), words(gmWeatherRoll, 0, {2, 3}), words(gmReinforceDelay, 0, {9, 4}),
+                         words(gmPeerArrived, 0, {0}), words(gmVersion, 0, {100})}) {
+        const int type = m.msg.type;
         const uint32_t refused = dispatchers[1]->refusedCount();
-        bus->machine(0).postWord(type, type == gmVersion ? 100 : 0);
+        bus->machine(0).post(type, m.msg.payload, m.length);
         bus->deliverAll();
         EXPECT_EQ(dispatchers[1]->refusedCount(), refused + 1) << "type " << type;
         ASSERT_FALSE(logs.empty());
@@ -506,6 +510,8 @@ TEST_F(TwoMachines, StartScreenMessagesAndLoadReportsDuringAGameAreRefused) {
             << logs.back();
     }
     EXPECT_EQ(models[1]->machine.loadMessagesReceived, reports);
+    EXPECT_EQ(models[1]->block.weather[2].word, weather);
+    EXPECT_EQ(models[1]->unit(9).arrivalCountdown, countdown);
 
     // A restart reloads: its reports are taken again.
     const Msg again = text(gmNetRestart, 0, "bulge", netGameNameFieldSize);
