@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/model/combatResultCheck.h"
 #include "game/model/deterministic.h"
 
 namespace tavik {
@@ -84,6 +85,9 @@ bool ignoredByItsHandler(int type) {
 bool appliesAtOnce(int type) {
     return type == gmReinforceDelay || type == gmWeatherRoll || type == gmScenarioLoaded;
 }
+
+// The scenario-load messages: the host's rolls and both machines' reports.
+bool isLoadMsg(int type) { return type == gmReinforceDelay || type == gmWeatherRoll || type == gmScenarioLoaded; }
 
 bool validPlayer(int player) { return player == 0 || player == 1; }
 bool slotOrNone(int slot) { return validUnitSlot(slot); }
@@ -213,11 +217,13 @@ const char* GameDispatcher::refusal(const gameMsg& msg, int payloadLength) const
     if (type < firstGameMsgType || type > lastGameMsgType) return "not a game message";
     if (payloadLength < 0 || payloadLength > gameMsgMaxPayload) return "payload length out of range";
     const MsgRule& rule = msgRules[type];
+    if (rule.handler == GameHandler::none || ignoredByItsHandler(type)) return "a type nobody sends";
     if (rule.length >= 0 && payloadLength != rule.length) return "wrong payload length";
     if (!validPlayer(msg.sender)) return "sender out of range";
 
     const bool network = model_.machine.networkGame;
     if (network) {
+        if (const char* why = phaseRefusal(msg)) return why;
         switch (rule.right) {
         case Right::anyone:
             break;
@@ -281,8 +287,11 @@ const char* GameDispatcher::refusal(const gameMsg& msg, int payloadLength) const
     case gmAssaultClose:
         if (!playHex(payloadLong(msg, 0), payloadLong(msg, 4))) return "hex outside the map";
         break;
-    case gmCombatResult:
-        return checkCombatResult(msg);
+    case gmCombatResult: {
+        if (const char* why = checkCombatResult(msg)) return why;
+        // A result this machine's own rules would not give for the game as it stands.
+        return checkCombatOutcome(model_, payloadAs<combatResult>(msg));
+    }
     case gmUnitAction:
     case gmGreifMarker:
     case gmAirMarker:
@@ -358,19 +367,71 @@ const char* GameDispatcher::refusal(const gameMsg& msg, int payloadLength) const
     return nullptr;
 }
 
-void GameDispatcher::openSetup() { setupStage_ = SetupStage::settingUp; }
+const char* GameDispatcher::phaseRefusal(const gameMsg& msg) const {
+    // This machine's own posts follow its own screens; the phase speaks of the other's.
+    if (msg.sender == model_.machine.localPlayer) return nullptr;
+    const int type = msg.type;
+    if (setupStage_ == SetupStage::beforeStartScreen) {
+        if (type != gmPeerArrived && type != gmVersion && type != gmPlayerQuit) return "message before this machine's set-up opened";
+        return nullptr;
+    }
+    switch (type) {
+    case gmPeerArrived:
+    case gmVersion:
+        // The other machine's start screen opens while this one sets up, not during a game.
+        if (setupStage_ != SetupStage::settingUp) return "start screen message during a game";
+        break;
+    case gmReinforceDelay:
+    case gmWeatherRoll:
+    case gmScenarioLoaded:
+        // The host's rolls and the load reports belong to a scenario load.
+        if (setupStage_ == SetupStage::playing && !loadOpen_) return "load message outside a load";
+        break;
+    default:
+        break;
+    }
+    return nullptr;
+}
+
+void GameDispatcher::openSetup() {
+    setupStage_ = SetupStage::settingUp;
+    loadOpen_ = false;
+}
+
+void GameDispatcher::sessionOpened(int localPlayer) {
+    model_.machine.networkGame = true;
+    model_.machine.localPlayer = static_cast<int16_t>(localPlayer);
+    setupStage_ = SetupStage::beforeStartScreen;
+    restartStage_ = RestartStage::none;
+    loadOpen_ = false;
+}
+
+void GameDispatcher::sessionClosed() {
+    model_.machine.networkGame = false;
+    model_.machine.localPlayer = 0;
+    setupStage_ = SetupStage::settingUp;
+    restartStage_ = RestartStage::none;
+    loadOpen_ = false;
+}
 
 void GameDispatcher::advanceSetupStage(const gameMsg& msg) {
     const machineState& m = model_.machine;
+    // The other machine speaks of something else only once its load is over: its load
+    // reports have all arrived.
+    if (m.networkGame && msg.sender != m.localPlayer && !isLoadMsg(msg.type)) loadOpen_ = false;
     switch (msg.type) {
     case gmStartGame:
         // Solo and e-mail games name themselves on this machine; a network game waits for
         // the host's name.
         setupStage_ = m.networkGame ? SetupStage::awaitingName : SetupStage::playing;
+        loadOpen_ = m.networkGame;
         break;
     case gmNetFileName:
+        setupStage_ = SetupStage::playing;
+        break;
     case gmNetRestartGo:
         setupStage_ = SetupStage::playing;
+        loadOpen_ = m.networkGame;
         break;
     case gmNetFileCancel:
         setupStage_ = SetupStage::settingUp;
@@ -397,8 +458,13 @@ void GameDispatcher::refuse(const gameMsg& msg, const char* why) {
 }
 
 void GameDispatcher::dispatch(const gameMsg& msg, int payloadLength) {
-    // Session messages and unknown types are not game messages: dropped without a word.
-    if (msg.type < firstGameMsgType || msg.type > lastGameMsgType) return;
+    // The session layer's own notices (negative types) go their own way and never reach a
+    // game handler; any other type outside the catalogue is refused like a bad message.
+    if (msg.type < 0) return;
+    if (msg.type < firstGameMsgType || msg.type > lastGameMsgType) {
+        refuse(msg, "not a game message");
+        return;
+    }
     if (payloadLength < 0 || payloadLength > gameMsgMaxPayload) {
         refuse(msg, "payload length out of range");
         return;
@@ -432,7 +498,7 @@ void GameDispatcher::dispatchRecord(const uint8_t* bytes, size_t size) {
     msg.sender = static_cast<int16_t>(bytes[2] | (bytes[3] << 8));
     const size_t payload = size - gameMsgHeaderSize;
     if (payload > static_cast<size_t>(gameMsgMaxPayload)) {
-        if (msg.type >= firstGameMsgType && msg.type <= lastGameMsgType) refuse(msg, "record too long");
+        if (msg.type >= 0) refuse(msg, "record too long");
         return;
     }
     std::memcpy(msg.payload, bytes + gameMsgHeaderSize, payload);
@@ -600,6 +666,7 @@ void GameDispatcher::onRestartMsg(const gameMsg& msg) {
 
 int GameDispatcher::runLoadHandshake() {
     const machineState& m = model_.machine;
+    loadOpen_ = true;
     int attempt = 0;
     for (; attempt <= 1001; ++attempt) {
         postWord(gmScenarioLoaded, m.localPlayer);

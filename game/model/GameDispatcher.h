@@ -4,8 +4,9 @@
 // dispatches it here, so both machines apply the same messages in the same order.
 //
 // Every message is checked before any handler sees it (payload length, player numbers, unit,
-// marker and city slots, weather indexes, hexes, names, and the sender's right to act); a
-// refused message changes nothing and is logged. A message that arrives while another is
+// marker and city slots, weather indexes, hexes, names, the sender's right to act, and whether
+// this machine's phase takes the message at all); a refused message changes nothing and is
+// logged, and so is a type that is not a game message or that nobody sends. A message that arrives while another is
 // being handled waits in a queue and is applied after it, on every machine alike.
 #include <cstdint>
 #include <deque>
@@ -128,6 +129,15 @@ public:
     // the next set-up. This machine's own message 27 (its start screen opened) also opens one.
     void openSetup();
 
+    // A session with the other machine exists from now on (hosting has begun, or joining):
+    // network play with this machine's player number. Until this machine's start screen opens
+    // (openSetup) the other machine's messages are refused, except its start screen's
+    // arrival (27) and version (39) and its quit (37): nothing can be set up, started, named,
+    // loaded or played on a machine that has not shown its set-up yet.
+    void sessionOpened(int localPlayer);
+    // The session was given up before a game (solo play after all).
+    void sessionClosed();
+
     // 1 outside network play; else 1 when `player` controls the side to move.
     int mayPlayerAct(int player) const;
     // 1 outside network play; else 1 when `player` is this machine's.
@@ -167,10 +177,17 @@ private:
     // question this machine asked, and the go only after a yes, each once.
     enum class RestartStage : uint8_t { none, asked, answeredYes, going };
     RestartStage restartStage_ = RestartStage::none;
-    // Where this machine is in setting up a new game: being set up, started in network play
-    // and waiting for the game's name, or playing (started, named or restarted).
-    enum class SetupStage : uint8_t { settingUp, awaitingName, playing };
+    // Where this machine is in setting up a new game: a session whose start screen has not
+    // opened yet, being set up, started in network play and waiting for the game's name, or
+    // playing (started, named or restarted).
+    enum class SetupStage : uint8_t { beforeStartScreen, settingUp, awaitingName, playing };
     SetupStage setupStage_ = SetupStage::settingUp;
+    // A scenario load is under way in network play (from the start or the restart go, or the
+    // load handshake itself): the other machine's rolls (40, 41) and load reports (42) are
+    // taken until it sends something else, which it does only once its own load is over.
+    bool loadOpen_ = false;
+    // The network phase check: null when this machine takes the message now, else why not.
+    const char* phaseRefusal(const gameMsg& msg) const;
     // Moves the set-up stage on for a message that is about to be applied.
     void advanceSetupStage(const gameMsg& msg);
 

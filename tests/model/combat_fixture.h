@@ -4,8 +4,14 @@
 // features they need. The Axis is to move; columns 1-6 are Allied, 7-12 Axis.
 #include <memory>
 
+#include <initializer_list>
+
+#include <gtest/gtest.h>
+
 #include "engine/core/xDice.h"
 #include "game/model/GameModel.h"
+#include "game/model/combatResultCheck.h"
+#include "game/model/combatSetup.h"
 #include "game/model/fixtureModel.h"
 #include "game/model/hexGeometry.h"
 
@@ -72,6 +78,26 @@ inline void putRoad(GameModel& model, int x, int y, int d) {
     const HexXY n = neighbourOf(x, y, d);
     mapCell& b = model.cell(n.x, n.y);
     b.setRoadLinks(b.roadLinks() | (1u << oppositeDirection(d)));
+}
+
+// The record the rules give when the units `takingPart` (attackers and supporting units) of
+// the first one's force attack (x, y) and the dice show `die` (both dice, when the table is
+// rolled twice), as the attacking machine would post it.
+inline combatResult ruledCombat(const GameModel& model, int x, int y, std::initializer_list<int> takingPart, int die) {
+    auto copy = std::make_unique<GameModel>(model);
+    vorn::Dice dice;
+    dice.setSeed(7);
+    copy->dice = &dice;
+    CombatSession session(*copy);
+    session.combatSetNationality(static_cast<int>(model.unit(*takingPart.begin()).force()));
+    session.combatSetupAtHex(x, y, true);
+    for (int unit : takingPart) EXPECT_NE(session.combatToggleParticipant(unit), 0) << "unit " << unit;
+    combatResult chosen = session.combatRecord();
+    chosen.firstDie = static_cast<int16_t>(die);
+    chosen.secondDie = static_cast<int16_t>(chosen.rolls >= 2 ? die : 0);
+    combatResult out{};
+    EXPECT_EQ(combatOutcomeFor(model, chosen, out), nullptr);
+    return out;
 }
 
 } // namespace tavik::test

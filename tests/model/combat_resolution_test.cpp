@@ -4,12 +4,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "game/model/GameDispatcher.h"
 #include "game/model/GameMsgBus.h"
 #include "game/model/combatResolution.h"
+#include "game/model/combatResultCheck.h"
 #include "game/model/combatSetup.h"
 #include "game/model/stateHash.h"
 #include "combat_fixture.h"
@@ -267,7 +269,8 @@ TEST(CombatMessages, MarkerPlacedOnBothMachinesAndRecordAppliedAlike) {
     EXPECT_EQ(session.combatRecord().defenders[1], 30);
     ASSERT_TRUE(session.combatResolveAndSend(axis));
     t.bus->deliverAll();
-    EXPECT_EQ(axis.refusedCount(), 0u);
+    EXPECT_EQ(axis.refusedCount(), 0u) << axis.lastRefusal();
+    EXPECT_EQ(t.machines[0]->refusedCount(), 0u) << t.machines[0]->lastRefusal();
     EXPECT_TRUE(t.same());
     const combatResult& r = t.models[1]->combat;
     for (int p = 0; p < 2; ++p) {
@@ -368,13 +371,13 @@ TEST(CombatMessages, EliminationLeavesARemnantStrongpoint) {
 TEST(CombatMessages, ReceivedRecordsAreChecked) {
     auto base = emptyBattlefield();
     defendedHex(*base);
-    combatResult good = recordAgainst(tx, ty);
-    good.attackers[0] = 20;
-    good.attackerTakesPart[0] = 1;
-    good.defenders[0] = 10;
-    good.defenders[1] = 30;   // the marker, not yet placed: placed by the handler
-    good.defenderRetreats = 1;
-    good.reserved29[0] = dirNE + 1;
+    // What the rules give for unit 20's attack with a die that makes the defenders retreat.
+    combatResult good{};
+    for (int die = 1; die <= 6 && good.defenderRetreats == 0; ++die) good = ruledCombat(*base, tx, ty, {20}, die);
+    ASSERT_EQ(good.defenderRetreats, 1);
+    ASSERT_EQ(good.defenders[0], 10);
+    ASSERT_EQ(good.defenders[1], 30);   // the marker, not yet placed: placed by the handler
+    ASSERT_NE(good.reserved29[0], 0);
     ASSERT_EQ(checkCombatRecord(*base, good), nullptr);
 
     const std::pair<const char*, std::function<void(combatResult&, GameModel&)>> cases[] = {
@@ -425,6 +428,94 @@ TEST(CombatMessages, ReceivedRecordsAreChecked) {
     const uint64_t before = sharedStateHash(*t.models[0]);
     t.machines[1]->postRecord(gmCombatResult, good);
     t.bus->deliverAll();
+    EXPECT_NE(sharedStateHash(*t.models[0]), before);
+    EXPECT_TRUE(t.same());
+}
+
+// A combat result that this machine's rules would not give for the same game is refused on
+// both machines and changes nothing: the losses must be the table's for the column and dice,
+// the column the one the odds give, the dice ones the side's bonus can show, and the units
+// those the set-up finds, with the losses and retreats where the allocation puts them.
+TEST(CombatMessages, AForgedCombatResultIsRefused) {
+    // The Axis attacks with unit 20 from the north; unit 22 (no attack) stands beside it and
+    // artillery unit 23 is in range.
+    const auto build = [](GameModel& m) {
+        defendedHex(m);
+        const HexXY n = around(dirN);
+        putUnit(m, 22, forceAxis, n.x, n.y, 0, 3, 1);
+        putUnit(m, 23, forceAxis, tx + 2, ty, 4, 2, 1, classArtillery).artilleryRange = 3;
+        m.state.supportLimit[forceAxis] = 1;
+    };
+    auto base = emptyBattlefield();
+    build(*base);
+    const combatResult good = ruledCombat(*base, tx, ty, {20}, 1);
+    ASSERT_EQ(checkCombatRecord(*base, good), nullptr);
+    ASSERT_EQ(checkCombatOutcome(*base, good), nullptr);
+
+    const std::pair<const char*, std::function<void(combatResult&, GameModel&)>> cases[] = {
+        // Column 0, dice 1 and 1: the table costs the attacker two steps and the defender none.
+        {"defender loses two steps, the attacker none", [](combatResult& r, GameModel&) {
+             r.column = 0;
+             r.firstDie = 1;
+             r.secondDie = r.rolls >= 2 ? 1 : 0;
+             r.attackerLosses = 0;
+             std::memset(r.attackerLossShare, 0, sizeof r.attackerLossShare);
+             r.defenderLosses = 2;
+             r.defenderLossShare[0] = 2;
+         }},
+        {"column one better", [](combatResult& r, GameModel&) { r.column = static_cast<int16_t>(r.column + 1); }},
+        {"losses kept, dice changed", [](combatResult& r, GameModel&) { r.firstDie = 6; }},
+        {"a die below the combat bonus", [](combatResult&, GameModel& m) { m.state.axis.combatBonus = 2; }},
+        {"die 0", [](combatResult& r, GameModel&) { r.firstDie = 0; }},
+        {"a second die with one roll", [](combatResult& r, GameModel&) {
+             r.rolls = 1;
+             r.secondDie = 3;
+         }},
+        {"too many table rolls", [](combatResult& r, GameModel&) { r.rolls = 5; }},
+        {"a unit without attack takes part", [](combatResult& r, GameModel&) {
+             for (int n = 0; n < maxAttackers; ++n) {
+                 if (r.attackers[n] == 22) r.attackerTakesPart[n] = 1;
+             }
+         }},
+        {"supports over the limit", [](combatResult& r, GameModel& m) {
+             m.state.supportLimit[forceAxis] = 0;
+             r.supporterTakesPart[0] = 1;
+             r.column = static_cast<int16_t>(r.column + 1);
+         }},
+        {"the marker left out", [](combatResult& r, GameModel&) { r.defenders[1] = 0; }},
+        {"unprepared defenders misstated", [&good](combatResult& r, GameModel&) {
+             r.noReadyDefender = static_cast<int16_t>(good.noReadyDefender != 0 ? 0 : 1);
+         }},
+        {"the defender's loss put on the marker", [](combatResult& r, GameModel&) {
+             std::swap(r.defenderLossShare[0], r.defenderLossShare[1]);
+             if (r.defenderLossShare[0] == r.defenderLossShare[1]) r.defenderLossShare[1] = 1;
+         }},
+        {"a retreat the table does not give, or none where it does", [&good](combatResult& r, GameModel&) {
+             r.defenderRetreats = static_cast<int16_t>(good.defenderRetreats != 0 ? 0 : 1);
+             r.reserved29[0] = static_cast<int16_t>(r.defenderRetreats != 0 ? dirNE + 1 : 0);
+         }},
+        {"another retreat direction", [&good](combatResult& r, GameModel&) {
+             r.defenderRetreats = 1;
+             r.reserved29[0] = static_cast<int16_t>(good.reserved29[0] == dirNE + 1 ? dirSE + 1 : dirNE + 1);
+         }},
+    };
+    for (const auto& [name, spoil] : cases) {
+        TwoMachines t(build);
+        combatResult r = good;
+        for (auto& m : t.models) spoil(r, *m);
+        ASSERT_TRUE(t.same());
+        const uint64_t before = sharedStateHash(*t.models[0]);
+        t.machines[1]->postRecord(gmCombatResult, r);
+        t.bus->deliverAll();
+        EXPECT_EQ(sharedStateHash(*t.models[0]), before) << name;
+        EXPECT_EQ(sharedStateHash(*t.models[1]), before) << name;
+        EXPECT_EQ(t.machines[0]->refusedCount(), 1u) << name;
+    }
+    TwoMachines t(build);
+    const uint64_t before = sharedStateHash(*t.models[0]);
+    t.machines[1]->postRecord(gmCombatResult, good);
+    t.bus->deliverAll();
+    EXPECT_EQ(t.machines[0]->refusedCount(), 0u) << t.machines[0]->lastRefusal();
     EXPECT_NE(sharedStateHash(*t.models[0]), before);
     EXPECT_TRUE(t.same());
 }

@@ -11,7 +11,9 @@
 #include "game/model/GameModel.h"
 #include "game/model/GameMsgBus.h"
 #include "game/model/fixtureModel.h"
+#include "game/model/hexGeometry.h"
 #include "game/model/stateHash.h"
+#include "combat_fixture.h"
 #include "msgTestSupport.h"
 
 using namespace tavik;
@@ -47,15 +49,23 @@ protected:
 
 } // namespace
 
+// Types outside the catalogue and the types nobody sends reach no handler and are refused with
+// a line in the log; the session layer's own notices (negative types) are not game messages at
+// all and pass without a word.
 TEST_F(Dispatching, TypesOutsideTheCatalogueAndUnusedTypesReachNoHandler) {
+    int refusable = 0;
     for (int type : {0, 44, 45, 32767, -1, -2, -3, -4, -5, -6, -7, -32768, 3, 9, 28, 38, 5, 17, 18, 43}) {
         Msg m = words(type, 0, {1});
         send(m);
         m.length = 0;
         send(m);
+        if (type >= 0) refusable += 2;
     }
     EXPECT_TRUE(reached.empty());
-    EXPECT_EQ(dispatcher->refusedCount(), 0u) << "unknown types are dropped without a word";
+    EXPECT_EQ(dispatcher->refusedCount(), static_cast<uint32_t>(refusable));
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_EQ(logLines.front(), "refused game message 0 from player 0: not a game message");
+    EXPECT_EQ(logLines.back(), "refused game message 43 from player 0: a type nobody sends");
     EXPECT_EQ(model->machine.loadMessagesReceived, 0);
 }
 
@@ -65,6 +75,10 @@ TEST_F(Dispatching, EachTypeReachesItsHandler) {
         GameHandler handler;
     };
     phaseAction supply = fixtureAction(actionSupply, 0);
+    // An Axis unit beside the U.S. units at (5, 5), so that the rules give a combat there.
+    const HexXY north = neighbourOf(5, 5, dirN);
+    placeFixtureUnit(*model, 9, forceAxis, north.x, north.y);
+    const combatResult combat = ruledCombat(*model, 5, 5, {9}, 4);
     const Case cases[] = {
         {words(gmStartToggle, 0, {29}), GameHandler::setup},
         {words(gmStartCycle, 0, {22}), GameHandler::setup},
@@ -79,7 +93,7 @@ TEST_F(Dispatching, EachTypeReachesItsHandler) {
         {record(gmBridgeBlow, 0, bridgeOrder{5, 5, 6, 4, 0, {2, 3, 0}, {17, 100, 0}}), GameHandler::bridge},
         {longs(gmAssaultOpen, 0, {5, 5}), GameHandler::assault},
         {longs(gmAssaultClose, 0, {5, 5}), GameHandler::assault},
-        {record(gmCombatResult, 0, combatResult{0, 1, 0, 5, 5, 4, 3, 0}), GameHandler::combat},
+        {record(gmCombatResult, 0, combat), GameHandler::combat},
         {words(gmEndTurn, 0, {0}), GameHandler::turn},
         {record(gmUnitAction, 0, supply), GameHandler::specialPhase},
         {record(gmGreifMarker, 0, fixtureAction(actionGreifMarker, 2)), GameHandler::specialPhase},
@@ -397,6 +411,118 @@ TEST_F(TwoMachines, RestartMessagesNobodyAskedForAreRefused) {
     bus->deliverAll();
     EXPECT_EQ(restarted[0].size(), 1u);
     EXPECT_EQ(restarted[1].size(), 1u);
+}
+
+// From the moment a session exists, the other machine's messages meet the phase of this one:
+// before this machine's start screen opens nothing but the other start screen's arrival and
+// version and a quit is taken (a guest's early game name must not start an empty game, nor a
+// host's early start a load); once it is open, the set-up goes its way.
+TEST_F(Dispatching, BeforeTheStartScreenOnlyArrivalVersionAndQuitAreTaken) {
+    struct Case {
+        Msg msg;
+        bool taken;
+    };
+    for (const int local : {0, 1}) {
+        const int other = 1 - local;
+        SCOPED_TRACE(local == 0 ? "this machine hosts" : "this machine joins");
+        dispatcher->sessionOpened(local);
+        EXPECT_TRUE(model->machine.networkGame);
+        EXPECT_EQ(model->machine.localPlayer, local);
+        const Case cases[] = {
+            {text(gmNetFileName, other, "Early", netGameNameFieldSize), false},
+            {words(gmNetFileCancel, other, {other}), false},
+            {words(gmStartGame, other, {other}), false},
+            {text(gmScenarioPick, other, "winter.scn", scenarioNameFieldSize), false},
+            {words(gmStartToggle, other, {29}), false},
+            {words(gmTimeLimit, other, {9}), false},
+            {words(gmPlayerReady, other, {other}), false},
+            {words(gmTurnScreenDone, other, {other}), false},
+            {text(gmChatLine, other, "hello", chatLineSize), false},
+            {words(gmScenarioLoaded, other, {other}), false},
+            {words(gmWeatherRoll, other, {2, 3}), false},
+            {text(gmNetRestart, other, "bulge", netGameNameFieldSize), false},
+            {words(gmNetRestartGo, other, {other}), false},
+            {words(gmPeerArrived, other, {other}), true},
+            {words(gmVersion, other, {100}), true},
+            {words(gmPlayerQuit, other, {other}), true},
+        };
+        for (const Case& c : cases) {
+            reached.clear();
+            const uint32_t refused = dispatcher->refusedCount();
+            send(c.msg);
+            EXPECT_EQ(reached.size(), c.taken ? 1u : 0u) << "type " << c.msg.msg.type;
+            EXPECT_EQ(dispatcher->refusedCount(), refused + (c.taken ? 0u : 1u)) << "type " << c.msg.msg.type;
+        }
+        EXPECT_EQ(model->machine.loadMessagesReceived, 0);
+        EXPECT_EQ(logLines.back(), "refused game message " + std::to_string(gmNetRestartGo) + " from player " +
+                                       std::to_string(other) + ": message before this machine's set-up opened");
+
+        // The start screen opens: the host's set-up is taken now, the guest's never.
+        dispatcher->openSetup();
+        reached.clear();
+        send(words(gmTimeLimit, 0, {9}));
+        send(words(gmPeerArrived, other, {other}));
+        EXPECT_EQ(reached.size(), 2u) << dispatcher->lastRefusal();
+        send(text(gmNetFileName, 1, "Early", netGameNameFieldSize));
+        EXPECT_EQ(reached.size(), 2u) << "a name before any start";
+        dispatcher->sessionClosed();
+        EXPECT_FALSE(model->machine.networkGame);
+    }
+}
+
+// During a game the other machine's start screen messages, rolls and load reports are refused
+// and logged; the load's are taken while a load is under way and until the other machine moves on.
+TEST_F(TwoMachines, StartScreenMessagesAndLoadReportsDuringAGameAreRefused) {
+    std::vector<std::string> logs;
+    dispatchers[1]->hooks().log = [&](int, const char* text) { logs.emplace_back(text); };
+    const uint32_t refusedAtStart = dispatchers[1]->refusedCount();
+    // A game started and named on both machines; both loads report.
+    bus->machine(0).postWord(gmStartGame, 0);
+    bus->deliverAll();
+    bus->machine(1).postWord(gmScenarioLoaded, 1);
+    bus->machine(0).postWord(gmScenarioLoaded, 0);
+    bus->deliverAll();
+    // The host's last reports reach the guest after its own load is over, but before
+    // anything else the host sends: they still belong to the load.
+    bus->machine(0).postWord(gmScenarioLoaded, 0);
+    bus->machine(0).postWord(gmScenarioLoaded, 0);
+    const Msg name = text(gmNetFileName, 0, "bulge", netGameNameFieldSize);
+    bus->machine(0).post(gmNetFileName, name.msg.payload, name.length);
+    bus->deliverAll();
+    EXPECT_EQ(dispatchers[1]->refusedCount(), refusedAtStart) << dispatchers[1]->lastRefusal();
+    EXPECT_TRUE(models[1]->machine.loadedFlags[0]);
+
+    // The host moves on (it is ready to play); what comes after is not part of any load.
+    bus->machine(0).postWord(gmPlayerReady, 0);
+    bus->deliverAll();
+    const int reports = models[1]->machine.loadMessagesReceived;
+    const uint16_t weather = models[1]->block.weather[2].word;
+    const uint8_t countdown = models[1]->unit(9).arrivalCountdown;
+    for (const Msg& m : {words(gmScenarioLoaded, 0, {0}), words(gmWeatherRoll, 0, {2, 3}), words(gmReinforceDelay, 0, {9, 4}),
+                         words(gmPeerArrived, 0, {0}), words(gmVersion, 0, {100})}) {
+        const int type = m.msg.type;
+        const uint32_t refused = dispatchers[1]->refusedCount();
+        bus->machine(0).post(type, m.msg.payload, m.length);
+        bus->deliverAll();
+        EXPECT_EQ(dispatchers[1]->refusedCount(), refused + 1) << "type " << type;
+        ASSERT_FALSE(logs.empty());
+        EXPECT_NE(logs.back().find("refused game message " + std::to_string(type) + " from player 0"), std::string::npos)
+            << logs.back();
+    }
+    EXPECT_EQ(models[1]->machine.loadMessagesReceived, reports);
+    EXPECT_EQ(models[1]->block.weather[2].word, weather);
+    EXPECT_EQ(models[1]->unit(9).arrivalCountdown, countdown);
+
+    // A restart reloads: its reports are taken again.
+    const Msg again = text(gmNetRestart, 0, "bulge", netGameNameFieldSize);
+    bus->machine(0).post(gmNetRestart, again.msg.payload, again.length);
+    bus->deliverAll();
+    ASSERT_EQ(restarted[1].size(), 1u);
+    const uint32_t refused = dispatchers[1]->refusedCount();
+    bus->machine(0).postWord(gmScenarioLoaded, 0);
+    bus->deliverAll();
+    EXPECT_EQ(dispatchers[1]->refusedCount(), refused);
+    EXPECT_EQ(models[1]->machine.loadMessagesReceived, reports + 1);
 }
 
 TEST_F(TwoMachines, LoadHandshakeEndsWhenBothHaveLoaded) {

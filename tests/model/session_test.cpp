@@ -160,14 +160,11 @@ TEST(GameSession, CombatsNoteTheirSitesAndLostSupplyUnits) {
     EXPECT_EQ(session.counts().combatsRecorded, 1);
 
     // The supply unit at its last step takes a loss: it is gone and counted for the Allies.
+    // The record is what the rules give for a die that costs the defender a step.
     combatResult r{};
-    r.targetX = sx;
-    r.targetY = sy;
-    r.attackers[0] = 22;
-    r.attackerTakesPart[0] = 1;
-    r.defenders[0] = 11;
-    r.defenderLossShare[0] = 1;
-    r.column = 6;
+    for (int die = 1; die <= 6 && r.defenderLossShare[0] == 0; ++die) r = ruledCombat(m, sx, sy, {22}, die);
+    ASSERT_EQ(r.defenders[0], 11);
+    ASSERT_GE(r.defenderLossShare[0], 1);
     ASSERT_EQ(checkCombatRecord(m, r), nullptr);
     session.dispatcher().postRecord(gmCombatResult, r);
     ASSERT_EQ(session.dispatcher().refusedCount(), 0u) << session.dispatcher().lastRefusal();

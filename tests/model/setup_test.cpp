@@ -244,7 +244,14 @@ TEST(SetupMessages, NetworkSetUpMessagesAreTakenOnlyInTheirPhaseAndOnce) {
             SCOPED_TRACE(std::string(c.name) + ", type " + std::to_string(m->msg.type));
             SetupPair pair;
             reach(pair, c.stage);
-            for (int p = 0; p < 2; ++p) ASSERT_EQ(pair.machine(p).refusedCount(), 0u) << pair.machine(p).lastRefusal();
+            // A machine still in its game when the other's start screen opened refuses that
+            // start screen's arrival (27) and nothing else on the way.
+            uint32_t refusedBefore[2];
+            for (int p = 0; p < 2; ++p) {
+                refusedBefore[p] = pair.machine(p).refusedCount();
+                const bool stillPlaying = (c.stage == Stage::reopened && p == 1) || (c.stage == Stage::guestReopened && p == 0);
+                ASSERT_EQ(refusedBefore[p], stillPlaying ? 1u : 0u) << pair.machine(p).lastRefusal();
+            }
             const bool isName = m->msg.type == gmNetFileName || m->msg.type == gmNetFileCancel;
             uint64_t hashBefore[2];
             size_t appliedBefore[2];
@@ -259,7 +266,7 @@ TEST(SetupMessages, NetworkSetUpMessagesAreTakenOnlyInTheirPhaseAndOnce) {
             for (int p = 0; p < 2; ++p) {
                 const bool taken = isName ? c.nameTaken[p] : c.setUpTaken[p];
                 SCOPED_TRACE(p == 0 ? "host" : "guest");
-                EXPECT_EQ(pair.machine(p).refusedCount(), taken ? 0u : 1u) << pair.machine(p).lastRefusal();
+                EXPECT_EQ(pair.machine(p).refusedCount(), refusedBefore[p] + (taken ? 0u : 1u)) << pair.machine(p).lastRefusal();
                 EXPECT_EQ(pair.applied[p].size(), appliedBefore[p] + (taken ? 1 : 0));
                 if (taken) continue;
                 EXPECT_EQ(sharedStateHash(*pair.models[p]), hashBefore[p]);
@@ -284,7 +291,9 @@ TEST(SetupMessages, TheNetworkStartGoesThroughOnBothMachinesAgainAndAgain) {
         }
     }
     for (int p = 0; p < 2; ++p) {
-        EXPECT_EQ(pair.machine(p).refusedCount(), 0u) << pair.machine(p).lastRefusal();
+        // The guest was still in the first game when the host's start screen opened: it
+        // refused that arrival, and nothing else.
+        EXPECT_EQ(pair.machine(p).refusedCount(), p == 1 ? 1u : 0u) << pair.machine(p).lastRefusal();
         EXPECT_EQ(pair.starts[p], 2);
         EXPECT_EQ(pair.names[p], 2);
         EXPECT_STREQ(pair.models[p]->state.gameFileName, "Ardtest");

@@ -26,12 +26,16 @@ namespace {
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 
-// A child process whose standard output we read line by line, never waiting without a bound.
+// A child process whose standard output we read line by line, never waiting without a bound;
+// `input`, when given, is its whole standard input.
 class Child {
 public:
-    Child(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    Child(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+          const std::string* input = nullptr) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return;
+        int inFds[2] = {-1, -1};
+        if (input != nullptr && pipe(inFds) != 0) return;
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             if (std::strncmp(*e, "VORN_NET", 8) != 0) env.emplace_back(*e);
@@ -49,11 +53,23 @@ public:
             dup2(pipeFds[1], 1);
             close(pipeFds[0]);
             close(pipeFds[1]);
+            if (input != nullptr) {
+                dup2(inFds[0], 0);
+                close(inFds[0]);
+                close(inFds[1]);
+            }
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         close(pipeFds[1]);
         out_ = pipeFds[0];
+        if (input != nullptr) {
+            close(inFds[0]);
+            // Small enough for the pipe's buffer: written whole, then the end of input.
+            const ssize_t written = write(inFds[1], input->data(), input->size());
+            (void)written;
+            close(inFds[1]);
+        }
     }
     ~Child() {
         if (pid_ > 0) {
@@ -234,6 +250,63 @@ TEST_F(NetPeerProcesses, HostWritesItsFreePortAndAWholeChatLineCrosses) {
     ASSERT_TRUE(host.waitFor("recv type=26 sender=1 length=80", 20000)) << host.seen;
     EXPECT_EQ(guest.finish(20000), 0) << guest.seen;
     host.kill();
+}
+
+} // namespace
+
+namespace {
+
+// The peer's usage is there for the asking, and its host listens where the game's does: on
+// every address, so a guest reaches it by an address other than 127.0.0.1 too.
+TEST_F(NetPeerProcesses, HelpPrintsTheUsageAndTheHostListensOnEveryAddress) {
+    Child help({"--help"}, {});
+    EXPECT_EQ(help.finish(20000), 0) << help.seen;
+    EXPECT_NE(help.seen.find("usage:"), std::string::npos) << help.seen;
+    EXPECT_NE(help.seen.find("--host"), std::string::npos) << help.seen;
+
+    // An address of this machine that is not 127.0.0.1: the IPv6 loopback where there is
+    // IPv6, else the first network address.
+    std::string other;
+    if (vorn::TcpSocket::listen("::1", 0, nullptr).isOpen()) other = "::1";
+    if (other.empty()) {
+        const std::vector<std::string> addresses = vorn::localAddresses(true, true);
+        if (!addresses.empty()) other = addresses.front();
+    }
+    if (other.empty()) GTEST_SKIP() << "this machine has no address but 127.0.0.1";
+
+    Child host({"--host", "--port", "0", "--hold", "20000", "--wait", "20000"}, {});
+    std::string line;
+    ASSERT_TRUE(host.waitFor("port ", 20000, &line)) << host.seen;
+    Child guest({"--join", "--address", other, "--port", std::to_string(portOf(line)), "--chat", "over " + other, "--wait",
+                 "20000"},
+                {});
+    ASSERT_TRUE(host.waitFor("recv type=26 sender=1 length=80", 20000)) << host.seen << guest.seen;
+    EXPECT_EQ(guest.finish(20000), 0) << guest.seen;
+    host.kill();
+}
+
+} // namespace
+
+namespace {
+
+// A guest that speaks before the host has started: with --early its lines go out the moment
+// it has joined, each in the form asked for (text cut or zero-filled to a length, 16-bit
+// words), so a program can be shown what a hostile guest sends at once.
+TEST_F(NetPeerProcesses, AnEarlyGuestSendsItsLinesBeforeTheStartInTheFormsAskedFor) {
+    Child host({"--host", "--address", "127.0.0.1", "--port", "0", "--hold", "20000", "--wait", "20000"}, {});
+    std::string line;
+    ASSERT_TRUE(host.waitFor("port ", 20000, &line)) << host.seen;
+    const std::string input = "29:80 Early\n8 #1\n26 plain\nbad\n";
+    Child guest({"--join", "--address", "127.0.0.1", "--port", std::to_string(portOf(line)), "--early", "--interactive",
+                 "--wait", "20000"},
+                {}, &input);
+    ASSERT_TRUE(guest.waitFor("joined, not started", 20000)) << guest.seen;
+    ASSERT_TRUE(host.waitFor("recv type=29 sender=1 length=80", 20000)) << host.seen;
+    ASSERT_TRUE(host.waitFor("recv type=8 sender=1 length=2", 20000)) << host.seen;
+    ASSERT_TRUE(host.waitFor("recv type=26 sender=1 length=5", 20000)) << host.seen;
+    EXPECT_TRUE(guest.waitFor("error: a line is", 20000)) << guest.seen;
+    host.kill();
+    guest.kill();
 }
 
 } // namespace

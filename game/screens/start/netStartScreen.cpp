@@ -146,6 +146,7 @@ void showNames(xcNet& net) {
 void backToChoice(xcNet& net, const std::string& reason, bool tellPeer) {
     if (tellPeer && net.inSession()) net.xSend(sessAbort, nullptr, 0, true);
     net.xCloseSession(tellPeer ? kLingerMs : 0);
+    sessionGivenUp();
     gState.lines.clear();
     gState.playersShown = 0;
     showLines();
@@ -179,6 +180,8 @@ void host(xcNet& net) {
         showStatus(withReason("Cannot host: ", net.lastError()));
         return;
     }
+    // A guest may speak the moment it has joined: the checks of network play hold from now.
+    sessionBegun(0);
     gState.lines.clear();
     addLine("Game has been created...");
     addLine("   " + playerName() + " has joined");
@@ -215,6 +218,8 @@ void join(xcNet& net) {
         showStatus(withReason("Cannot join: ", net.lastError()));
         return;
     }
+    // So may the host, once the connection stands.
+    sessionBegun(1);
     gState.ticksConnecting = 0;
     gState.lines.clear();
     showLines();
@@ -243,6 +248,7 @@ void finish(bool network) {
         net->xCloseSession(0);
         net->setSolo(true);
     }
+    if (!network) sessionGivenUp();
     if (network) attachSessionToDispatcher();
     requestNetStartScreen(false);
     openLoadingScreen();

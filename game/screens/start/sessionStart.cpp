@@ -61,11 +61,18 @@ int16_t startSession() {
                        else dispatchGameMsg(msg, length);
                    },
                    &joinFromLaunchSettings);
-    if (result == 0 && net->xPlayerCount() > 1) attachSessionToDispatcher();
+    if (result == 0 && net->xPlayerCount() > 1) {
+        sessionBegun(net->xOwnPlayer());
+        attachSessionToDispatcher();
+    }
     return result;
 }
 
 void attachSessionToDispatcher() { gameDispatcher().setPort(&gPort); }
+
+void sessionBegun(int localPlayer) { gameDispatcher().sessionOpened(localPlayer); }
+
+void sessionGivenUp() { gameDispatcher().sessionClosed(); }
 
 void endSession() {
     if (gameDispatcher().port() == &gPort) gameDispatcher().setPort(nullptr);

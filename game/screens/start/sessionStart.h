@@ -23,6 +23,13 @@ int16_t startSession();
 // From now on the game dispatcher's messages go through the session (a session of two).
 void attachSessionToDispatcher();
 
+// A session exists from the moment hosting begins or a join is under way: the model is in
+// network play as `localPlayer` (0 the host, 1 the guest), so the other machine's messages
+// meet every check of network play, and none of its set-up is taken before this machine's
+// start screen opens. sessionGivenUp() goes back to solo play.
+void sessionBegun(int localPlayer);
+void sessionGivenUp();
+
 // Takes the session out of the dispatcher again (shut-down, tests).
 void endSession();
 

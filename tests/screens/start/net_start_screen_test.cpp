@@ -201,6 +201,72 @@ TEST_F(NetStartScreen, AHostThatNeverAnswersTheLoadHandshakeEndsInTheWarningAndT
     EXPECT_NE(std::string(chat.record()->lines[0]).find("] still there?"), std::string::npos) << chat.record()->lines[0];
 }
 
+// The other machine cannot set up, start or name a game on this one before this one's start
+// screen has opened: a guest that sends its start and a game name ("Early") the moment it has
+// joined, while the host is still on this screen, and a host that does the same to a guest
+// that is on its way to the start screen (the loading screen), are refused and logged; no
+// game starts, and the program goes on as usual.
+TEST_F(NetStartScreen, SetUpMessagesBeforeTheStartScreenAreRefusedBothWays) {
+    for (const bool programHosts : {true, false}) {
+        SCOPED_TRACE(programHosts ? "the program hosts" : "the program joins");
+        xcNet other;
+        other.xInit("", [](const gameMsg&, int) {}, nullptr);
+        if (programHosts) {
+            xEntrySetText(portEntry, "0");
+            click(hostButton);
+            ASSERT_EQ(netStartState().phase, NetStartPhase::Hosting);
+            ASSERT_EQ(other.xBeginJoin("127.0.0.1", net->xListenPort(), "Bert"), 0);
+            ASSERT_TRUE(tickUntil(other, [&] { return listHas("   Bert has joined"); }));
+        } else {
+            ASSERT_EQ(other.xHostSession("127.0.0.1", 0, "Cara"), 0);
+            xEntrySetText(addressEntry, "127.0.0.1");
+            xEntrySetText(portEntry, std::to_string(other.xListenPort()).c_str());
+            click(joinButton);
+            ASSERT_TRUE(tickUntil(other, [&] { return netStartState().phase == NetStartPhase::Joined; }));
+            ASSERT_EQ(other.xStartSession(), 0);
+            ASSERT_TRUE(tickUntil(other, [&] { return !onScreen(); }));
+            ASSERT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenLoading));
+        }
+        const uint32_t refusedBefore = tavik::gameDispatcher().refusedCount();
+        const int16_t player = programHosts ? 1 : 0;
+        char name[80] = "Early";
+        char scenario[20] = "bastogne.scn";
+        const int16_t limit = 9;
+        ASSERT_EQ(other.xSend(tavik::gmScenarioPick, scenario, sizeof scenario, true), 0);
+        ASSERT_EQ(other.xSend(tavik::gmTimeLimit, &limit, sizeof limit, true), 0);
+        ASSERT_EQ(other.xSend(tavik::gmStartGame, &player, sizeof player, true), 0);
+        ASSERT_EQ(other.xSend(tavik::gmNetFileName, name, sizeof name, true), 0);
+        ASSERT_EQ(other.xSend(tavik::gmPlayerReady, &player, sizeof player, true), 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (tavik::gameDispatcher().refusedCount() < refusedBefore + 5 && std::chrono::steady_clock::now() < deadline) {
+            if (onScreen()) tick();
+            net->xWaitForActivity(20);
+            xNetPollMsgs();
+            other.xReceive();
+        }
+        EXPECT_EQ(tavik::gameDispatcher().refusedCount(), refusedBefore + 5) << log();
+        EXPECT_FALSE(tavik::mapScreenIsBase());
+        EXPECT_EQ(tavik::gameModel().state.timeLimit, 0);
+        EXPECT_STRNE(tavik::gameModel().state.gameFileName, "Early");
+        EXPECT_NE(log().find("refused game message 29 from player " + std::to_string(player) +
+                             ": message before this machine's set-up opened"),
+                  std::string::npos)
+            << log();
+        if (programHosts) {
+            // Still choosing: the host gives up this session and plays solo.
+            EXPECT_TRUE(onScreen());
+            click(cancelButton);
+            ASSERT_EQ(netStartState().phase, NetStartPhase::Choice);
+            EXPECT_FALSE(tavik::gameModel().machine.networkGame);
+        } else {
+            // On its way to the start screen, as a guest.
+            EXPECT_EQ(xScreenStack->xCurrentScreenId(), streamOfScreen(screenLoading));
+            EXPECT_TRUE(tavik::gameModel().machine.networkGame);
+            EXPECT_EQ(tavik::gameModel().machine.localPlayer, 1);
+        }
+    }
+}
+
 TEST(NetStartPort, TypedPortsAreTakenOnlyFromOneTo65535) {
     using tavik::screens::parseNetPort;
     using tavik::screens::splitNetAddress;
