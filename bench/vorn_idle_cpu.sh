@@ -9,7 +9,8 @@
 #   bench/vorn_idle_cpu.sh [program] [folder for the screenshots]
 #
 # IDLE_SECONDS (20) sets the length of each measurement, IDLE_DISPLAY (1024x768) the virtual
-# display: 1920x1080 makes room for the window twice the screen size.
+# display: 1920x1080 makes room for the window twice the screen size. A screen above
+# IDLE_LIMIT (2) percent of a core is named at the end, and the script then exits with 1.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 program="${1:-$top/build-rel/shell/tavik}"
@@ -50,7 +51,8 @@ measure() { # name
   sleep "$seconds"
   b="$(cpu_ticks)"; t1="$(date +%s.%N)"
   awk -v n="$1" -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
-    'BEGIN { printf "%-22s %5.2f %% of a core (%d ticks in %.1f s)\n", n, 100 * (b - a) / hz / (t1 - t0), b - a, t1 - t0 }'
+    'BEGIN { printf "%-22s %5.2f %% of a core (%d ticks in %.1f s)\n", n, 100 * (b - a) / hz / (t1 - t0), b - a, t1 - t0 }' |
+    tee -a "$work/results.txt"
 }
 # Points are given on the 640 x 480 screen; the window may show it larger.
 width="$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p')"
@@ -75,3 +77,8 @@ key Escape 2
 click 612 420 2                      # the next unit: a selected stack, its marker running
 park 200 300
 measure map-selected
+over="$(awk -v limit="${IDLE_LIMIT:-2}" '$2 > limit { print $1 }' "$work/results.txt")"
+if [[ -n "$over" ]]; then
+  echo "idle-cpu: above ${IDLE_LIMIT:-2} % of a core: $(echo $over)" >&2
+  exit 1
+fi

@@ -112,7 +112,7 @@ bool CPelregApp::ComputeMethods() {
 }
 
 uint32_t CPelregApp::PickByMethods(const std::array<uint32_t, 4>& table) const {
-    if (methods_ < 0 || static_cast<size_t>(methods_) >= table.size())
+    if (methods_ < 0 || static_cast<size_t>(methods_) >= table.size() || table[static_cast<size_t>(methods_)] == 0)
         throw PelregError("no dialog for registration methods " + std::to_string(methods_));
     return table[static_cast<size_t>(methods_)];
 }

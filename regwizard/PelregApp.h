@@ -43,7 +43,8 @@ public:
 
     bool ComputeMethods();
     int32_t GetMethods() const { return methods_; }
-    // Entry [methods] of a table of dialog ids; throws PelregError when methods has no entry.
+    // Entry [methods] of a table of dialog ids; throws PelregError when methods has no entry or
+    // its entry is 0 (no dialog).
     uint32_t PickByMethods(const std::array<uint32_t, 4>& table) const;
     const std::string& GetVariantText() const { return variantText_; }
 

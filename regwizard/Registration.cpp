@@ -91,18 +91,16 @@ std::string CheckRegistrationAnswer(PacketStream& file) {
     return folder.name;
 }
 
-std::optional<std::string> ReadRegistrationAnswer(const std::string& path) {
+AnswerOutcome StoreRegistrationAnswer(const std::string& path, CIniFile& owner) {
+    std::string customerNumber;
     try {
         PacketStream file = ReadPacketFile(path);
-        return CheckRegistrationAnswer(file);
+        customerNumber = CheckRegistrationAnswer(file);
     } catch (...) {
-        return std::nullopt;
+        return AnswerOutcome::kRefused;
     }
-}
-
-bool StoreRegistrationAnswer(const std::string& path, CIniFile& owner) {
-    const std::optional<std::string> customerNumber = ReadRegistrationAnswer(path);
-    return customerNumber && owner.WriteString("CustomerInformation", "CustomerNumber", customerNumber->c_str());
+    return owner.WriteString("CustomerInformation", "CustomerNumber", customerNumber.c_str()) ? AnswerOutcome::kStored
+                                                                                             : AnswerOutcome::kNotStored;
 }
 
 PacketStream ReadPacketFile(const std::string& path) {

@@ -4,7 +4,6 @@
 #include "regwizard/Packet.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace pelreg {
@@ -29,12 +28,14 @@ std::unique_ptr<CPacketFolder> BuildRegistrationRequest(const CPelregApp& app, c
 // Checks an answer packet and answers the customer number it carries; throws PacketError (read
 // failure) or PelregError (an answer the wizard must not accept).
 std::string CheckRegistrationAnswer(PacketStream& file);
-// Reads the answer file and checks it: the customer number of an accepted registration, nothing for
-// a missing, unreadable or refusing answer.
-std::optional<std::string> ReadRegistrationAnswer(const std::string& path);
-// Reads the answer file, checks it and stores its customer number in the owner file. False (and the
-// owner file untouched) for any failure.
-bool StoreRegistrationAnswer(const std::string& path, CIniFile& owner);
+// What became of an answer file.
+enum class AnswerOutcome {
+    kRefused,   // missing, unreadable or refusing the registration: the owner file is untouched
+    kStored,    // accepted, and its customer number is the owner's CustomerNumber now
+    kNotStored, // accepted, but the owner file could not keep the number (its LastError says why)
+};
+// Reads the answer file, checks it and stores its customer number in the owner file.
+AnswerOutcome StoreRegistrationAnswer(const std::string& path, CIniFile& owner);
 
 // Reads a whole packet file, at most kMaxPacketFileBytes; throws PacketError.
 inline constexpr size_t kMaxPacketFileBytes = 1u << 20;

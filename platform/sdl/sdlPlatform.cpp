@@ -14,9 +14,9 @@ namespace vorn::platform {
 
 struct SdlPlatform::Sdl {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    std::vector<uint32_t> scratch; // one dirty rectangle converted to ARGB
+    // The whole logical screen in colour, in the window surface's format when that has 32 bits
+    // a pixel (else ARGB, which SDL converts): the source of every copy to the window.
+    SDL_Surface* frame = nullptr;
 };
 
 namespace {
@@ -101,6 +101,31 @@ WindowSize windowSizeFor(int32_t width, int32_t height, bool windowed, bool know
     return size;
 }
 
+ShownArea shownAreaFor(int32_t width, int32_t height, int32_t outputWidth, int32_t outputHeight) {
+    ShownArea area;
+    if (width < 1 || height < 1 || outputWidth < 1 || outputHeight < 1) return area;
+    area.scale = std::min(outputWidth / width, outputHeight / height);
+    if (area.scale >= 1) {
+        area.width = width * area.scale;
+        area.height = height * area.scale;
+    } else {
+        area.scale = 0;
+        area.shrunk = true;
+        const int64_t byWidth = static_cast<int64_t>(outputWidth) * height;
+        const int64_t byHeight = static_cast<int64_t>(outputHeight) * width;
+        if (byWidth <= byHeight) {
+            area.width = outputWidth;
+            area.height = std::max<int32_t>(1, static_cast<int32_t>(byWidth / width));
+        } else {
+            area.width = std::max<int32_t>(1, static_cast<int32_t>(byHeight / height));
+            area.height = outputHeight;
+        }
+    }
+    area.x = (outputWidth - area.width) / 2;
+    area.y = (outputHeight - area.height) / 2;
+    return area;
+}
+
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& options, os::Clock& clock, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
@@ -125,8 +150,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, os::Clock& clock)
     : options_(options), clock_(clock), sdl_(std::make_unique<Sdl>()) {}
 
 SdlPlatform::~SdlPlatform() {
-    if (sdl_->texture != nullptr) SDL_DestroyTexture(sdl_->texture);
-    if (sdl_->renderer != nullptr) SDL_DestroyRenderer(sdl_->renderer);
+    if (sdl_->frame != nullptr) SDL_FreeSurface(sdl_->frame);
     if (sdl_->window != nullptr) {
         SDL_StopTextInput();
         SDL_DestroyWindow(sdl_->window);
@@ -158,54 +182,46 @@ bool SdlPlatform::open(int32_t width, int32_t height) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_ACCELERATED);
-    if (sdl_->renderer == nullptr) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
-    if (sdl_->renderer == nullptr) {
+    // Drawn straight on the window's surface. On X11, SDL would otherwise back that surface
+    // with a texture and show every update as a whole frame through a renderer; its own
+    // framebuffer sends just the rectangles given. (An SDL_FRAMEBUFFER_ACCELERATION set in
+    // the environment still decides.)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(sdl_->window) == nullptr) {
         error_ = std::string("cannot draw in the window: ") + SDL_GetError();
-        SDL_DestroyWindow(sdl_->window);
-        sdl_->window = nullptr;
-        return false;
-    }
-    // Letterboxed; SDL then also reports mouse positions on the logical screen.
-    SDL_RenderSetLogicalSize(sdl_->renderer, width, height);
-    sdl_->texture =
-        SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (sdl_->texture == nullptr) {
-        error_ = std::string("cannot make the screen texture: ") + SDL_GetError();
-        SDL_DestroyRenderer(sdl_->renderer);
-        sdl_->renderer = nullptr;
         SDL_DestroyWindow(sdl_->window);
         sdl_->window = nullptr;
         return false;
     }
     width_ = width;
     height_ = height;
-    fitScaling();
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    sdl_->scratch.assign(pixels_.size(), 0);
     for (size_t i = 0; i < argb_.size(); ++i) argb_[i] = 0xFF000000u;
     SDL_StartTextInput();
     x11::watchWindow(sdl_->window);
-    dirty_ = Rect{0, 0, width_, height_};
+    repaintAll_ = true;
     present();
     return true;
 }
 
-void SdlPlatform::fitScaling() {
-    if (sdl_->renderer == nullptr || sdl_->texture == nullptr) return;
-    int outputWidth = 0;
-    int outputHeight = 0;
-    if (SDL_GetRendererOutputSize(sdl_->renderer, &outputWidth, &outputHeight) != 0) return;
-    // Whole-number scaling with nearest pixels keeps the pixel art sharp, but a screen larger
-    // than the window would get a scale of 0 and show nothing: then it is shrunk smoothly.
-    const bool fits = width_ <= outputWidth && height_ <= outputHeight;
-    SDL_RenderSetIntegerScale(sdl_->renderer, fits ? SDL_TRUE : SDL_FALSE);
-    SDL_SetTextureScaleMode(sdl_->texture, fits ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    if (!fits && !shrinkReported_) {
-        shrinkReported_ = true;
-        std::fprintf(stderr, "tavik: the %d x %d screen is larger than the %d x %d window: shown smaller\n", width_,
-                     height_, outputWidth, outputHeight);
-    }
+bool SdlPlatform::matchFrame(const void* windowSurface) {
+    const auto* out = static_cast<const SDL_Surface*>(windowSurface);
+    const Uint32 format = out->format->BytesPerPixel == 4 ? out->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    if (sdl_->frame != nullptr && sdl_->frame->format->format == format) return true;
+    if (sdl_->frame != nullptr) SDL_FreeSurface(sdl_->frame);
+    sdl_->frame = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, format);
+    if (sdl_->frame == nullptr) return false;
+    for (size_t i = 0; i < native_.size(); ++i) mapEntry(i);
+    repaintAll_ = true;
+    return true;
+}
+
+void SdlPlatform::mapEntry(size_t index) {
+    if (sdl_->frame == nullptr) return;
+    const uint32_t argb = argb_[index];
+    native_[index] = SDL_MapRGB(sdl_->frame->format, static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
+                                static_cast<Uint8>(argb));
 }
 
 void SdlPlatform::setPalette(int32_t first, int32_t count, const PaletteColour* colours) {
@@ -219,6 +235,7 @@ void SdlPlatform::setPalette(int32_t first, int32_t count, const PaletteColour* 
         const uint32_t argb = 0xFF000000u | (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue;
         if (argb_[static_cast<size_t>(index)] == argb) continue;
         argb_[static_cast<size_t>(index)] = argb;
+        mapEntry(static_cast<size_t>(index));
         // Shown again where the screen uses it, at the next present.
         recolouring_.note(index);
     }
@@ -234,39 +251,92 @@ void SdlPlatform::markDirty(const Rect& area) { dirty_ = unite(dirty_, clipToScr
 void SdlPlatform::present() {
     if (!isOpen() || windowGone()) return;
     if (recolouring_.any()) dirty_ = unite(dirty_, recolouring_.take(pixels_.data(), width_, width_, height_));
-    if (dirty_.empty()) return;
-    const Rect r = dirty_;
+    if (dirty_.empty() && !repaintAll_) return;
+    // Valid until the window's size changes; SDL makes a new one then.
+    SDL_Surface* out = SDL_GetWindowSurface(sdl_->window);
+    if (out == nullptr || !matchFrame(out)) return; // what is dirty stays so for the next try
+    const ShownArea area = shownAreaFor(width_, height_, out->w, out->h);
+    if (!(area == shown_)) {
+        shown_ = area;
+        repaintAll_ = true;
+    }
+    if (area.width < 1 || area.height < 1) return;
+    if (area.shrunk && !shrinkReported_) {
+        shrinkReported_ = true;
+        std::fprintf(stderr, "tavik: the %d x %d screen is larger than the %d x %d window: shown smaller\n", width_,
+                     height_, out->w, out->h);
+    }
+    const Rect r = repaintAll_ ? Rect{0, 0, width_, height_} : dirty_;
     dirty_ = Rect{};
     const int32_t w = r.right - r.left;
     const int32_t h = r.bottom - r.top;
-    uint32_t* out = sdl_->scratch.data();
+
+    SDL_Surface* frame = sdl_->frame;
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* in = pixels_.data() + static_cast<size_t>(r.top + y) * static_cast<size_t>(width_) +
                             static_cast<size_t>(r.left);
-        uint32_t* row = out + static_cast<size_t>(y) * static_cast<size_t>(w);
-        for (int32_t x = 0; x < w; ++x) row[x] = argb_[in[x]];
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + (r.top + y) * frame->pitch) + r.left;
+        for (int32_t x = 0; x < w; ++x) row[x] = native_[in[x]];
     }
-    // Updating only the changed rectangle keeps the rest of the texture as it was.
-    const SDL_Rect rect{r.left, r.top, w, h};
-    SDL_UpdateTexture(sdl_->texture, &rect, out, w * 4);
-    SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_->renderer);
-    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
-    SDL_RenderPresent(sdl_->renderer);
+
+    if (repaintAll_) SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+    SDL_Rect shown{area.x, area.y, area.width, area.height};
+    SDL_Rect changed = shown;
+    if (!area.shrunk && frame->format->format == out->format->format) {
+        // Whole-number scaling by hand: every screen pixel becomes a square of the window's.
+        const int32_t s = area.scale;
+        changed = SDL_Rect{area.x + r.left * s, area.y + r.top * s, w * s, h * s};
+        const bool locked = SDL_MUSTLOCK(out) && SDL_LockSurface(out) == 0;
+        if (!SDL_MUSTLOCK(out) || locked) {
+            for (int32_t y = 0; y < h; ++y) {
+                const auto* src =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->pixels) + (r.top + y) * frame->pitch) + r.left;
+                auto rowAt = [&](int32_t k) {
+                    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + (changed.y + y * s + k) * out->pitch) +
+                           changed.x;
+                };
+                uint32_t* first = rowAt(0);
+                if (s == 1) {
+                    std::memcpy(first, src, static_cast<size_t>(w) * 4);
+                    continue;
+                }
+                for (int32_t x = 0; x < w; ++x)
+                    for (int32_t k = 0; k < s; ++k) first[x * s + k] = src[x];
+                for (int32_t k = 1; k < s; ++k) std::memcpy(rowAt(k), first, static_cast<size_t>(changed.w) * 4);
+            }
+        }
+        if (locked) SDL_UnlockSurface(out);
+    } else if (area.shrunk && frame->format->format == out->format->format) {
+        // Smoothly, and always whole: a part shrunk alone would not meet its neighbours.
+        SDL_SoftStretchLinear(frame, nullptr, out, &shown);
+    } else {
+        // A window surface of another depth: SDL converts, the whole picture at once.
+        SDL_BlitScaled(frame, nullptr, out, &shown);
+    }
+    if (repaintAll_) {
+        repaintAll_ = false;
+        SDL_UpdateWindowSurface(sdl_->window);
+    } else {
+        SDL_UpdateWindowSurfaceRects(sdl_->window, &changed, 1);
+    }
 }
 
 bool SdlPlatform::readShown(std::vector<uint32_t>& argb, int32_t& width, int32_t& height) {
     if (!isOpen() || windowGone()) return false;
-    SDL_Rect viewport;
-    SDL_RenderGetViewport(sdl_->renderer, &viewport);
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    SDL_RenderGetScale(sdl_->renderer, &scaleX, &scaleY);
-    width = static_cast<int32_t>(static_cast<float>(viewport.w) * scaleX);
-    height = static_cast<int32_t>(static_cast<float>(viewport.h) * scaleY);
+    SDL_Surface* out = SDL_GetWindowSurface(sdl_->window);
+    if (out == nullptr) return false;
+    const ShownArea area = shownAreaFor(width_, height_, out->w, out->h);
+    width = area.width;
+    height = area.height;
     if (width < 1 || height < 1) return false;
     argb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    return SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) == 0;
+    const bool locked = SDL_MUSTLOCK(out) && SDL_LockSurface(out) == 0;
+    if (SDL_MUSTLOCK(out) && !locked) return false;
+    const auto* at = static_cast<const uint8_t*>(out->pixels) + area.y * out->pitch + area.x * out->format->BytesPerPixel;
+    const bool read = SDL_ConvertPixels(width, height, out->format->format, at, out->pitch, SDL_PIXELFORMAT_ARGB8888,
+                                        argb.data(), width * 4) == 0;
+    if (locked) SDL_UnlockSurface(out);
+    return read;
 }
 
 void SdlPlatform::setTitle(const std::string& title) {
@@ -305,9 +375,28 @@ bool SdlPlatform::takeQueued(WindowMessage& message) {
 }
 
 void SdlPlatform::clampToScreen(int32_t& x, int32_t& y) const {
-    // Outside the letterboxed picture SDL reports positions off the logical screen.
+    // A position on the letterbox is off the logical screen.
     x = std::clamp(x, 0, width_ > 0 ? width_ - 1 : 0);
     y = std::clamp(y, 0, height_ > 0 ? height_ - 1 : 0);
+}
+
+void SdlPlatform::toScreen(int32_t& x, int32_t& y) const {
+    if (sdl_->window == nullptr || shown_.width < 1 || shown_.height < 1) return;
+    // Window points are surface pixels, unless the desktop scales windows.
+    int pointsWide = 0, pointsHigh = 0, pixelsWide = 0, pixelsHigh = 0;
+    SDL_GetWindowSize(sdl_->window, &pointsWide, &pointsHigh);
+    SDL_GetWindowSizeInPixels(sdl_->window, &pixelsWide, &pixelsHigh);
+    int64_t px = x, py = y;
+    if (pointsWide > 0 && pixelsWide > 0 && pointsWide != pixelsWide) px = px * pixelsWide / pointsWide;
+    if (pointsHigh > 0 && pixelsHigh > 0 && pointsHigh != pixelsHigh) py = py * pixelsHigh / pointsHigh;
+    auto along = [](int64_t at, int32_t start, int32_t shownLength, int32_t screenLength) {
+        const int64_t offset = at - start;
+        // Rounded down, also to the left of the picture.
+        const int64_t scaled = offset * screenLength;
+        return static_cast<int32_t>(scaled >= 0 ? scaled / shownLength : -((-scaled + shownLength - 1) / shownLength));
+    };
+    x = along(px, shown_.x, shown_.width, width_);
+    y = along(py, shown_.y, shown_.height, height_);
 }
 
 uint32_t SdlPlatform::currentMouseFlags() const {
@@ -321,6 +410,7 @@ uint32_t SdlPlatform::currentMouseFlags() const {
 }
 
 void SdlPlatform::queueMouse(MessageKind kind, int32_t x, int32_t y) {
+    toScreen(x, y);
     clampToScreen(x, y);
     pointerX_ = x;
     pointerY_ = y;
@@ -344,13 +434,11 @@ void SdlPlatform::translate(const void* raw) {
             queue_.push_back(WindowMessage::simple(MessageKind::Paint));
             return;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            fitScaling();
-            [[fallthrough]];
         case SDL_WINDOWEVENT_EXPOSED:
             // The framebuffer outlives whatever covered the window (the old primary surface
             // did not), so showing it again is enough; the engine repaints only after the
-            // application comes back.
-            dirty_ = Rect{0, 0, width_, height_};
+            // application comes back. A new size also places the picture anew.
+            repaintAll_ = true;
             queue_.push_back(WindowMessage::simple(MessageKind::Wake));
             return;
         default: return;

@@ -2,6 +2,10 @@
 // The SDL back-end: one window showing the engine's 8-bit screen through its palette,
 // letterboxed and scaled by whole numbers; SDL input turned into the shell's messages.
 // Only this folder includes SDL headers.
+//
+// The picture goes to the window's own surface, and a present hands the window system only
+// the rectangle that changed: a cycling colour in one hex costs that hex, not a whole frame
+// redrawn through a renderer.
 #include "platform/api/platform.h"
 #include "platform/api/recolouring.h"
 #include "platform/api/timerSet.h"
@@ -31,6 +35,17 @@ struct WindowSize {
 // that fits, else once, else the largest size of the screen's shape that fits.
 WindowSize windowSizeFor(int32_t width, int32_t height, bool windowed, bool knowDesktop, int32_t desktopWidth,
                          int32_t desktopHeight);
+
+// Where a `width` x `height` screen shows on an output of the given size: centred, scaled by
+// the largest whole number that fits, or (`shrunk`, scale 0) the largest area of its shape
+// that fits when even once is too large.
+struct ShownArea {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    int32_t scale = 0;
+    bool shrunk = false;
+    bool operator==(const ShownArea&) const = default;
+};
+ShownArea shownAreaFor(int32_t width, int32_t height, int32_t outputWidth, int32_t outputHeight);
 
 class SdlPlatform final : public Platform, private Presenter, private EventSource, private MessageBoxes {
 public:
@@ -86,12 +101,17 @@ private:
     void queueMouse(MessageKind kind, int32_t x, int32_t y);
     uint32_t currentMouseFlags() const;
     void clampToScreen(int32_t& x, int32_t& y) const;
-    // Whole-number scaling when the screen fits the window, smooth shrinking when not.
-    void fitScaling();
     // The window was destroyed from outside (X11): nothing is drawn into it any more.
     bool windowGone() const;
     // Queues the one close request a destroyed window makes.
     void noteWindowGone();
+    // A window position (SDL's points) on the logical screen, not yet clamped.
+    void toScreen(int32_t& x, int32_t& y) const;
+    // The picture in the window's pixel format, (re)made when that format is new; false when
+    // there is no window surface to draw on.
+    bool matchFrame(const void* windowSurface);
+    // Palette entry `index` in the picture's pixel format.
+    void mapEntry(size_t index);
 
     SdlOptions options_;
     os::Clock& clock_;
@@ -102,8 +122,13 @@ private:
     int32_t height_ = 0;
     std::vector<uint8_t> pixels_;
     std::array<uint32_t, 256> argb_{};
+    std::array<uint32_t, 256> native_{}; // the same colours in the window surface's format
     std::array<PaletteColour, 256> palette_{};
     Rect dirty_{};
+    ShownArea shown_{};
+    // The whole window is drawn again at the next present: the letterbox too (a new or
+    // resized window surface, or a window uncovered).
+    bool repaintAll_ = true;
     Recolouring recolouring_; // entries whose colour changed since the last present
     std::vector<WindowMessage> queue_; // translated, not yet taken (small: a few per SDL event)
     size_t queueHead_ = 0;

@@ -51,12 +51,7 @@ std::string OwnerFileProblem(const CPelregApp& app, const std::string& what, con
            ".\n\n" + consequence;
 }
 
-int PickDialogByMethods(const char* table) {
-    const int id = WizardTemplates().PickByMethods(table, PelregApp().GetMethods());
-    if (id == 0)
-        throw PelregError(std::string("no dialog in table ") + table + " for methods " + std::to_string(PelregApp().GetMethods()));
-    return id;
-}
+uint32_t DialogForMethods(std::string_view table) { return PelregApp().PickByMethods(WizardTemplates().MethodTable(table)); }
 
 WizardMessageBox::WizardMessageBox(wxWindow* parent, const std::string& text)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8(PelregApp().ApplicationName())), text_(text) {
@@ -185,7 +180,7 @@ bool CWhereRUDlg::SaveData() {
     return true;
 }
 
-CRegisterDlg::CRegisterDlg(wxWindow* parent) : CBaseDlg(static_cast<uint32_t>(PickDialogByMethods("MethodMenu")), parent) {}
+CRegisterDlg::CRegisterDlg(wxWindow* parent) : CBaseDlg(DialogForMethods("MethodMenu"), parent) {}
 
 bool CRegisterDlg::OnInitDialog() {
     CBaseDlg::OnInitDialog();

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class wxChoice;
@@ -22,8 +23,9 @@ namespace pelreg::ui {
 // why it could not be written, and what that means for the owner.
 std::string OwnerFileProblem(const CPelregApp& app, const std::string& what, const std::string& consequence);
 
-// The dialog ids of the tables chosen by the available methods.
-int PickDialogByMethods(const char* table);
+// The dialog of a method table of the templates that the chosen country's methods pick
+// (CPelregApp::PickByMethods); throws PelregError when they pick none.
+uint32_t DialogForMethods(std::string_view table);
 
 // A message box with an OK button, owned by the given window.
 void ShowWizardMessage(const std::string& text, wxWindow* parent);
@@ -117,17 +119,17 @@ public:
 
 class CCongratsDlg : public CNoticeDlg {
 public:
-    explicit CCongratsDlg(wxWindow* parent) : CNoticeDlg(static_cast<uint32_t>(PickDialogByMethods("Congratulations")), parent) {}
+    explicit CCongratsDlg(wxWindow* parent) : CNoticeDlg(DialogForMethods("Congratulations"), parent) {}
 };
 
 class CCallFailDlg : public CNoticeDlg {
 public:
-    explicit CCallFailDlg(wxWindow* parent) : CNoticeDlg(static_cast<uint32_t>(PickDialogByMethods("CallFailed")), parent) {}
+    explicit CCallFailDlg(wxWindow* parent) : CNoticeDlg(DialogForMethods("CallFailed"), parent) {}
 };
 
 class CNoModemDlg : public CNoticeDlg {
 public:
-    explicit CNoModemDlg(wxWindow* parent) : CNoticeDlg(static_cast<uint32_t>(PickDialogByMethods("NoModem")), parent) {}
+    explicit CNoModemDlg(wxWindow* parent) : CNoticeDlg(DialogForMethods("NoModem"), parent) {}
 };
 
 class CRequiredDlg : public CBaseDlg {

@@ -25,8 +25,8 @@ struct Entered {
 };
 
 // One pass of the loop: Registration Information, System Information, the packet and the call.
-// An accepted answer leaves its customer number in customerNumber.
-Pass RunPass(CPelregApp& app, wxWindow* parent, int port, int speed, Entered& entered, std::string& customerNumber) {
+// An accepted answer's customer number goes to the owner file; numberStored tells whether it stayed.
+Pass RunPass(CPelregApp& app, wxWindow* parent, int port, int speed, Entered& entered, bool& numberStored) {
     OwnerDetails details;
     {
         CRegInfoDlg info(-1, parent);
@@ -56,8 +56,9 @@ Pass RunPass(CPelregApp& app, wxWindow* parent, int port, int speed, Entered& en
         result = send.DoModal();
     }
     if (result == CSendDlg::kDone) {
-        if (std::optional<std::string> accepted = ReadRegistrationAnswer(file.Path())) {
-            customerNumber = *accepted;
+        const AnswerOutcome outcome = StoreRegistrationAnswer(file.Path(), app.OwnerIni());
+        if (outcome != AnswerOutcome::kRefused) {
+            numberStored = outcome == AnswerOutcome::kStored;
             return Pass::kAccepted;
         }
         CCallFailDlg(parent).DoModal();
@@ -86,16 +87,15 @@ bool RunModemFlow(wxWindow* parent) {
             speed = search.Speed();
         }
         Entered entered;
-        std::string customerNumber;
+        bool numberStored = false;
         Pass pass = Pass::kRetry;
         do
-            pass = RunPass(app, parent, port, speed, entered, customerNumber);
+            pass = RunPass(app, parent, port, speed, entered, numberStored);
         while (pass == Pass::kRetry);
         if (pass != Pass::kAccepted)
             return false;
         // The publisher has the registration now: calling again would only register twice. What
         // this computer could not keep is told, and the run does not count as registered.
-        const bool numberStored = app.OwnerIni().WriteString("CustomerInformation", "CustomerNumber", customerNumber.c_str());
         if (!app.SetRegistered()) {
             ShowWizardMessage(OwnerFileProblem(app, "Your registration was received, but this computer could not record it.",
                                                app.ApplicationName() + " will ask you to register until the file can be written."),

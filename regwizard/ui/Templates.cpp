@@ -187,14 +187,14 @@ bool TemplateSet::Parse(std::string_view text, std::string* error) {
             return fail(lineNumber, "expected a keyword");
         if (keyword == "TABLE") {
             std::string name;
-            std::array<int, 4> entries{};
+            std::array<uint32_t, 4> entries{};
             if (!reader.Word(name))
                 return fail(lineNumber, "table without a name");
-            for (int& entry : entries) {
+            for (uint32_t& entry : entries) {
                 long value = 0;
                 if (!reader.Take(',') || !reader.Number(value) || !InRange(value, 0, 65535))
                     return fail(lineNumber, "a table has four dialog ids");
-                entry = static_cast<int>(value);
+                entry = static_cast<uint32_t>(value);
             }
             tables_[name] = entries;
         } else if (keyword == "DIALOG") {
@@ -271,11 +271,9 @@ const DialogTemplate* TemplateSet::Find(int id) const {
     return found == dialogs_.end() ? nullptr : &found->second;
 }
 
-int TemplateSet::PickByMethods(std::string_view table, int32_t methods) const {
-    auto found = tables_.find(std::string(table));
-    if (found == tables_.end() || methods < 0 || methods > 3)
-        return 0;
-    return found->second[static_cast<size_t>(methods)];
+std::array<uint32_t, 4> TemplateSet::MethodTable(std::string_view name) const {
+    auto found = tables_.find(name);
+    return found == tables_.end() ? std::array<uint32_t, 4>{} : found->second;
 }
 
 std::vector<int> TemplateSet::Ids() const {

@@ -69,13 +69,14 @@ public:
     bool Parse(std::string_view text, std::string* error);
 
     const DialogTemplate* Find(int id) const;
-    // Entry [methods] of a four-entry table; 0 when the table or the entry does not exist.
-    int PickByMethods(std::string_view table, int32_t methods) const;
+    // A four-entry table of dialog ids by the available methods (CPelregApp::PickByMethods picks
+    // from it); all 0 (no dialog) when the file has no table of that name.
+    std::array<uint32_t, 4> MethodTable(std::string_view name) const;
     std::vector<int> Ids() const;
 
 private:
     std::map<int, DialogTemplate> dialogs_;
-    std::map<std::string, std::array<int, 4>> tables_;
+    std::map<std::string, std::array<uint32_t, 4>, std::less<>> tables_;
 };
 
 // The templates built into the library (parsed once; a damaged built-in file is a build error that

@@ -89,6 +89,10 @@ TEST_F(AppTest, PickByMethodsChecksItsIndex) {
     SetCountry(MakeCountry(1, 0, {}, {}, {}, "Box 555"));
     ASSERT_EQ(app.GetMethods(), -1);
     EXPECT_THROW(app.PickByMethods(table), PelregError);
+    // A modem alone gives methods 0, whose entry names no dialog.
+    SetCountry(MakeCountry(1, 0, {"555-0100"}, {}, {}, ""));
+    ASSERT_EQ(app.GetMethods(), 0);
+    EXPECT_THROW(app.PickByMethods(table), PelregError);
 }
 
 std::vector<std::array<uint64_t, 4>> g_notifications;

@@ -121,16 +121,32 @@ TEST_F(RegistrationTest, AnswerStoresTheCustomerNumberOnlyWhenAccepted) {
     status->number = 1;
     answer.AddChild(std::move(status));
     ASSERT_TRUE(file.WriteRecord(answer));
-    ASSERT_TRUE(StoreRegistrationAnswer(file.Path(), app.OwnerIni()));
+    ASSERT_EQ(StoreRegistrationAnswer(file.Path(), app.OwnerIni()), AnswerOutcome::kStored);
     EXPECT_EQ(app.OwnerIni().GetString("CustomerInformation", "CustomerNumber", ""), "C-2002");
 
     const std::string before = ReadText(app.OwnerIni().GetPath());
     static_cast<CPacketStatus*>(answer.GetChild(0))->number = 0;
     answer.name = "C-3003";
     ASSERT_TRUE(file.WriteRecord(answer));
-    EXPECT_FALSE(StoreRegistrationAnswer(file.Path(), app.OwnerIni()));
-    EXPECT_FALSE(StoreRegistrationAnswer(dir.File("no-such-answer"), app.OwnerIni()));
+    EXPECT_EQ(StoreRegistrationAnswer(file.Path(), app.OwnerIni()), AnswerOutcome::kRefused);
+    EXPECT_EQ(StoreRegistrationAnswer(dir.File("no-such-answer"), app.OwnerIni()), AnswerOutcome::kRefused);
     EXPECT_EQ(ReadText(app.OwnerIni().GetPath()), before);
+}
+
+TEST_F(RegistrationTest, AnAcceptedAnswerTheOwnerFileCannotKeepIsToldApart) {
+    CTempPacketFile file;
+    ASSERT_TRUE(file.CreateIn(dir.Path()));
+    CPacketFolder answer;
+    answer.name = "C-4004";
+    answer.AddChild(std::make_unique<CPacketStatus>());
+    static_cast<CPacketStatus*>(answer.GetChild(0))->number = 1;
+    ASSERT_TRUE(file.WriteRecord(answer));
+    // A folder where the owner file should be: nothing can be written there, even by root.
+    CIniFile owner(dir.File("owner-is-a-folder"));
+    std::filesystem::create_directories(owner.GetPath());
+    EXPECT_EQ(StoreRegistrationAnswer(file.Path(), owner), AnswerOutcome::kNotStored);
+    EXPECT_FALSE(owner.LastError().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(owner.GetPath()));
 }
 
 TEST_F(RegistrationTest, AnswerIsNotReadThroughALink) {
@@ -142,8 +158,8 @@ TEST_F(RegistrationTest, AnswerIsNotReadThroughALink) {
     ASSERT_TRUE(file.WriteRecord(answer));
     const std::string link = dir.File("answer-link");
     std::filesystem::create_symlink(file.Path(), link);
-    EXPECT_FALSE(StoreRegistrationAnswer(link, app.OwnerIni()));
-    EXPECT_TRUE(StoreRegistrationAnswer(file.Path(), app.OwnerIni()));
+    EXPECT_EQ(StoreRegistrationAnswer(link, app.OwnerIni()), AnswerOutcome::kRefused);
+    EXPECT_EQ(StoreRegistrationAnswer(file.Path(), app.OwnerIni()), AnswerOutcome::kStored);
 }
 
 } // namespace

@@ -26,17 +26,18 @@ TEST(Templates, EveryReachableDialogIsBuiltIn) {
     EXPECT_EQ(set.Find(5033)->fontPoints, 10);
 }
 
-TEST(Templates, MethodTablesPickByTheMethodsNumber) {
-    const TemplateSet& set = WizardTemplates();
-    EXPECT_EQ(set.PickByMethods("MethodMenu", 2), 5016);
-    EXPECT_EQ(set.PickByMethods("MethodMenu", 3), 5000);
-    EXPECT_EQ(set.PickByMethods("Congratulations", 3), 5003);
-    EXPECT_EQ(set.PickByMethods("CallFailed", 2), 5018);
-    EXPECT_EQ(set.PickByMethods("NoModem", 3), 5008);
-    EXPECT_EQ(set.PickByMethods("MethodMenu", 0), 0);
-    EXPECT_EQ(set.PickByMethods("MethodMenu", -1), 0);
-    EXPECT_EQ(set.PickByMethods("MethodMenu", 4), 0);
-    EXPECT_EQ(set.PickByMethods("NoSuchTable", 2), 0);
+TEST(Templates, MethodTablesHoldTheDialogOfEachMethodsNumber) {
+    using Table = std::array<uint32_t, 4>;
+    const struct {
+        const char* name;
+        Table table;
+    } cases[] = {
+        {"MethodMenu", {0, 0, 5016, 5000}},   {"Congratulations", {0, 0, 5029, 5003}},
+        {"CallFailed", {0, 0, 5018, 5006}},   {"NoModem", {0, 0, 5017, 5008}},
+        {"NoSuchTable", {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WizardTemplates().MethodTable(c.name), c.table) << c.name;
 }
 
 TEST(Templates, ParsesQuotesEscapesAndStyles) {

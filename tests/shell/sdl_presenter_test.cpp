@@ -1,5 +1,5 @@
 // The SDL back-end under SDL's dummy video driver: what the window shows is the 8-bit
-// screen through the palette, scaled by a whole number.
+// screen through the palette, scaled by a whole number and centred in the window.
 #ifdef VORN_HAVE_SDL
 #include "platform/sdl/sdlPlatform.h"
 
@@ -83,6 +83,28 @@ TEST(SdlPresenter, AScreenLargerThanTheDesktopIsShownWholeAndSmaller) {
         EXPECT_EQ(at(10, 10), 0xC86432u);                   // the corner is on the window
         EXPECT_EQ(at(width - 10, height - 10), 0x0A141Eu);  // and so is the far one
         EXPECT_EQ(at(width / 2, height / 2), 0x0A141Eu);
+    }
+}
+
+TEST(SdlShownArea, CentredAtTheLargestWholeScaleOrShrunkToFit) {
+    struct Case {
+        int32_t width, height, outputWidth, outputHeight;
+        ShownArea expected;
+    };
+    const Case cases[] = {
+        {640, 480, 640, 480, {0, 0, 640, 480, 1, false}},        // exactly once
+        {640, 480, 1280, 960, {0, 0, 1280, 960, 2, false}},      // twice
+        {640, 480, 1920, 1080, {320, 60, 1280, 960, 2, false}},  // twice, letterboxed on all sides
+        {640, 480, 1279, 1200, {319, 360, 640, 480, 1, false}},  // a pixel short of twice: once
+        {2048, 1536, 1024, 768, {0, 0, 1024, 768, 0, true}},     // larger: shrunk, its shape kept
+        {2000, 1000, 1000, 1000, {0, 250, 1000, 500, 0, true}},  // shrunk to the width
+        {640, 480, 0, 0, {}},                                    // no output: nothing shown
+    };
+    for (const Case& c : cases) {
+        const ShownArea area = shownAreaFor(c.width, c.height, c.outputWidth, c.outputHeight);
+        EXPECT_EQ(area, c.expected) << c.width << "x" << c.height << " on " << c.outputWidth << "x" << c.outputHeight
+                                    << ": " << area.x << "," << area.y << " " << area.width << "x" << area.height
+                                    << " scale " << area.scale;
     }
 }
 

@@ -6,7 +6,12 @@
 //       filtered noise), march:BPM (a drum-and-fife march, for music tracks),
 //       tune:BPM:ROOT_HZ:STEP,STEP,... (a melody in semitones above the root, one step a beat,
 //       over a bass on the root and a drum; "-" rests; it repeats to fill the time, so the
-//       music tracks loop cleanly), sweep:FROM_HZ:TO_HZ (a gliding tone, for signals)
+//       music tracks loop cleanly), sweep:FROM_HZ:TO_HZ (a gliding tone, for signals),
+//       score:BPM:ROOT_HZ:STEP,STEP,... (the same kind of melody held like an organ over a held
+//       bass, every note starting from silence so that whole turns loop without a click, then
+//       mastered loud: driven into a soft limit and brought up to just under full scale, so
+//       that a sound played at the effects' attenuation still stands beside the music tracks;
+//       give it the output's own rate, 44100, so that nothing is resampled on the way out)
 //   tavik-mediagen midi OUT.MID BPM NOTE...
 //       NOTE: a MIDI key number, optionally /BEATS (e.g. 67/2); 0 is a rest
 //   tavik-mediagen flc OUT.FLC WIDTH HEIGHT FRAMES SPEED_MS [PALETTE.txt]
@@ -59,6 +64,97 @@ bool writeFile(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+// The fields of a melody recipe "NAME:BPM:ROOT_HZ:STEP,STEP,...": INT32_MIN in the steps is a rest.
+struct Melody {
+    double beat = 0.5;
+    double root = 220.0;
+    std::vector<int> steps;
+};
+Melody melodyOf(const std::string& fieldsText) {
+    std::istringstream fields(fieldsText);
+    std::string bpmText, rootText, stepsText;
+    std::getline(fields, bpmText, ':');
+    std::getline(fields, rootText, ':');
+    std::getline(fields, stepsText);
+    Melody melody;
+    melody.beat = 60.0 / std::max(1.0, std::atof(bpmText.c_str()));
+    melody.root = std::max(20.0, std::atof(rootText.c_str()));
+    std::istringstream list(stepsText);
+    for (std::string step; std::getline(list, step, ',');)
+        melody.steps.push_back(step == "-" ? INT32_MIN : std::atoi(step.c_str()));
+    return melody;
+}
+
+// A band-limited reed-like voice: the first six harmonics, falling off like a sawtooth's, so
+// that even the highest note keeps its partials far below the upper audio band.
+double reed(double hz, double t) {
+    static constexpr double kHarmonics[] = {1.0, 0.5, 0.33, 0.25, 0.18, 0.12};
+    double v = 0.0;
+    for (size_t h = 0; h < std::size(kHarmonics); ++h) v += kHarmonics[h] * std::sin(2 * kPi * hz * static_cast<double>(h + 1) * t);
+    return v;
+}
+
+// One sample of the held score; t is counted from the start of the file.
+double scoreSample(const Melody& melody, double t, double& state) {
+    if (melody.steps.empty()) return 0.0;
+    const double beat = melody.beat;
+    const double inBeat = std::fmod(t, beat);
+    const auto beatNo = static_cast<size_t>(t / beat);
+    // Each note rises from and falls back to silence inside its beat: its phase starts at zero
+    // there, so the end of the last beat meets the start of the first.
+    const double gate = std::min(1.0, inBeat / 0.02) * std::min(1.0, (beat - inBeat) / 0.03);
+    const int step = melody.steps[beatNo % melody.steps.size()];
+    double lead = 0.0;
+    if (step != INT32_MIN)
+        lead = 0.45 * reed(melody.root * std::pow(2.0, step / 12.0), inBeat) * (0.8 + 0.2 * std::exp(-4.0 * inBeat));
+    const double bass = 0.35 * reed(melody.root / 2, inBeat) + 0.2 * std::sin(2 * kPi * melody.root * inBeat);
+    // A dull drum: low-passed noise, heavier on the first beat of four.
+    state = 0.85 * state + 0.15 * noise();
+    const double drum = 2.5 * state * std::exp(-20.0 * inBeat) * (beatNo % 4 == 0 ? 0.5 : 0.25);
+    return gate * (lead + bass) + drum;
+}
+
+// A low-pass of two cascaded second-order sections run over the samples as over an endless loop:
+// one pass through the whole file settles the filters, so that the end leads into the start.
+void lowPassLooped(std::vector<double>& samples, double rate, double cutoffHz) {
+    const double w = 2 * kPi * cutoffHz / rate;
+    const double alpha = std::sin(w) / (2 * 0.7071);
+    const double a0 = 1 + alpha;
+    const double b0 = (1 - std::cos(w)) / 2 / a0, b1 = (1 - std::cos(w)) / a0, b2 = b0;
+    const double a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
+    struct Section {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    } sections[2];
+    auto filter = [&](double x) {
+        for (Section& f : sections) {
+            const double y = b0 * x + b1 * f.x1 + b2 * f.x2 - a1 * f.y1 - a2 * f.y2;
+            f.x2 = f.x1;
+            f.x1 = x;
+            f.y2 = f.y1;
+            f.y1 = y;
+            x = y;
+        }
+        return x;
+    };
+    for (double v : samples) filter(v);
+    for (double& v : samples) v = filter(v);
+}
+
+// Mastered loud: the peak brought to 1, driven into tanh's soft limit, the upper band that the
+// limit adds taken away again, then brought up to just under full scale.
+void masterLoud(std::vector<double>& samples, double rate) {
+    constexpr double kDrive = 4.0, kCeiling = 0.95, kCutoffHz = 4000.0;
+    double peak = 0.0;
+    for (double v : samples) peak = std::max(peak, std::abs(v));
+    if (peak <= 0.0) return;
+    for (double& v : samples) v = std::tanh(kDrive * v / peak);
+    lowPassLooped(samples, rate, kCutoffHz);
+    double limited = 0.0;
+    for (double v : samples) limited = std::max(limited, std::abs(v));
+    if (limited > 0.0)
+        for (double& v : samples) v *= kCeiling / limited;
+}
+
 double sampleOf(const std::string& recipe, double t, double seconds, double& state) {
     if (recipe.rfind("tone:", 0) == 0) {
         const double hz = std::atof(recipe.c_str() + 5);
@@ -84,18 +180,11 @@ double sampleOf(const std::string& recipe, double t, double seconds, double& sta
         return drum + fife;
     }
     if (recipe.rfind("tune:", 0) == 0) {
-        std::istringstream fields(recipe.substr(5));
-        std::string bpmText, rootText, stepsText;
-        std::getline(fields, bpmText, ':');
-        std::getline(fields, rootText, ':');
-        std::getline(fields, stepsText);
-        std::vector<int> steps; // INT32_MIN is a rest
-        std::istringstream list(stepsText);
-        for (std::string step; std::getline(list, step, ',');)
-            steps.push_back(step == "-" ? INT32_MIN : std::atoi(step.c_str()));
+        const Melody melody = melodyOf(recipe.substr(5));
+        const std::vector<int>& steps = melody.steps;
         if (steps.empty()) return 0.0;
-        const double beat = 60.0 / std::max(1.0, std::atof(bpmText.c_str()));
-        const double root = std::max(20.0, std::atof(rootText.c_str()));
+        const double beat = melody.beat;
+        const double root = melody.root;
         const double inBeat = std::fmod(t, beat);
         const auto beatNo = static_cast<size_t>(t / beat);
         const int step = steps[beatNo % steps.size()];
@@ -135,11 +224,18 @@ int makeWav(const std::vector<std::string>& args) {
         (channels != 1 && channels != 2))
         return 2;
     const size_t frames = static_cast<size_t>(seconds * rate);
-    std::string data;
+    std::vector<double> samples(frames);
     double state = 0.0;
+    if (recipe.rfind("score:", 0) == 0) {
+        const Melody melody = melodyOf(recipe.substr(6));
+        for (size_t i = 0; i < frames; ++i) samples[i] = scoreSample(melody, static_cast<double>(i) / rate, state);
+        masterLoud(samples, rate);
+    } else {
+        for (size_t i = 0; i < frames; ++i) samples[i] = sampleOf(recipe, static_cast<double>(i) / rate, seconds, state) * 0.8;
+    }
+    std::string data;
     for (size_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / rate;
-        const double v = std::clamp(sampleOf(recipe, t, seconds, state) * 0.8, -1.0, 1.0);
+        const double v = std::clamp(samples[i], -1.0, 1.0);
         for (uint16_t c = 0; c < channels; ++c) {
             // A little stereo width: the right channel slightly delayed in level.
             const double level = channels == 2 && c == 1 ? v * 0.9 : v;
