@@ -12,6 +12,7 @@
 #include "game/screens/map/mapServices.h"
 #include "game/screens/map/mapView.h"
 #include "game/screens/map/panelPicture.h"
+#include "game/screens/map/panelReport.h"
 
 namespace tavik {
 
@@ -315,6 +316,8 @@ StackPanelPainter mapPainter() {
 void drawStackPanel() {
     const GameModel& model = gameSession().model();
     if (model.machine.computerBusy) return;
+    // A selection takes the panel back from a report.
+    if (model.order.selectionActive != 0) clearPanelReport();
     mapPainter().drawStackPanel(model);
     showStackSlots();
 }
