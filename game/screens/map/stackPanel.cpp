@@ -316,13 +316,19 @@ StackPanelPainter mapPainter() {
 void drawStackPanel() {
     const GameModel& model = gameSession().model();
     if (model.machine.computerBusy) return;
-    // A selection takes the panel back from a report.
-    if (model.order.selectionActive != 0) clearPanelReport();
+    // A report stays on the panel until a selection takes the panel back (a network peer's
+    // moves after its combat redraw no empty slots over it).
+    if (panelReportOn()) {
+        if (model.order.selectionActive == 0) return;
+        clearPanelReport();
+    }
     mapPainter().drawStackPanel(model);
     showStackSlots();
 }
 
 void clearStackPanelSlots() {
+    // The computer's selections are not shown (its turn's reports use the panel meanwhile).
+    if (gameSession().model().machine.computerBusy) return;
     mapPainter().clearStackPanelSlots(gameSession().model());
     showStackSlots();
 }

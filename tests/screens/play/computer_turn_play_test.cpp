@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "engine/controls/xcLabel.h"
 #include "game/ai/programOpponent.h"
@@ -213,11 +215,6 @@ TEST_F(ComputerTurnPlay, TheComputersCombatsAreReportedInThePanelWhileTheViewHol
     m.state.axis.controller = controllerComputer;
     m.state.allied.controller = controllerHuman;
     m.state.axis.fogLevel = 2;
-    // Before the map screen's own observer: when each combat came.
-    uint64_t combatCameAt = 0;
-    const int first = gameDispatcher().addObserver([&](const gameMsg& msg, int, bool) {
-        if (msg.type == gmCombatResult) combatCameAt = clock.nowMs64();
-    });
     doMapScreen(mapStartNew);
     const PixelSurface backdrop = mapBackdropSurface();
     std::vector<uint8_t> bare;
@@ -226,12 +223,18 @@ TEST_F(ComputerTurnPlay, TheComputersCombatsAreReportedInThePanelWhileTheViewHol
     struct Seen {
         int combats = 0, ordersAfterACombat = 0;
         bool reported = true, onScreen = true, inView = true, held = true, noPopUp = true, keptForTheMoves = true;
+        std::vector<uint8_t> report;  // the last report as the screen showed it
     } seen;
+    auto reportArea = [this] { return screenArea(panelReportX, panelReportY, panelReportWidth, panelReportHeight); };
+    // When the last message before this one was told (the map screen's observer holds a combat
+    // before this one is told of it).
+    uint64_t lastMessageAt = clock.nowMs64();
     watch([&](const gameMsg& msg) {
+        const uint64_t previous = std::exchange(lastMessageAt, clock.nowMs64());
         if (!m.machine.computerBusy) return;
         if (msg.type == gmMoveOrder && seen.combats > 0) {
             ++seen.ordersAfterACombat;
-            seen.keptForTheMoves = seen.keptForTheMoves && panelReportOn();
+            seen.keptForTheMoves = seen.keptForTheMoves && panelReportOn() && reportArea() == seen.report;
         }
         if (msg.type != gmCombatResult) return;
         combatResult r;
@@ -239,21 +242,22 @@ TEST_F(ComputerTurnPlay, TheComputersCombatsAreReportedInThePanelWhileTheViewHol
         ++seen.combats;
         const PanelReportLines want = combatReportLines(r);
         seen.reported = seen.reported && panelReportShown()[0] == want[0] && panelReportShown()[3] == want[3];
-        seen.onScreen = seen.onScreen && screenArea(panelReportX, panelReportY, panelReportWidth, panelReportHeight) != bare;
+        seen.report = reportArea();
+        seen.onScreen = seen.onScreen && seen.report != bare;
         seen.inView = seen.inView && mapScreenView().hexInView(r.targetX, r.targetY, false);
-        seen.held = seen.held && clock.nowMs64() - combatCameAt >= static_cast<uint64_t>(moveAnimationPace().combatMs);
+        seen.held = seen.held && lastMessageAt - previous >= static_cast<uint64_t>(moveAnimationPace().combatMs);
         seen.noPopUp = seen.noPopUp && mapScreenIsTop();
     });
     event();  // the start kind
     event();  // command 2: the computer's turn, then the U.S. turn screen
-    gameDispatcher().removeObserver(first);
     ASSERT_GT(seen.combats, 0) << "the computer fought no combat";
     EXPECT_TRUE(seen.reported) << "every combat's report is in the panel";
     EXPECT_TRUE(seen.onScreen) << "and on the screen";
     EXPECT_TRUE(seen.inView) << "with its hex in the view";
     EXPECT_TRUE(seen.held) << "held a moment to be read";
     EXPECT_TRUE(seen.noPopUp) << "nothing waits for a click";
-    EXPECT_TRUE(seen.keptForTheMoves) << "a report stays while the computer moves on";
+    EXPECT_GT(seen.ordersAfterACombat, 0);
+    EXPECT_TRUE(seen.keptForTheMoves) << "a report stays whole on the screen while the computer moves on";
     EXPECT_TRUE(turnScreenIsOpen()) << "the turn was played to its end without a click";
     EXPECT_FALSE(panelReportOn()) << "the end of the turn gave the panel back";
 }
@@ -305,32 +309,38 @@ std::vector<uint8_t> stripOf(int force) {
 }
 
 // Plays the first computer turns with the sides' controllers given (a person's Axis turn first
-// when the Axis is a person's): at every order the computer gives, the force strip beside the
-// minimap shows the force to move; so does the panel under the person's turn screen after them.
+// when the Axis is a person's): when each computer force turn has played (its "End Turn" step),
+// the force strip beside the minimap shows that force; after them, the panel under the person's
+// turn screen shows the person's force.
 void expectTheStripOfTheForceToMove(ComputerTurnPlay& t, int16_t axis, int16_t allied, const std::vector<int>& computerForces) {
     GameModel& m = gameModel();
     m.state.axis.controller = axis;
     m.state.allied.controller = allied;
+    // The British take part from the first turn.
+    m.state.firstActiveTurn[forceBritish] = 0;
+    doMapScreen(mapStartNew);
     std::vector<int> forcesSeen;
     int wrong = 0;
-    doMapScreen(mapStartNew);
-    t.watch([&](const gameMsg& msg) {
-        if (msg.type != gmMoveOrder || !m.machine.computerBusy) return;
-        const int force = m.state.forceToMove;
-        if (forcesSeen.empty() || forcesSeen.back() != force) forcesSeen.push_back(force);
-        if (t.screenArea(forceStripX, forceStripY, forceStripWidth, forceStripHeight) != stripOf(force)) ++wrong;
-    });
+    TurnSequenceHooks& hooks = gameSession().sequence().hooks();
+    const auto log = hooks.log;
+    hooks.log = [&](const char* step) {
+        log(step);
+        if (std::string(step) != "End Turn") return;
+        forcesSeen.push_back(m.state.forceToMove);
+        if (t.screenArea(forceStripX, forceStripY, forceStripWidth, forceStripHeight) != stripOf(m.state.forceToMove)) ++wrong;
+    };
     t.event();  // the start kind
     t.event();  // command 2
     if (axis == controllerHuman) {
-        ASSERT_TRUE(turnScreenIsOpen());
+        EXPECT_TRUE(turnScreenIsOpen());
         t.event(xk_EVENT_KEY, ' ');
         t.event();
         t.event(xk_EVENT_CLICK, mapControl::endTurn);
         t.event();  // command 2: the Allied computer's turns
     }
+    hooks.log = log;
     EXPECT_EQ(forcesSeen, computerForces);
-    EXPECT_EQ(wrong, 0) << "orders given while the strip showed another force";
+    EXPECT_EQ(wrong, 0) << "computer turns played while the strip showed another force";
     ASSERT_TRUE(turnScreenIsOpen());
     xScreenStack->xCloseAllPopups();
     showPanels();

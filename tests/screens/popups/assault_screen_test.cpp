@@ -29,6 +29,7 @@
 #include "game/screens/map/markerAnimation.h"
 #include "game/screens/map/panelPicture.h"
 #include "game/screens/map/panelReport.h"
+#include "game/screens/map/stackPanel.h"
 
 namespace screentest {
 namespace {
@@ -340,7 +341,12 @@ TEST_F(AssaultScreen, TheOtherPlayersCombatIsReportedInThePanel) {
     const PixelSurface backdrop = mapBackdropSurface();
     for (int32_t y = 0; y < panelReportHeight; ++y)
         for (int32_t x = 0; x < panelReportWidth; ++x) bare.push_back(backdrop.row(panelReportY + y)[panelReportX + x]);
-    EXPECT_NE(screenArea(panelReportX, panelReportY, panelReportWidth, panelReportHeight), bare) << "the report is on the screen";
+    const std::vector<uint8_t> report = screenArea(panelReportX, panelReportY, panelReportWidth, panelReportHeight);
+    EXPECT_NE(report, bare) << "the report is on the screen";
+    // The peer's moves after it redraw the stack panel: with nothing selected here, the report stays.
+    ASSERT_EQ(gameModel().order.selectionActive, 0);
+    drawStackPanel();
+    EXPECT_EQ(screenArea(panelReportX, panelReportY, panelReportWidth, panelReportHeight), report);
 }
 
 TEST_F(AssaultScreen, TheStackPanelShowsWhatTheCombatLeftAtOnce) {
