@@ -227,7 +227,7 @@ void recordHistoryTurn(GameModel& model) {
 void recordCombatSite(GameModel& model, int x, int y) {
     const int block = model.state.forceToMove == forceAxis ? 1 : 0;
     const int turn = model.state.turn;
-    if (block < 0 || turn < 0 || turn >= maxTurns || !onGrid(x, y)) return;
+    if (turn < 0 || turn >= maxTurns || !onGrid(x, y)) return;
     uint16_t* sites = model.history.block[block][turn] + historyUnitWords + historyDefendedWords;
     for (int i = 0; i < historyCombatWords; ++i) {
         if (sites[i] != 0) continue;

@@ -111,7 +111,8 @@ void showPanelReport(const PanelReportLines& lines) {
 
 void showCombatReport(const combatResult& record) {
     const PanelReportLines lines = combatReportLines(record);
-    for (const std::string& line : lines) xDebugPrintf(1, "combat report: %s\n", line.c_str());
+    // The log keeps every report, also those the panel showed only a moment.
+    xDebugPrintf(0, "combat report: %s; %s; %s; %s\n", lines[0].c_str(), lines[1].c_str(), lines[2].c_str(), lines[3].c_str());
     showPanelReport(lines);
 }
 
