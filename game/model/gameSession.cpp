@@ -114,9 +114,11 @@ void GameSession::wireTurnSequence() {
         WithdrawalHooks w;
         const RuleHooks& rules = rules_.hooks;
         w.eliminateUnit = [&rules](GameModel& m, int slot) { eliminateUnit(m, slot, rules); };
-        w.afterWithdrawal = [this, &rules](GameModel& m) {
+        w.afterWithdrawal = [this, &rules](GameModel& m, int units) {
             runRebuildZones(rules, m);
-            if (sequence_.hooks().queueMapCommand) sequence_.hooks().queueMapCommand(mapCommandWithdrawalMessage);
+            const TurnSequenceHooks& screens = sequence_.hooks();
+            if (screens.withdrawalNotice) screens.withdrawalNotice(units);
+            else if (screens.queueMapCommand) screens.queueMapCommand(mapCommandWithdrawalMessage);
         };
         counts_.withdrawalsMade += applyWithdrawals(model, w);
     };

@@ -37,6 +37,9 @@ struct TurnSequenceHooks {
     std::function<void(GameModel&)> recordTurnHistory;
     // Withdrawals, and the release of held-back divisions.
     std::function<void(GameModel&)> withdrawals;
+    // Units were withdrawn at this phase start: the map screen's notice (command 7) with their
+    // count. Empty: command 7 is queued through queueMapCommand alone.
+    std::function<void(int units)> withdrawalNotice;
     std::function<void(GameModel&)> releaseHeldBack;
     // E-mail and network turn files.
     std::function<void(GameModel&)> saveEmailTurnFile;

@@ -225,15 +225,30 @@ void recordHistoryTurn(GameModel& model) {
 }
 
 void recordCombatSite(GameModel& model, int x, int y) {
-    const int block = historyBlockOfForce(model.state.forceToMove);
+    const int block = model.state.forceToMove == forceAxis ? 1 : 0;
     const int turn = model.state.turn;
-    if (block < 0 || turn < 0 || turn >= maxTurns || !onGrid(x, y)) return;
+    if (turn < 0 || turn >= maxTurns || !onGrid(x, y)) return;
     uint16_t* sites = model.history.block[block][turn] + historyUnitWords + historyDefendedWords;
     for (int i = 0; i < historyCombatWords; ++i) {
         if (sites[i] != 0) continue;
         sites[i] = static_cast<uint16_t>(x | y << 6);
         return;
     }
+}
+
+std::vector<uint16_t> historyCombatSites(const GameModel& model, bool wholeTurn) {
+    std::vector<uint16_t> sites;
+    const turnHistory& h = model.history;
+    if (h.viewedSide < 0 || h.viewedSide > 1 || h.viewedTurn < 0 || h.viewedTurn >= maxTurns) return sites;
+    // The opening side (the Axis) moves first in a turn.
+    const int first = model.state.openingSide == sideAllied ? 0 : 1;
+    for (int block : {first, 1 - first}) {
+        if (!wholeTurn && block != h.viewedSide) continue;
+        const uint16_t* words = h.block[block][h.viewedTurn] + historyUnitWords + historyDefendedWords;
+        for (int i = 0; i < historyCombatWords; ++i)
+            if (words[i] != 0) sites.push_back(words[i]);
+    }
+    return sites;
 }
 
 void setHistoryView(GameModel& model, int side, int turn) {

@@ -3,6 +3,7 @@
 // unit group; totals, a per-turn record and a projection to the last turn. And the turn
 // history the replay screen shows: where every unit stood, defended hexes and combat sites.
 #include <cstdint>
+#include <vector>
 
 #include "game/model/GameModel.h"
 
@@ -58,7 +59,8 @@ void clearHistory(GameModel& model);
 void resetHistoryAtStart(GameModel& model);
 // Phase start of the U.S. and the Axis forces: records the turn for the force to move.
 void recordHistoryTurn(GameModel& model);
-// The target of a combat, in the first free of the current turn's 30 sites.
+// The target of a combat, in the first free of the current turn's 30 sites of the attacking
+// side's block (the British force's combats go with the U.S. phases').
 void recordCombatSite(GameModel& model, int x, int y);
 
 // What the history screen shows: side 0 the U.S. phases, 1 the Axis phases; -1 keeps the
@@ -78,5 +80,9 @@ HistoryPosition historyUnitPos(const GameModel& model, int slot);
 // Defended hex i (0-29) and combat site i (0-29) of the viewed turn, 0 when none.
 uint16_t historyMarkAt(const GameModel& model, int i);
 uint16_t historyHexAt(const GameModel& model, int i);
+// The combat sites of the viewed turn in the order they were fought, 0 words left out. With
+// `wholeTurn` both sides' (the opening side's phase first): every combat of the turn, since
+// both sides saw each one fought; otherwise the viewed side's own.
+std::vector<uint16_t> historyCombatSites(const GameModel& model, bool wholeTurn);
 
 } // namespace tavik

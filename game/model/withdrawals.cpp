@@ -50,7 +50,7 @@ int applyWithdrawals(GameModel& model, const WithdrawalHooks& hooks) {
             ++withdrawnAtLastPhase;
         }
     }
-    if (withdrawnAtLastPhase > 0 && hooks.afterWithdrawal) hooks.afterWithdrawal(model);
+    if (withdrawnAtLastPhase > 0 && hooks.afterWithdrawal) hooks.afterWithdrawal(model, withdrawnAtLastPhase);
     return withdrawnAtLastPhase;
 }
 
@@ -68,10 +68,10 @@ int findWithdrawalOfUnit(const GameModel& model, int slot) {
     return 0;
 }
 
-void showWithdrawalMsg(const std::function<void(const char*, const char*, const char*, const char*)>& messageBox) {
+void showWithdrawalMsg(int units, const std::function<void(const char*, const char*, const char*, const char*)>& messageBox) {
     if (!messageBox) return;
     char count[40];
-    std::snprintf(count, sizeof(count), "%d units have been", withdrawnAtLastPhase);
+    std::snprintf(count, sizeof(count), "%d units have been", units);
     messageBox("Vorhal Directive", "", count, "withdrawn to other areas!");
 }
 

@@ -13,8 +13,9 @@ struct WithdrawalHooks {
     // Takes the unit off the map as combat losses do; empty: the unit is marked eliminated
     // and leaves the map.
     std::function<void(GameModel& model, int slot)> eliminateUnit;
-    // After any withdrawal: recount the occupancy, redraw the whole map, queue command 7.
-    std::function<void(GameModel& model)> afterWithdrawal;
+    // After any withdrawal, with how many units went: recount the occupancy, redraw the whole
+    // map, queue command 7 with that count.
+    std::function<void(GameModel& model, int units)> afterWithdrawal;
 };
 
 // Phase start: the entries of the force to move for the current turn take their listed
@@ -26,8 +27,10 @@ int lastWithdrawalCount();
 // The withdrawal turn of the unit in the schedule of the force to move, 0 when none.
 int findWithdrawalOfUnit(const GameModel& model, int slot);
 
-// Map-screen command 7: the message, for the player who may act.
-void showWithdrawalMsg(const std::function<void(const char*, const char*, const char*, const char*)>& messageBox);
+// Map-screen command 7: the message telling that `units` units went, for the player who may act.
+// The count travels with the queued command: the command may wait past later phase starts
+// (the computer's withdrawal is told when the person's turn begins), which count anew.
+void showWithdrawalMsg(int units, const std::function<void(const char*, const char*, const char*, const char*)>& messageBox);
 
 void holdBackDivision(GameModel& model, int key);
 void releaseDivision(GameModel& model, int key);

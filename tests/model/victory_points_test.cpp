@@ -1,5 +1,7 @@
 // Victory points and the turn history on small hand-built models.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +187,51 @@ TEST(TurnHistory, RecordsUnitsMarksAndCombatSites) {
     EXPECT_EQ(m->history.recordedTurn, 70);
     setHistoryView(*m, -1, -1);
     EXPECT_FALSE(historyHasUnits(*m));
+}
+
+// A turn's combats are both sides' (every machine applies and marks every combat): the list of a
+// turn holds the opening side's phase first, then the other's, British combats with the U.S.
+// phase's; the replay of one side's phase lists its own.
+TEST(TurnHistory, ATurnsCombatsAreBothSidesInTheOrderFought) {
+    auto m = twoCityModel();
+    resetHistoryAtStart(*m);
+    m->state.turn = 4;
+    m->state.openingSide = sideAxis;
+    struct Phase {
+        int force;
+        std::vector<std::pair<int, int>> combats;
+    };
+    const Phase phases[] = {
+        {forceAxis, {{10, 11}, {12, 13}}},
+        {forceUS, {{14, 15}}},
+        {forceBritish, {{16, 17}}},
+    };
+    for (const Phase& p : phases) {
+        m->state.forceToMove = static_cast<int16_t>(p.force);
+        m->state.sideToMove = static_cast<int16_t>(p.force == forceAxis ? sideAxis : sideAllied);
+        recordHistoryTurn(*m);
+        for (const auto& [x, y] : p.combats) recordCombatSite(*m, x, y);
+    }
+    auto site = [](int x, int y) { return static_cast<uint16_t>(x | y << 6); };
+    const std::vector<uint16_t> axis = {site(10, 11), site(12, 13)};
+    const std::vector<uint16_t> allied = {site(14, 15), site(16, 17)};
+    std::vector<uint16_t> whole = axis;
+    whole.insert(whole.end(), allied.begin(), allied.end());
+    struct Case {
+        int side;
+        bool wholeTurn;
+        std::vector<uint16_t> sites;
+    };
+    const Case cases[] = {
+        {-1, true, whole},   // the U.S. phase was recorded last
+        {1, true, whole},
+        {1, false, axis},
+        {0, false, allied},
+    };
+    for (const Case& c : cases) {
+        setHistoryView(*m, c.side, 4);
+        EXPECT_EQ(historyCombatSites(*m, c.wholeTurn), c.sites) << c.side << " " << c.wholeTurn;
+    }
+    setHistoryView(*m, -1, 3);
+    EXPECT_TRUE(historyCombatSites(*m, true).empty()) << "another turn fought nothing";
 }

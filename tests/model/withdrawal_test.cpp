@@ -26,18 +26,22 @@ TEST(Withdrawal, ListedUnitsOnTheMapLeaveOnTheirTurn) {
     m->victory.withdrawals[0] = withdrawalEntry{forceAxis, 6, {1, 3, 0, 0, 0, 0}};
     m->victory.withdrawals[1] = withdrawalEntry{forceUS, 6, {2, 0, 0, 0, 0, 0}};      // not the force to move
     m->victory.withdrawals[2] = withdrawalEntry{forceAxis, 7, {4, 0, 0, 0, 0, 0}};    // not yet
-    int after = 0;
+    int after = 0, told = 0;
     WithdrawalHooks hooks;
-    hooks.afterWithdrawal = [&after](GameModel&) { ++after; };
+    hooks.afterWithdrawal = [&after, &told](GameModel&, int units) {
+        ++after;
+        told = units;
+    };
     EXPECT_EQ(applyWithdrawals(*m, hooks), 1);
     EXPECT_EQ(after, 1);
+    EXPECT_EQ(told, 1) << "the hook is told how many went";
     EXPECT_TRUE(m->unit(1).withdrawn() && m->unit(1).eliminated());
     EXPECT_FALSE(m->unit(1).hasFlag(unitOnMap));
     EXPECT_FALSE(m->unit(3).withdrawn());
     EXPECT_FALSE(m->unit(2).withdrawn());
     EXPECT_FALSE(m->unit(4).withdrawn());
     std::vector<std::string> lines;
-    showWithdrawalMsg([&lines](const char* a, const char* b, const char* c, const char* d) { lines = {a, b, c, d}; });
+    showWithdrawalMsg(told, [&lines](const char* a, const char* b, const char* c, const char* d) { lines = {a, b, c, d}; });
     EXPECT_EQ(lines, (std::vector<std::string>{"Vorhal Directive", "", "1 units have been", "withdrawn to other areas!"}));
     EXPECT_EQ(findWithdrawalOfUnit(*m, 4), 7);
     EXPECT_EQ(findWithdrawalOfUnit(*m, 2), 0);   // the U.S. list is not the force to move's

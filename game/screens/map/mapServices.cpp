@@ -197,6 +197,18 @@ int queueMapCommand(int command) {
     return before;
 }
 
+void queueWithdrawalNotice(int units) {
+    if (units <= 0) return;
+    gState.withdrawalUnits += units;
+    queueMapCommand(mapCommandWithdrawals);
+}
+
+int takeWithdrawalNoticeUnits() {
+    const int units = gState.withdrawalUnits;
+    gState.withdrawalUnits = 0;
+    return units;
+}
+
 void requestRescrollAfterLoad(int32_t col, int32_t row, bool otherScenario) {
     gState.rescrollX = static_cast<int16_t>(col);
     gState.rescrollY = static_cast<int16_t>(row);

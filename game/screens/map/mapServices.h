@@ -48,6 +48,7 @@ struct MapScreenState {
     int16_t resumeTurn = 0;        // the argument of the next nextForceTurn
     int16_t queueTurnOnOpen = 1;
     uint16_t pendingCommands = 0;  // bit n set: command n waits
+    int withdrawalUnits = 0;       // the count command 7 tells (kept with the command)
     int16_t redrawLevel = 0;
     int16_t rescrollX = 0, rescrollY = 0;
     bool refreshSelectNext = false, refreshView = false, refreshSidePanel = false, refreshMinimap = false;
@@ -68,6 +69,11 @@ MapScreenState& mapScreenState();
 void requestMapRedraw(int16_t level);
 // Queues command 1-7 (4 re-arms the start kind); answers the lowest command pending before.
 int queueMapCommand(int command);
+// Queues command 7 with the number of units withdrawn; withdrawals made while it waits add to
+// its count, so what it tells is what went, whatever phase starts run before it.
+void queueWithdrawalNotice(int units);
+// Takes the count of the waiting command 7 (0 when none), leaving none.
+int takeWithdrawalNoticeUnits();
 void requestRescrollAfterLoad(int32_t col, int32_t row, bool otherScenario);
 // 2 select the next unit, 3 re-apply the view, 4 reset the side panel.
 void setMapRefreshFlags(int flag);

@@ -24,8 +24,9 @@ class MapView;
 struct MoveAnimationPace {
     int32_t framesPerHex = 5;
     int32_t frameMs = 20;
-    // A combat the computer resolved stays in sight this long, its marks on the map.
-    int32_t combatMs = 300;
+    // A combat the computer resolved stays in sight this long, its marks on the map and its
+    // report in the bottom panel.
+    int32_t combatMs = 1200;
 };
 MoveAnimationPace& moveAnimationPace();
 

@@ -135,11 +135,11 @@ void drawOverviewMarkers(const GameModel& model, OverviewStamps& stamps, Overvie
         }
 }
 
-std::vector<OverviewSite> overviewCombatSites(const GameModel& model) {
+std::vector<OverviewSite> overviewCombatSites(const GameModel& model, bool wholeTurn) {
     std::vector<OverviewSite> sites;
-    for (int i = 0; i < historyCombatWords; ++i) {
+    for (const uint16_t word : historyCombatSites(model, wholeTurn)) {
         int col = 0, row = 0;
-        if (hexOfWord(historyHexAt(model, i), col, row)) sites.push_back({col, row});
+        if (hexOfWord(word, col, row)) sites.push_back({col, row});
     }
     return sites;
 }

@@ -74,7 +74,8 @@ void drawOverviewMarkers(const GameModel& model, OverviewStamps& stamps, Overvie
 struct OverviewSite {
     int col = 0, row = 0;
 };
-std::vector<OverviewSite> overviewCombatSites(const GameModel& model);
+// `wholeTurn`: every combat of the turn, both sides' (historyCombatSites).
+std::vector<OverviewSite> overviewCombatSites(const GameModel& model, bool wholeTurn = true);
 
 // The painter of the program: bitmap 35's pictures onto the pop-up, the backdrop from the
 // pop-up's backdrop bitmap `backdropId`.

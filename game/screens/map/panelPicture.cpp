@@ -6,6 +6,7 @@
 #include "game/screens/map/engineSurface.h"
 #include "game/screens/map/mapServices.h"
 #include "game/screens/map/miniMap.h"
+#include "game/screens/map/panelReport.h"
 #include "game/screens/common/resourceIds.h"
 #include "game/screens/map/stackPanel.h"
 #include "game/screens/map/sidePanel.h"
@@ -16,6 +17,7 @@ PixelSurface panelPictureSurface() { return engineBitmapSurface(ids::bitmapPanel
 PixelSurface mapBackdropSurface() { return engineBitmapSurface(ids::bitmapMapBackdrop); }
 
 void resetPanelPicture() {
+    clearPanelReport();
     const PixelSurface picture = panelPictureSurface(), backdrop = mapBackdropSurface();
     if (!picture.valid() || !backdrop.valid()) return;
     copyRect(backdrop, 0, 0, backdrop.width, backdrop.height, picture, 0, 0, CopyMode::opaque);
@@ -32,6 +34,7 @@ void showPanels() {
     showPanelRect(forceStripX, forceStripY, forceStripWidth, forceStripHeight);
     showPanelRect(statusBoxX, statusBoxY, statusBoxWidth, statusBoxHeight);
     showPanelRect(minimapScreenX, minimapScreenY, minimapWidth, minimapHeight);
+    if (panelReportOn()) showPanelRect(panelReportX, panelReportY, panelReportWidth, panelReportHeight);
 }
 
 } // namespace tavik

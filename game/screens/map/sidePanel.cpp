@@ -12,6 +12,7 @@
 #include "game/screens/map/mapView.h"
 #include "game/screens/map/miniMap.h"
 #include "game/screens/map/panelPicture.h"
+#include "game/screens/map/panelReport.h"
 #include "game/screens/common/resourceIds.h"
 #include "game/screens/map/stackPanel.h"
 
@@ -105,6 +106,7 @@ void drawSidePanel() {
 }
 
 void clearPanelAreas() {
+    clearPanelReport();
     const PixelSurface picture = panelPictureSurface(), backdrop = mapBackdropSurface();
     copyRect(backdrop, 477, 165, 162, 240, picture, 477, 165, CopyMode::opaque);
     copyRect(backdrop, 2, 406, 474, 72, picture, 2, 406, CopyMode::opaque);

@@ -12,6 +12,7 @@
 #include "game/screens/map/mapServices.h"
 #include "game/screens/map/mapView.h"
 #include "game/screens/map/panelPicture.h"
+#include "game/screens/map/panelReport.h"
 
 namespace tavik {
 
@@ -315,11 +316,19 @@ StackPanelPainter mapPainter() {
 void drawStackPanel() {
     const GameModel& model = gameSession().model();
     if (model.machine.computerBusy) return;
+    // A report stays on the panel until a selection takes the panel back (a network peer's
+    // moves after its combat redraw no empty slots over it).
+    if (panelReportOn()) {
+        if (model.order.selectionActive == 0) return;
+        clearPanelReport();
+    }
     mapPainter().drawStackPanel(model);
     showStackSlots();
 }
 
 void clearStackPanelSlots() {
+    // The computer's selections are not shown (its turn's reports use the panel meanwhile).
+    if (gameSession().model().machine.computerBusy) return;
     mapPainter().clearStackPanelSlots(gameSession().model());
     showStackSlots();
 }

@@ -88,6 +88,9 @@ void onComputerTurnStep(const char* step) {
         showComputerStatus("Change Turn");
     } else if (s == "doAI") {
         showComputerStatus("forceMapDraw");
+        // The phase start has run: the side panel shows the force whose turn it is now (its
+        // queued redraw waits for an event that the computer's turns do not give).
+        if (mapScreenIsBase()) drawSidePanel();
         if (mapScreenIsBase()) forceMapDraw();
         showComputerStatus("doAI");
     } else if (s == "End Turn") {

@@ -49,6 +49,7 @@
 #include "game/screens/popups/optionsPopup.h"
 #include "game/screens/popups/orderOfBattle.h"
 #include "game/screens/map/panelPicture.h"
+#include "game/screens/map/panelReport.h"
 #include "game/screens/map/sidePanel.h"
 #include "game/screens/map/stackPanel.h"
 #include "game/screens/popups/soundPopup.h"
@@ -135,11 +136,16 @@ void runCommand(int command) {
     case mapCommandPhaseStart: gameSession().sequence().startPhase(); break;
     case mapCommandSidePanel: drawSidePanel(); break;
     case mapCommandTurnStatus: drawTurnStatus(1); break;
-    case mapCommandWithdrawals:
-        xDebugPrintf(0, "map screen: %d units were withdrawn\n", lastWithdrawalCount());
-        if (localPlayerMayAct())
-            showWithdrawalMsg([](const char* a, const char* b, const char* c, const char* d) { showMsgBox(0, 1, a, b, c, d, nullptr); });
+    case mapCommandWithdrawals: {
+        // The count queued with the command: phase starts that ran since count anew.
+        const int units = takeWithdrawalNoticeUnits();
+        xDebugPrintf(0, "map screen: %d units were withdrawn\n", units);
+        if (units > 0 && localPlayerMayAct())
+            showWithdrawalMsg(units, [](const char* a, const char* b, const char* c, const char* d) {
+                showMsgBox(0, 1, a, b, c, d, nullptr);
+            });
         break;
+    }
     default: break;
     }
 }
@@ -454,10 +460,15 @@ void onGameMessage(const gameMsg& msg, int, bool sentHere) {
     // While the computer plays, the order buttons stay disabled until its turns are over.
     if (!mapScreenView().display().computerRunning) refreshOrderButtons();
     if (msg.type == gmEndTurn) updateTurnIndicators(0);
-    if (msg.type == gmCombatResult && model().machine.computerBusy) {
+    // A combat nobody ordered here (the computer's, the other player's) is reported in the
+    // bottom panel; the computer's is held in sight a moment while the report is read. A
+    // person's own assault has its result box.
+    if (msg.type == gmCombatResult && (model().machine.computerBusy || !sentHere)) {
         combatResult r;
         std::memcpy(&r, msg.payload, sizeof r);
-        showComputerCombat(HexCoord{r.targetX, r.targetY});
+        showCombatReport(r);
+        requestMapRedraw(mapRedrawAll);
+        if (model().machine.computerBusy) showComputerCombat(HexCoord{r.targetX, r.targetY});
     }
     if (msg.type == gmTurnScreenDone) {
         const GameModel& m = model();
@@ -485,6 +496,18 @@ void installMapScreenHooks(GameSession& session) {
     gHooked = &session;
     TurnSequenceHooks& h = session.sequence().hooks();
     h.queueMapCommand = [](int command) { queueMapCommand(command); };
+    h.withdrawalNotice = [](int units) {
+        if (model().machine.bothComputer) {
+            // Nobody is there to click a box away: a game of two computer sides goes on, the
+            // notice in the bottom panel.
+            char line[80];
+            std::snprintf(line, sizeof line, "Vorhal Directive: %d units have been withdrawn to other areas!", units);
+            xDebugPrintf(0, "map screen: %s\n", line);
+            if (mapScreenIsBase()) showPanelReport(PanelReportLines{line, "", "", ""});
+            return;
+        }
+        queueWithdrawalNotice(units);
+    };
     h.showTurnScreen = showTurnScreen;
     h.closeTurnScreen = closeTurnScreen;
     h.turnScreenOpen = turnScreenIsOpen;
@@ -764,6 +787,8 @@ void setComputerTurnShown(bool on) {
         enableInfoButtons();
         mapScreenOnOpen(nullptr);
         showComputerStatus("");
+        // The turn that comes is shown: the side panel has the force to move now.
+        if (mapScreenIsBase()) drawSidePanel();
     }
     drawDirty();
 }

@@ -20,6 +20,7 @@
 #include "game/screens/map/hexPicture.h"
 #include "game/screens/map/mapOrders.h"
 #include "game/screens/map/mapServices.h"
+#include "game/screens/map/panelReport.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/common/resourceIds.h"
 #include "game/screens/map/stackPanel.h"
@@ -228,11 +229,7 @@ void onGameMessage(const gameMsg& msg, int length, bool) {
 AssaultScreenState& assaultScreenState() { return gAssault; }
 CombatSession* assaultCombat() { return gCombat.get(); }
 
-const char* assaultOddsName(int column) {
-    static const char* const names[13] = {"under 1:1.5", "1:1.5", "1:1", "1.5:1", "2:1", "3:1", "4:1",
-                                          "5:1", "6:1",   "7:1", "8:1",   "9:1", "10:1"};
-    return column >= 0 && column < 13 ? names[column] : "-";
-}
+const char* assaultOddsName(int column) { return oddsColumnName(column); }
 
 bool isAssaultEligible(int unit, bool noRangeOnly) {
     if (unit == 0) return gCombat != nullptr;

@@ -255,13 +255,13 @@ bool showHistoryTurn(int turn) {
     return true;
 }
 
-bool animateCombatMarks() {
+bool animateCombatMarks(bool wholeTurn) {
     gView.sitesAnimated = 0;
     if (!isTop()) return false;
     drawMarkers();
     xcBmap* sheet = loadedBitmap(overviewSheet::bitmap);
     bool stopped = false;
-    for (const OverviewSite& site : overviewCombatSites(model())) {
+    for (const OverviewSite& site : overviewCombatSites(model(), wholeTurn)) {
         // The pop-up may have been closed during a wait (the turn clock closes pop-ups).
         if (!isTop()) return true;
         // The burst stands a hex up and left of the site, its 24 x 24 kept to put back.
@@ -308,7 +308,7 @@ bool replayTurns() {
             drawEmblem(m.history.viewedSide == 1 ? forceAxis : forceUS);
             xScreenStack->xDrawDirty();
             ++gView.replayTurnsShown;
-            stopped = animateCombatMarks() || waitOrStop(kTurnWait);
+            stopped = animateCombatMarks(!over) || waitOrStop(kTurnWait);
             if (stopped) break;
         }
     }

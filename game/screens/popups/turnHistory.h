@@ -42,8 +42,10 @@ void openTurnHistory();
 bool showHistoryTurn(int turn);
 // Replays the recorded turns from the first; answers true when input or a close request ended it.
 bool replayTurns();
-// The combat sites of the turn shown, one after the other; true when stopped early.
-bool animateCombatMarks();
+// The combat sites of the turn shown, one after the other: every combat of the turn, or with
+// `wholeTurn` false the shown side's phase's alone (the replay after the last turn shows each
+// side's phase by itself); true when stopped early.
+bool animateCombatMarks(bool wholeTurn = true);
 
 int16_t turnHistoryEvent(const xcEvent* event);
 void turnHistoryRedraw(xcElementList* screen);

@@ -1,8 +1,16 @@
 // The computer's turns as a player follows them in the program: its moves slide over the map at
 // a pace one can follow, the status line tells the step of the turn, the minimap shows its plain
 // picture; a close request during a game of two computer sides ends the program at once, the
-// quick save whole and the stopped turn offered again; the withdrawal notice is shown.
+// quick save whole and the stopped turn offered again; the computer's withdrawal is told with its
+// count when the person's turn begins, and a game of two computer sides tells it without a box;
+// every combat of the computer is reported in the panel while its hex is held in sight, and the
+// side panel shows the force whose turn it is.
 #include "tests/screens/gameDataFixture.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <utility>
 
 #include "engine/controls/xcLabel.h"
 #include "game/ai/programOpponent.h"
@@ -16,7 +24,14 @@
 #include "game/screens/common/messageBox.h"
 #include "game/screens/map/miniMap.h"
 #include "game/screens/map/moveAnimation.h"
+#include "game/screens/map/panelPicture.h"
+#include "game/screens/map/panelReport.h"
+#include "game/screens/map/sidePanel.h"
+#include "game/screens/map/stackPanel.h"
 #include "game/screens/play/turnScreen.h"
+#include "game/screens/popups/turnHistory.h"
+#include "game/model/victoryPoints.h"
+#include "engine/controls/xcControl.h"
 
 namespace screentest {
 namespace {
@@ -24,7 +39,7 @@ namespace {
 using namespace tavik;
 
 class ComputerTurnPlay : public GameDataTest {
-protected:
+public:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(bootWithScenario("bastogne")); }
     void TearDown() override {
         if (observer_ != 0) gameDispatcher().removeObserver(observer_);
@@ -133,20 +148,212 @@ TEST_F(ComputerTurnPlay, AWindowCloseDuringAGameOfTwoComputerSidesEndsItWithinTh
     EXPECT_EQ(loaded.state.axis.controller, controllerComputer);
 }
 
-TEST_F(ComputerTurnPlay, TheWithdrawalNoticeTellsThePlayerHowManyUnitsWent) {
+// Two Axis units on the map are ordered out on turn 1, the computer's first phase.
+std::array<int16_t, 2> withdrawTwoAxisUnitsOnTurnOne(GameModel& m) {
+    std::array<int16_t, 2> going{};
+    size_t found = 0;
+    for (int slot = 1; slot < unitCount && found < going.size(); ++slot)
+        if (onMapUnit(m.unit(slot)) && m.unit(slot).force() == static_cast<unsigned>(forceAxis))
+            going[found++] = static_cast<int16_t>(slot);
+    EXPECT_EQ(found, going.size());
+    m.victory.withdrawals[0] = withdrawalEntry{forceAxis, 1, {going[0], going[1], 0, 0, 0, 0}};
+    m.victory.withdrawals[1] = withdrawalEntry{};
+    return going;
+}
+
+TEST_F(ComputerTurnPlay, TheComputersWithdrawalIsToldWithItsCountWhenThePersonsTurnBegins) {
+    GameModel& m = gameModel();
+    m.state.axis.controller = controllerComputer;
+    m.state.allied.controller = controllerHuman;
+    const std::array<int16_t, 2> going = withdrawTwoAxisUnitsOnTurnOne(m);
     doMapScreen(mapStartNew);
-    event();
-    event();
+    event();  // the start kind
+    event();  // command 2: the computer's turn, which withdraws the two, then the U.S. turn screen
+    EXPECT_TRUE(m.unit(going[0]).withdrawn() && m.unit(going[1]).withdrawn());
+    ASSERT_TRUE(turnScreenIsOpen()) << "the notice waits for the person's turn";
+    event(xk_EVENT_KEY, ' ');
+    event();  // the U.S. phase start, which withdraws nothing of its own, then the notice
+    EXPECT_EQ(lastWithdrawalCount(), 0) << "the U.S. phase start counted anew";
+    ASSERT_EQ(xScreenStack->xCurrentScreenId(), ids::streamOfPopup(ids::popupMessageBox));
+    const std::vector<std::string> lines = {labelText(1), labelText(2), labelText(3), labelText(4)};
+    EXPECT_EQ(lines, (std::vector<std::string>{"Vorhal Directive", "", "2 units have been", "withdrawn to other areas!"}));
+    EXPECT_EQ(mapScreenState().withdrawalUnits, 0) << "the count went with its notice";
+}
+
+TEST_F(ComputerTurnPlay, AGameOfTwoComputerSidesTellsItsWithdrawalInThePanelAndPlaysOn) {
+    GameModel& m = gameModel();
+    m.state.axis.controller = controllerComputer;
+    m.state.allied.controller = controllerComputer;
+    // One turn: the game runs to its end in the one event.
+    m.state.lastTurn = 1;
+    withdrawTwoAxisUnitsOnTurnOne(m);
+    doMapScreen(mapStartNew);
+    struct Seen {
+        bool boxShown = false;
+        bool commandSevenWaited = false;
+        std::string panelAtFirstOrder;
+        int ordersAfter = 0;
+    } seen;
+    watch([&](const gameMsg& msg) {
+        seen.boxShown = seen.boxShown || (xScreenStack->xCurrentScreenId() == ids::streamOfPopup(ids::popupMessageBox));
+        seen.commandSevenWaited = seen.commandSevenWaited || (mapScreenState().pendingCommands & (1u << mapCommandWithdrawals)) != 0;
+        if (msg.type != gmMoveOrder || !m.machine.computerBusy) return;
+        if (seen.ordersAfter++ == 0) seen.panelAtFirstOrder = panelReportShown()[0];
+    });
+    event();  // the start kind
+    event();  // command 2: the whole game
+    EXPECT_EQ(seen.panelAtFirstOrder, "Vorhal Directive: 2 units have been withdrawn to other areas!");
+    EXPECT_GT(seen.ordersAfter, 1) << "the computer played on after the withdrawal";
+    EXPECT_FALSE(seen.boxShown);
+    EXPECT_FALSE(seen.commandSevenWaited) << "no notice waits for a click";
+    EXPECT_GT(m.state.turn, m.state.lastTurn) << "the game was played to its end";
+    EXPECT_EQ(mapScreenState().pendingCommands & (1u << mapCommandWithdrawals), 0);
+}
+
+TEST_F(ComputerTurnPlay, TheComputersCombatsAreReportedInThePanelWhileTheViewHoldsThem) {
+    GameModel& m = gameModel();
+    m.state.axis.controller = controllerComputer;
+    m.state.allied.controller = controllerHuman;
+    m.state.axis.fogLevel = 2;
+    doMapScreen(mapStartNew);
+    const PixelSurface backdrop = mapBackdropSurface();
+    std::vector<uint8_t> bare;
+    for (int32_t y = 0; y < panelReportHeight; ++y)
+        for (int32_t x = 0; x < panelReportWidth; ++x) bare.push_back(backdrop.row(panelReportY + y)[panelReportX + x]);
+    struct Seen {
+        int combats = 0, ordersAfterACombat = 0;
+        bool reported = true, onScreen = true, inView = true, held = true, noPopUp = true, keptForTheMoves = true;
+        std::vector<uint8_t> report;  // the last report as the screen showed it
+    } seen;
+    auto reportArea = [this] { return screenArea(panelReportX, panelReportY, panelReportWidth, panelReportHeight); };
+    // When the last message before this one was told (the map screen's observer holds a combat
+    // before this one is told of it).
+    uint64_t lastMessageAt = clock.nowMs64();
+    watch([&](const gameMsg& msg) {
+        const uint64_t previous = std::exchange(lastMessageAt, clock.nowMs64());
+        if (!m.machine.computerBusy) return;
+        if (msg.type == gmMoveOrder && seen.combats > 0) {
+            ++seen.ordersAfterACombat;
+            seen.keptForTheMoves = seen.keptForTheMoves && panelReportOn() && reportArea() == seen.report;
+        }
+        if (msg.type != gmCombatResult) return;
+        combatResult r;
+        std::memcpy(&r, msg.payload, sizeof r);
+        ++seen.combats;
+        const PanelReportLines want = combatReportLines(r);
+        seen.reported = seen.reported && panelReportShown()[0] == want[0] && panelReportShown()[3] == want[3];
+        seen.report = reportArea();
+        seen.onScreen = seen.onScreen && seen.report != bare;
+        seen.inView = seen.inView && mapScreenView().hexInView(r.targetX, r.targetY, false);
+        seen.held = seen.held && lastMessageAt - previous >= static_cast<uint64_t>(moveAnimationPace().combatMs);
+        seen.noPopUp = seen.noPopUp && mapScreenIsTop();
+    });
+    event();  // the start kind
+    event();  // command 2: the computer's turn, then the U.S. turn screen
+    ASSERT_GT(seen.combats, 0) << "the computer fought no combat";
+    EXPECT_TRUE(seen.reported) << "every combat's report is in the panel";
+    EXPECT_TRUE(seen.onScreen) << "and on the screen";
+    EXPECT_TRUE(seen.inView) << "with its hex in the view";
+    EXPECT_TRUE(seen.held) << "held a moment to be read";
+    EXPECT_TRUE(seen.noPopUp) << "nothing waits for a click";
+    EXPECT_GT(seen.ordersAfterACombat, 0);
+    EXPECT_TRUE(seen.keptForTheMoves) << "a report stays whole on the screen while the computer moves on";
+    EXPECT_TRUE(turnScreenIsOpen()) << "the turn was played to its end without a click";
+    EXPECT_FALSE(panelReportOn()) << "the end of the turn gave the panel back";
+}
+
+// The turn history's Combats for a turn the computer played: both the computer's combats and the
+// person's own are listed (both sides saw each one fought), the computer's first.
+TEST_F(ComputerTurnPlay, TheTurnHistoryListsTheComputersCombatsWithThePersonsOwn) {
+    GameModel& m = gameModel();
+    m.state.axis.controller = controllerComputer;
+    m.state.allied.controller = controllerHuman;
+    std::vector<uint16_t> fought;
+    doMapScreen(mapStartNew);
+    watch([&](const gameMsg& msg) {
+        if (msg.type != gmCombatResult) return;
+        combatResult r;
+        std::memcpy(&r, msg.payload, sizeof r);
+        fought.push_back(static_cast<uint16_t>(r.targetX | r.targetY << 6));
+    });
+    event();  // the start kind
+    event();  // command 2: the computer's turn, then the U.S. turn screen
+    ASSERT_FALSE(fought.empty()) << "the computer fought no combat";
     ASSERT_TRUE(turnScreenIsOpen());
     event(xk_EVENT_KEY, ' ');
-    event();  // the phase start
-    queueMapCommand(mapCommandWithdrawals);
-    event();
-    ASSERT_EQ(xScreenStack->xCurrentScreenId(), ids::streamOfPopup(ids::popupMessageBox));
-    char count[40];
-    std::snprintf(count, sizeof count, "%d units have been", lastWithdrawalCount());
-    const std::vector<std::string> lines = {labelText(1), labelText(2), labelText(3), labelText(4)};
-    EXPECT_EQ(lines, (std::vector<std::string>{"Vorhal Directive", "", count, "withdrawn to other areas!"}));
+    event();  // the U.S. phase
+    // The person's own assault, as the combat rules note its site.
+    const uint16_t own = static_cast<uint16_t>(20 | 20 << 6);
+    recordCombatSite(m, 20, 20);
+    fought.push_back(own);
+    if (fought.size() > 30) fought.erase(fought.begin() + 30, fought.end() - 1);
+
+    event(xk_EVENT_CLICK, mapControl::history);
+    ASSERT_EQ(xScreenStack->xCurrentScreenId(), ids::streamOfPopup(ids::popupTurnHistory));
+    EXPECT_EQ(historyCombatSites(m, true), fought);
+    auto* combats = dynamic_cast<xcControl*>(xScreenStack->xFindElement(screens::historyControl::combats));
+    ASSERT_NE(combats, nullptr);
+    EXPECT_NE(combats->xGetState(), 2);
+    EXPECT_FALSE(screens::animateCombatMarks());
+    EXPECT_EQ(screens::turnHistoryView().sitesAnimated, static_cast<int>(fought.size()));
+}
+
+// What the screen shows in the force strip beside the minimap, and the strip of `force`.
+std::vector<uint8_t> stripOf(int force) {
+    const PixelSurface sheet = mapScreenSheets().surface(panelBitmap::sidePanel);
+    const int k = force == forceUS ? 0 : force == forceBritish ? 1 : 2;
+    std::vector<uint8_t> out;
+    for (int32_t y = 0; y < forceStripHeight; ++y)
+        for (int32_t x = 0; x < forceStripWidth; ++x) out.push_back(sheet.row(y)[369 + 33 * k + x]);
+    return out;
+}
+
+// Plays the first computer turns with the sides' controllers given (a person's Axis turn first
+// when the Axis is a person's): when each computer force turn has played (its "End Turn" step),
+// the force strip beside the minimap shows that force; after them, the panel under the person's
+// turn screen shows the person's force.
+void expectTheStripOfTheForceToMove(ComputerTurnPlay& t, int16_t axis, int16_t allied, const std::vector<int>& computerForces) {
+    GameModel& m = gameModel();
+    m.state.axis.controller = axis;
+    m.state.allied.controller = allied;
+    // The British take part from the first turn.
+    m.state.firstActiveTurn[forceBritish] = 0;
+    doMapScreen(mapStartNew);
+    std::vector<int> forcesSeen;
+    int wrong = 0;
+    TurnSequenceHooks& hooks = gameSession().sequence().hooks();
+    const auto log = hooks.log;
+    hooks.log = [&](const char* step) {
+        log(step);
+        if (std::string(step) != "End Turn") return;
+        forcesSeen.push_back(m.state.forceToMove);
+        if (t.screenArea(forceStripX, forceStripY, forceStripWidth, forceStripHeight) != stripOf(m.state.forceToMove)) ++wrong;
+    };
+    t.event();  // the start kind
+    t.event();  // command 2
+    if (axis == controllerHuman) {
+        EXPECT_TRUE(turnScreenIsOpen());
+        t.event(xk_EVENT_KEY, ' ');
+        t.event();
+        t.event(xk_EVENT_CLICK, mapControl::endTurn);
+        t.event();  // command 2: the Allied computer's turns
+    }
+    hooks.log = log;
+    EXPECT_EQ(forcesSeen, computerForces);
+    EXPECT_EQ(wrong, 0) << "computer turns played while the strip showed another force";
+    ASSERT_TRUE(turnScreenIsOpen());
+    xScreenStack->xCloseAllPopups();
+    showPanels();
+    EXPECT_EQ(t.screenArea(forceStripX, forceStripY, forceStripWidth, forceStripHeight), stripOf(m.state.forceToMove))
+        << "the person's force after the computer's turns";
+}
+
+TEST_F(ComputerTurnPlay, TheSidePanelShowsTheAxisWhileTheAxisComputerPlays) {
+    expectTheStripOfTheForceToMove(*this, controllerComputer, controllerHuman, {forceAxis});
+}
+
+TEST_F(ComputerTurnPlay, TheSidePanelShowsEachAlliedForceWhileTheAlliedComputerPlays) {
+    expectTheStripOfTheForceToMove(*this, controllerHuman, controllerComputer, {forceUS, forceBritish});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/screens/gameDataFixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -26,6 +27,9 @@
 #include "game/screens/map/assaultViews.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/map/markerAnimation.h"
+#include "game/screens/map/panelPicture.h"
+#include "game/screens/map/panelReport.h"
+#include "game/screens/map/stackPanel.h"
 
 namespace screentest {
 namespace {
@@ -312,6 +316,37 @@ TEST_F(AssaultScreen, ExecutePostsTheCombatAndBothMachinesApplyIt) {
     EXPECT_TRUE(viewBitmapIsFullRedraw()) << "the map under the result is the map after the combat";
     xScreenStack->xClosePopup();
     expectMapAsFullRedraw();
+}
+
+// The other player's combat: the watching player reads its report in the bottom panel, and no
+// box waits for a click.
+TEST_F(AssaultScreen, TheOtherPlayersCombatIsReportedInThePanel) {
+    openMap(false);
+    const std::array<int32_t, 2> target{kTarget.col, kTarget.row};
+    ASSERT_TRUE(guest->dispatcher().post(gmAssaultOpen, target.data(), 8));
+    CombatSession combat(*guestModel);
+    combat.combatSetNationality(forceAxis);
+    const int16_t group[3] = {static_cast<int16_t>(stackA), static_cast<int16_t>(stackB), 0};
+    combat.setAssaultGroup(group);
+    combat.combatSetupAtHex(kTarget.col, kTarget.row, true);
+    ASSERT_GT(combat.addEveryAllowedAttacker(), 0);
+    ASSERT_TRUE(combat.combatResolveAndSend(guest->dispatcher()));
+    bus->deliverAll();
+    EXPECT_EQ(sharedStateHash(gameModel()), sharedStateHash(*guestModel));
+    const PanelReportLines want = combatReportLines(guestModel->combat);
+    EXPECT_EQ(panelReportShown()[0], want[0]);
+    EXPECT_EQ(panelReportShown()[3], want[3]);
+    EXPECT_TRUE(mapScreenIsTop()) << "nothing covers the map";
+    std::vector<uint8_t> bare;
+    const PixelSurface backdrop = mapBackdropSurface();
+    for (int32_t y = 0; y < panelReportHeight; ++y)
+        for (int32_t x = 0; x < panelReportWidth; ++x) bare.push_back(backdrop.row(panelReportY + y)[panelReportX + x]);
+    const std::vector<uint8_t> report = screenArea(panelReportX, panelReportY, panelReportWidth, panelReportHeight);
+    EXPECT_NE(report, bare) << "the report is on the screen";
+    // The peer's moves after it redraw the stack panel: with nothing selected here, the report stays.
+    ASSERT_EQ(gameModel().order.selectionActive, 0);
+    drawStackPanel();
+    EXPECT_EQ(screenArea(panelReportX, panelReportY, panelReportWidth, panelReportHeight), report);
 }
 
 TEST_F(AssaultScreen, TheStackPanelShowsWhatTheCombatLeftAtOnce) {
