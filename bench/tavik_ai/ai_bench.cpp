@@ -11,10 +11,10 @@
 
 #include "engine/core/xDice.h"
 #include "game/ai/computerOpponent.h"
-#include "game/model/GameMsgBus.h"
-#include "game/model/fileBytes.h"
-#include "game/model/headlessPlay.h"
-#include "game/model/scenarioFiles.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/model/records/fileBytes.h"
+#include "game/harness/headlessPlay.h"
+#include "game/model/files/scenarioFiles.h"
 #include "platform/os/pathResolver.h"
 
 using namespace tavik;

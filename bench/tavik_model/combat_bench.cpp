@@ -6,11 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/xDice.h"
-#include "game/model/GameModel.h"
-#include "game/model/combatResolution.h"
-#include "game/model/combatSetup.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/hexGeometry.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/rules/combatResolution.h"
+#include "game/model/rules/combatSetup.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/records/hexGeometry.h"
 
 using namespace tavik;
 

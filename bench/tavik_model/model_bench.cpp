@@ -6,11 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/GameModel.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/stateHash.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/model/records/GameModel.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/messages/stateHash.h"
 
 using namespace tavik;
 

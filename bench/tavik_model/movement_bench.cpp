@@ -12,11 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/GameModel.h"
-#include "game/model/fileBytes.h"
-#include "game/model/movement.h"
-#include "game/model/scenarioFiles.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/records/fileBytes.h"
+#include "game/model/rules/movement.h"
+#include "game/model/files/scenarioFiles.h"
 
 using namespace tavik;
 

@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/GameModel.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/turnSequence.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/model/records/GameModel.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/rules/turnSequence.h"
 
 using namespace tavik;
 

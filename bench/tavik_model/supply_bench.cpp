@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/model/GameModel.h"
-#include "game/model/movement.h"
-#include "game/model/supply.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/rules/movement.h"
+#include "game/model/rules/supply.h"
 
 using namespace tavik;
 

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/model/fixtureModel.h"
+#include "game/harness/fixtureModel.h"
 #include "game/screens/map/mapView.h"
 #include "tests/screens/mapTestSheets.h"
 

@@ -6,10 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/model/fixtureModel.h"
-#include "game/model/gameSession.h"
-#include "game/model/moveOrders.h"
-#include "game/model/movement.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/session/gameSession.h"
+#include "game/model/rules/moveOrders.h"
+#include "game/model/rules/movement.h"
 #include "game/screens/map/mapOrders.h"
 #include "game/screens/map/mapView.h"
 #include "game/screens/map/miniMap.h"

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <memory>
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/GameModel.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/stateHash.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/model/records/GameModel.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/messages/stateHash.h"
 
 using namespace tavik;
 

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/GameModel.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/scenarioFiles.h"
-#include "game/model/scenarioRecords.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/model/records/GameModel.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/files/scenarioFiles.h"
+#include "game/model/files/scenarioRecords.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "game/model/GameModel.h"
-#include "game/model/chatLog.h"
-#include "game/model/fileBytes.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/saveFiles.h"
-#include "game/model/turnFiles.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/files/chatLog.h"
+#include "game/model/records/fileBytes.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/files/saveFiles.h"
+#include "game/model/files/turnFiles.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "game/ai/computerAttacks.h"
 #include "game/ai/computerOpponent.h"
-#include "game/model/combatSetup.h"
-#include "game/model/combatTable.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/movement.h"
-#include "game/model/deterministic.h"
+#include "game/model/rules/combatSetup.h"
+#include "game/model/rules/combatTable.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/movement.h"
+#include "game/model/records/deterministic.h"
 
 namespace tavik {
 

@@ -11,7 +11,7 @@
 // up) is cleared at the start of every computer force turn and when the group changes.
 #include <cstdint>
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 
 namespace tavik {
 

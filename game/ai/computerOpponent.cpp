@@ -5,16 +5,16 @@
 
 #include "game/ai/computerAttacks.h"
 #include "game/ai/hexFields.h"
-#include "game/model/GameDispatcher.h"
-#include "game/model/computerMoves.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/moveOrders.h"
-#include "game/model/movement.h"
-#include "game/model/specialPhase.h"
-#include "game/model/turnSequence.h"
-#include "game/model/unitLookup.h"
-#include "game/model/victoryPoints.h"
-#include "game/model/deterministic.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/ai/computerMoves.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/moveOrders.h"
+#include "game/model/rules/movement.h"
+#include "game/model/rules/specialPhase.h"
+#include "game/model/rules/turnSequence.h"
+#include "game/model/records/unitLookup.h"
+#include "game/model/rules/victoryPoints.h"
+#include "game/model/records/deterministic.h"
 
 namespace tavik {
 

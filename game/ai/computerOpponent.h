@@ -17,7 +17,7 @@
 #include <span>
 
 #include "engine/core/xDice.h"
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 
 namespace tavik {
 

@@ -1,7 +1,7 @@
 #include "game/ai/hexFields.h"
 
-#include "game/model/hexGeometry.h"
-#include "game/model/deterministic.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/records/deterministic.h"
 
 namespace tavik {
 

@@ -5,7 +5,7 @@
 // equals hexDistance to the nearest source.
 #include <cstdint>
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 
 namespace tavik {
 

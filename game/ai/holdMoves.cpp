@@ -4,13 +4,13 @@
 
 #include "game/ai/computerOpponent.h"
 #include "game/ai/hexFields.h"
-#include "game/model/GameDispatcher.h"
-#include "game/model/computerMoves.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/moveOrders.h"
-#include "game/model/movement.h"
-#include "game/model/supply.h"
-#include "game/model/deterministic.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/ai/computerMoves.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/moveOrders.h"
+#include "game/model/rules/movement.h"
+#include "game/model/rules/supply.h"
+#include "game/model/records/deterministic.h"
 
 namespace tavik {
 

@@ -1,9 +1,9 @@
 #include "game/ai/programOpponent.h"
 
-#include "game/model/fileBytes.h"
-#include "game/model/gameSession.h"
-#include "game/model/saveFiles.h"
-#include "game/model/deterministic.h"
+#include "game/model/records/fileBytes.h"
+#include "game/model/session/gameSession.h"
+#include "game/model/files/saveFiles.h"
+#include "game/model/records/deterministic.h"
 
 namespace tavik {
 

@@ -14,9 +14,9 @@
 
 #include "aiTestSupport.h"
 #include "game/ai/computerAttacks.h"
-#include "game/ai/strengthTrial.h"
-#include "game/model/gameSession.h"
-#include "game/model/randomPlayer.h"
+#include "tools/runner/lib/strengthTrial.h"
+#include "game/model/session/gameSession.h"
+#include "game/harness/randomPlayer.h"
 
 namespace tavik::test {
 namespace {
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Scenarios, ComputerActivity,
 
 // ---- strength -------------------------------------------------------------------------------
 
-// The trials of tavik-strength (game/ai/strengthTrial.h) on the historical scenarios.
+// The trials of tavik-strength (tools/runner/lib/strengthTrial.h) on the historical scenarios.
 TrialSetup historicalTrial(const char* scenario, int lastTurn) {
     TrialSetup setup;
     setup.lastTurn = lastTurn;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "attackFixture.h"
-#include "game/model/gameMsg.h"
+#include "game/model/records/gameMsg.h"
 
 namespace tavik::test {
 namespace {

@@ -14,13 +14,13 @@
 
 #include "engine/core/xDice.h"
 #include "game/ai/computerOpponent.h"
-#include "game/model/GameModel.h"
-#include "game/model/fileBytes.h"
-#include "game/model/headlessPlay.h"
-#include "game/model/moveOrders.h"
-#include "game/model/saveFiles.h"
-#include "game/model/scenarioFiles.h"
-#include "game/model/stateHash.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/records/fileBytes.h"
+#include "game/harness/headlessPlay.h"
+#include "game/model/rules/moveOrders.h"
+#include "game/model/files/saveFiles.h"
+#include "game/model/files/scenarioFiles.h"
+#include "game/model/messages/stateHash.h"
 #include "tools/armydata/lib/armyCompiler.h"
 
 namespace tavik::test {

@@ -6,10 +6,10 @@
 
 #include "aiTestSupport.h"
 #include "game/ai/computerAttacks.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/movement.h"
-#include "game/model/zones.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/movement.h"
+#include "game/model/rules/zones.h"
 
 namespace tavik::test {
 

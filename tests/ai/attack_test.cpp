@@ -9,11 +9,11 @@
 
 #include "attackFixture.h"
 #include "game/ai/computerAttacks.h"
-#include "game/model/combatSetup.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/movement.h"
-#include "game/model/zones.h"
+#include "game/model/rules/combatSetup.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/movement.h"
+#include "game/model/rules/zones.h"
 
 namespace tavik::test {
 namespace {

@@ -9,13 +9,13 @@
 
 #include "aiTestSupport.h"
 #include "game/ai/hexFields.h"
-#include "game/model/computerMoves.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/movement.h"
-#include "game/model/rosterLookups.h"
-#include "game/model/supply.h"
-#include "game/model/zones.h"
+#include "game/ai/computerMoves.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/movement.h"
+#include "game/model/records/rosterLookups.h"
+#include "game/model/rules/supply.h"
+#include "game/model/rules/zones.h"
 
 namespace tavik::test {
 namespace {

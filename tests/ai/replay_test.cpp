@@ -5,7 +5,7 @@
 
 #include "aiTestSupport.h"
 #include "game/ai/computerAttacks.h"
-#include "game/model/specialPhase.h"
+#include "game/model/rules/specialPhase.h"
 
 namespace tavik::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "game/model/fixtureModel.h"
-#include "game/model/unitLookup.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/records/unitLookup.h"
 #include "tools/armydata/lib/computerScript.h"
 
 namespace tavik::test {

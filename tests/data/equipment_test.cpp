@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/text/xRichText.h"
-#include "game/model/equipmentList.h"
+#include "game/model/files/equipmentList.h"
 #include "tests/data/richTextMetrics.h"
 #include "tools/armydata/lib/equipmentTexts.h"
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/fileBytes.h"
+#include "game/model/records/fileBytes.h"
 #include "tools/armydata/lib/armyCompiler.h"
 
 using namespace tavik;

@@ -12,7 +12,7 @@
 
 #include "engine/text/xRichText.h"
 #include "tests/data/richTextMetrics.h"
-#include "game/model/lookupTables.h"
+#include "game/model/records/lookupTables.h"
 #include "tools/armydata/lib/formationHistories.h"
 
 namespace {

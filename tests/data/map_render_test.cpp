@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/hexGeometry.h"
-#include "game/model/scenarioFiles.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/files/scenarioFiles.h"
 #include "tools/armydata/lib/armyCompiler.h"
 #include "tools/maprender/lib/mapRender.h"
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/GameMsgBus.h"
-#include "game/model/bridges.h"
-#include "game/model/stateHash.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/model/rules/bridges.h"
+#include "game/model/messages/stateHash.h"
 #include "combat_fixture.h"
 
 using namespace tavik;

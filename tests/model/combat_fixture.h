@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/xDice.h"
-#include "game/model/GameModel.h"
-#include "game/model/combatResultCheck.h"
-#include "game/model/combatSetup.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/hexGeometry.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/rules/combatResultCheck.h"
+#include "game/model/rules/combatSetup.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/records/hexGeometry.h"
 
 namespace tavik::test {
 

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/GameMsgBus.h"
-#include "game/model/combatResolution.h"
-#include "game/model/combatResultCheck.h"
-#include "game/model/combatSetup.h"
-#include "game/model/stateHash.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/model/rules/combatResolution.h"
+#include "game/model/rules/combatResultCheck.h"
+#include "game/model/rules/combatSetup.h"
+#include "game/model/messages/stateHash.h"
 #include "combat_fixture.h"
 #include "msgTestSupport.h"
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/combatSetup.h"
-#include "game/model/combatTable.h"
-#include "game/model/stateHash.h"
+#include "game/model/rules/combatSetup.h"
+#include "game/model/rules/combatTable.h"
+#include "game/model/messages/stateHash.h"
 #include "combat_fixture.h"
 
 using namespace tavik;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/xDice.h"
-#include "game/model/GameModel.h"
-#include "game/model/combatTable.h"
-#include "game/model/fixtureModel.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/rules/combatTable.h"
+#include "game/harness/fixtureModel.h"
 
 using namespace tavik;
 

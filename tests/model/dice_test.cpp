@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/xDice.h"
-#include "game/model/GameModel.h"
-#include "game/model/modelDice.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/records/modelDice.h"
 
 using namespace tavik;
 

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/GameModel.h"
-#include "game/model/GameMsgBus.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/stateHash.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/model/records/GameModel.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/messages/stateHash.h"
 #include "combat_fixture.h"
 #include "msgTestSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/equipmentList.h"
+#include "game/model/files/equipmentList.h"
 
 namespace {
 

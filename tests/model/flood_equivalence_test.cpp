@@ -11,14 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameMsgBus.h"
-#include "game/model/fileBytes.h"
-#include "game/model/headlessPlay.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/movement.h"
-#include "game/model/scenarioFiles.h"
-#include "game/model/supply.h"
-#include "game/model/zones.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/model/records/fileBytes.h"
+#include "game/harness/headlessPlay.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/movement.h"
+#include "game/model/files/scenarioFiles.h"
+#include "game/model/rules/supply.h"
+#include "game/model/rules/zones.h"
 #include "movement_support.h"
 #include "sweep_flood_reference.h"
 #include "tools/armydata/lib/armyCompiler.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/fogOfWar.h"
+#include "game/model/rules/fogOfWar.h"
 #include "movement_support.h"
 
 using namespace tavik;

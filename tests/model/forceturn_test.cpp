@@ -2,7 +2,7 @@
 // freeze, supply actions, the British hold, hasty defence and the fortified line.
 #include <gtest/gtest.h>
 
-#include "game/model/forceTurn.h"
+#include "game/model/rules/forceTurn.h"
 #include "movement_support.h"
 
 using namespace tavik;

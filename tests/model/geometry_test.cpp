@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameModel.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/hexGeometry.h"
+#include "game/model/records/GameModel.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/records/hexGeometry.h"
 
 using namespace tavik;
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/lookupTables.h"
+#include "game/model/records/lookupTables.h"
 
 using namespace tavik;
 

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/GameMsgBus.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/movement.h"
-#include "game/model/ruleHandlers.h"
-#include "game/model/stateHash.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/rules/movement.h"
+#include "game/model/rules/ruleHandlers.h"
+#include "game/model/messages/stateHash.h"
 #include "msgTestSupport.h"
 
 using namespace tavik;

@@ -2,8 +2,8 @@
 // Small maps for the movement, fog, zone and supply tests.
 #include <memory>
 
-#include "game/model/GameModel.h"
-#include "game/model/fixtureModel.h"
+#include "game/model/records/GameModel.h"
+#include "game/harness/fixtureModel.h"
 
 namespace tavik::test {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/hexGeometry.h"
-#include "game/model/movement.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/movement.h"
 #include "movement_support.h"
 
 using namespace tavik;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "game/model/gameMsg.h"
-#include "game/model/records.h"
+#include "game/model/records/gameMsg.h"
+#include "game/model/records/records.h"
 
 namespace tavik::test {
 

@@ -3,8 +3,8 @@
 // The path must be the one the flood priced, and it must lead to the destination.
 #include <gtest/gtest.h>
 
-#include "game/model/hexGeometry.h"
-#include "game/model/movement.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/movement.h"
 #include "tests/model/movement_support.h"
 
 using namespace tavik;

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameModel.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/records.h"
+#include "game/model/records/GameModel.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/records/records.h"
 
 using namespace tavik;
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/fixtureModel.h"
-#include "game/model/rosterLookups.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/records/rosterLookups.h"
 
 using namespace tavik;
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameMsgBus.h"
-#include "game/model/headlessPlay.h"
-#include "game/model/scenarioFiles.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/harness/headlessPlay.h"
+#include "game/model/files/scenarioFiles.h"
 #include "tests/model/scenario_fixture.h"
 
 using namespace tavik;

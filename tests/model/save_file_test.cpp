@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/chatLog.h"
-#include "game/model/turnFiles.h"
-#include "game/model/saveFiles.h"
-#include "game/model/scenarioFiles.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/model/files/chatLog.h"
+#include "game/model/files/turnFiles.h"
+#include "game/model/files/saveFiles.h"
+#include "game/model/files/scenarioFiles.h"
 #include "tests/model/scenario_fixture.h"
 #include "platform/os/atomicFile.h"
 #include "platform/os/files.h"

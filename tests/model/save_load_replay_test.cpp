@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameMsgBus.h"
-#include "game/model/movement.h"
-#include "game/model/saveFiles.h"
-#include "game/model/stateHash.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/model/rules/movement.h"
+#include "game/model/files/saveFiles.h"
+#include "game/model/messages/stateHash.h"
 #include "tests/model/whole_game_support.h"
 
 using namespace tavik;

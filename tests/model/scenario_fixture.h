@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameModel.h"
-#include "game/model/fileBytes.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/records/fileBytes.h"
 #include "tools/armydata/lib/armyCompiler.h"
 
 namespace tavik::test {

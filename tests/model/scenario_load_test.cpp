@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/xDice.h"
-#include "game/model/GameDispatcher.h"
-#include "game/model/GameMsgBus.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/scenarioFiles.h"
-#include "game/model/scenarioRecords.h"
-#include "game/model/stateHash.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/files/scenarioFiles.h"
+#include "game/model/files/scenarioRecords.h"
+#include "game/model/messages/stateHash.h"
 #include "tests/model/scenario_fixture.h"
 
 using namespace tavik;

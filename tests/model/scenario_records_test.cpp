@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameModel.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/scenarioRecords.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/files/scenarioRecords.h"
 
 using namespace tavik;
 

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameMsgBus.h"
-#include "game/model/combatResolution.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/headlessPlay.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/stateHash.h"
-#include "game/model/turnSequence.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/model/rules/combatResolution.h"
+#include "game/harness/fixtureModel.h"
+#include "game/harness/headlessPlay.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/messages/stateHash.h"
+#include "game/model/rules/turnSequence.h"
 #include "movement_support.h"
 
 using namespace tavik;

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/GameMsgBus.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/gameSession.h"
-#include "game/model/setupMessages.h"
-#include "game/model/stateHash.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/session/gameSession.h"
+#include "game/model/rules/setupMessages.h"
+#include "game/model/messages/stateHash.h"
 #include "msgTestSupport.h"
 
 using namespace tavik;

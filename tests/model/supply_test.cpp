@@ -2,11 +2,11 @@
 // trace's) costs 4 a step on clear terrain, so a trace of n own hexes costs 4n.
 #include <gtest/gtest.h>
 
-#include "game/model/forceTurn.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/movement.h"
-#include "game/model/supply.h"
-#include "game/model/zones.h"
+#include "game/model/rules/forceTurn.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/movement.h"
+#include "game/model/rules/supply.h"
+#include "game/model/rules/zones.h"
 #include "movement_support.h"
 
 using namespace tavik;

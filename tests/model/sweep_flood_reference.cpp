@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/model/hexGeometry.h"
+#include "game/model/records/hexGeometry.h"
 
 namespace tavik::test {
 

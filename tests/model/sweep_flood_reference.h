@@ -6,9 +6,9 @@
 // cache to itself, so both floods can run over one model and be compared hex by hex.
 #include <cstdint>
 
-#include "game/model/GameModel.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/movement.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/movement.h"
 
 namespace tavik::test {
 

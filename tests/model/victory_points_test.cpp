@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameModel.h"
-#include "game/model/victoryPoints.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/rules/victoryPoints.h"
 
 using namespace tavik;
 

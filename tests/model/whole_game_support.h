@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "engine/core/xDice.h"
-#include "game/model/GameModel.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/headlessPlay.h"
-#include "game/model/moveOrders.h"
-#include "game/model/randomPlayer.h"
-#include "game/model/zones.h"
+#include "game/model/records/GameModel.h"
+#include "game/harness/fixtureModel.h"
+#include "game/harness/headlessPlay.h"
+#include "game/model/rules/moveOrders.h"
+#include "game/harness/randomPlayer.h"
+#include "game/model/rules/zones.h"
 
 namespace tavik::test {
 

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameMsgBus.h"
-#include "game/model/gameSession.h"
-#include "game/model/scenarioFiles.h"
-#include "game/model/stateHash.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/model/session/gameSession.h"
+#include "game/model/files/scenarioFiles.h"
+#include "game/model/messages/stateHash.h"
 #include "tests/model/scenario_fixture.h"
 #include "tests/model/whole_game_support.h"
 

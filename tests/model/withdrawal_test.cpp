@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameModel.h"
-#include "game/model/scenarioFiles.h"
-#include "game/model/victoryPoints.h"
-#include "game/model/withdrawals.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/files/scenarioFiles.h"
+#include "game/model/rules/victoryPoints.h"
+#include "game/model/rules/withdrawals.h"
 
 using namespace tavik;
 

@@ -2,9 +2,9 @@
 // the U.S. moves unless a case says otherwise.
 #include <gtest/gtest.h>
 
-#include "game/model/fogOfWar.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/zones.h"
+#include "game/model/rules/fogOfWar.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/zones.h"
 #include "movement_support.h"
 
 using namespace tavik;

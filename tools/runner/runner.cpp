@@ -12,12 +12,12 @@
 
 #include "game/ai/computerAttacks.h"
 #include "game/ai/computerOpponent.h"
-#include "game/model/GameMsgBus.h"
-#include "game/model/fileBytes.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/headlessPlay.h"
-#include "game/model/scenarioFiles.h"
-#include "game/model/stateHash.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/model/records/fileBytes.h"
+#include "game/harness/fixtureModel.h"
+#include "game/harness/headlessPlay.h"
+#include "game/model/files/scenarioFiles.h"
+#include "game/model/messages/stateHash.h"
 #include "platform/os/pathResolver.h"
 #ifdef TAVIK_RUNNER_ARMYDATA
 #include "tools/armydata/lib/armyCompiler.h"

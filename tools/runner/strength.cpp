@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "game/ai/strengthTrial.h"
-#include "game/model/fileBytes.h"
-#include "game/model/headlessPlay.h"
-#include "game/model/scenarioFiles.h"
+#include "tools/runner/lib/strengthTrial.h"
+#include "game/model/records/fileBytes.h"
+#include "game/harness/headlessPlay.h"
+#include "game/model/files/scenarioFiles.h"
 #include "platform/os/pathResolver.h"
 #ifdef TAVIK_RUNNER_ARMYDATA
 #include "tools/armydata/lib/armyCompiler.h"

@@ -1,7 +1,7 @@
 #include "game/screens/common/fileList.h"
 
-#include "game/model/fileBytes.h"
-#include "game/model/saveFiles.h"
+#include "game/model/records/fileBytes.h"
+#include "game/model/files/saveFiles.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/core/xcFile.h"
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 
 #include <cstring>
 

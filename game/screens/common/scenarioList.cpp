@@ -1,8 +1,8 @@
 #include "game/screens/common/scenarioList.h"
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/fileBytes.h"
-#include "game/model/scenarioFiles.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/model/records/fileBytes.h"
+#include "game/model/files/scenarioFiles.h"
 
 #include <cctype>
 #include <cstring>

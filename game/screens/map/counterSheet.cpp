@@ -1,7 +1,7 @@
 #include "game/screens/map/counterSheet.h"
 
-#include "game/model/fogOfWar.h"
-#include "game/model/rosterLookups.h"
+#include "game/model/rules/fogOfWar.h"
+#include "game/model/records/rosterLookups.h"
 
 namespace tavik {
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/map/mapSurfaces.h"
 
 namespace tavik {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "game/model/formationRoster.h"
-#include "game/model/unitLookup.h"
+#include "game/model/files/formationRoster.h"
+#include "game/model/records/unitLookup.h"
 #include "game/screens/map/counterSheet.h"
 
 namespace tavik {

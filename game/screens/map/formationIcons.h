@@ -11,7 +11,7 @@
 // inside the picture, so positions and bytes from a loaded file cannot reach past either.
 #include <cstdint>
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/map/mapSurfaces.h"
 
 namespace tavik {

@@ -4,7 +4,7 @@
 #include "engine/display/xcBmapList.h"
 #include "engine/core/xErrors.h"
 #include "game/screens/map/engineSurface.h"
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/map/mapServices.h"
 #include "game/screens/map/mapSurfaces.h"
 #include "game/screens/map/mapView.h"

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "game/model/records.h"
+#include "game/model/records/records.h"
 
 namespace tavik {
 

@@ -97,7 +97,7 @@ int32_t costMarkerValue(int32_t col, int32_t row);
 bool selectionBlockedAt(int32_t col, int32_t row);
 
 // The engineering result of the bridge order this machine posted last (bridgeResult of
-// game/model/bridges.h), once, after the order was applied.
+// game/model/rules/bridges.h), once, after the order was applied.
 int takeBridgeResult();
 
 } // namespace tavik

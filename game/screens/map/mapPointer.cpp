@@ -1,7 +1,7 @@
 #include "game/screens/map/mapPointer.h"
 
-#include "game/model/GameModel.h"
-#include "game/model/hexGeometry.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/records/hexGeometry.h"
 
 namespace tavik {
 

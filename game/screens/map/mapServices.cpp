@@ -15,7 +15,7 @@
 #include "engine/display/xcPalette.h"
 #include "engine/controls/xcScreen.h"
 #include "engine/window/xcVorn.h"
-#include "game/model/gameSession.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/map/engineSurface.h"
 #include "game/screens/map/mapOrders.h"
 #include "game/screens/map/markerAnimation.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "game/model/fogOfWar.h"
-#include "game/model/hexGeometry.h"
+#include "game/model/rules/fogOfWar.h"
+#include "game/model/records/hexGeometry.h"
 
 namespace tavik {
 

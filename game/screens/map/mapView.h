@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/map/counterSheet.h"
 #include "game/screens/map/mapGeometry.h"
 #include "game/screens/map/mapSurfaces.h"

@@ -2,7 +2,7 @@
 
 #include "engine/display/xDrawScreen.h"
 #include "engine/display/xcPalette.h"
-#include "game/model/gameSession.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/map/engineSurface.h"
 #include "game/screens/map/mapServices.h"
 #include "game/screens/map/mapView.h"

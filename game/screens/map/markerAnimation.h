@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/map/mapGeometry.h"
 #include "game/screens/map/mapSurfaces.h"
 

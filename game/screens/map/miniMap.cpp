@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/model/hexGeometry.h"
+#include "game/model/records/hexGeometry.h"
 #include "game/screens/map/mapView.h"
 
 namespace tavik {

@@ -14,7 +14,7 @@
 // refresh.
 #include <cstdint>
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/map/mapGeometry.h"
 #include "game/screens/map/mapSurfaces.h"
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/xDebug.h"
 #include "engine/window/xcVorn.h"
-#include "game/model/fogOfWar.h"
-#include "game/model/gameSession.h"
-#include "game/model/moveOrders.h"
+#include "game/model/rules/fogOfWar.h"
+#include "game/model/session/gameSession.h"
+#include "game/model/rules/moveOrders.h"
 #include "game/screens/map/mapServices.h"
 #include "game/screens/map/mapView.h"
 #include "game/screens/map/markerAnimation.h"

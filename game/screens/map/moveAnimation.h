@@ -13,7 +13,7 @@
 // asked to close, nothing more is animated.
 #include <cstdint>
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/map/mapGeometry.h"
 
 namespace tavik {

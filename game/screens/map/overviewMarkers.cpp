@@ -5,7 +5,7 @@
 
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
-#include "game/model/victoryPoints.h"
+#include "game/model/rules/victoryPoints.h"
 #include "game/screens/map/miniMap.h"
 
 namespace tavik::screens {

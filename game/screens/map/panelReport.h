@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/model/records.h"
+#include "game/model/records/records.h"
 
 namespace tavik {
 

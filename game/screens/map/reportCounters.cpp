@@ -4,7 +4,7 @@
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
 #include "engine/display/xcPalette.h"
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/map/engineSurface.h"
 #include "game/screens/map/counterSheet.h"
 #include "game/screens/map/mapServices.h"

@@ -6,7 +6,7 @@
 #include "engine/display/xcBmapList.h"
 #include "engine/controls/xcLabel.h"
 #include "engine/controls/xcScreen.h"
-#include "game/model/gameSession.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/map/counterSheet.h"
 #include "game/screens/map/mapServices.h"
 #include "game/screens/map/mapView.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/map/mapGeometry.h"
 #include "game/screens/map/mapSurfaces.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/model/gameMsg.h"
+#include "game/model/records/gameMsg.h"
 
 namespace tavik {
 

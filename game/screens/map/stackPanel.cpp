@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "game/model/lookupTables.h"
-#include "game/model/rosterLookups.h"
+#include "game/model/records/lookupTables.h"
+#include "game/model/records/rosterLookups.h"
 #include "engine/core/xErrors.h"
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
 #include "engine/controls/xcScreen.h"
-#include "game/model/gameSession.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/map/mapServices.h"
 #include "game/screens/map/mapView.h"
 #include "game/screens/map/panelPicture.h"

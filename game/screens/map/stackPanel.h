@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/map/counterSheet.h"
 #include "game/screens/map/mapSurfaces.h"
 

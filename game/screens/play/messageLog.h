@@ -2,7 +2,7 @@
 // The message log on the screens: pop-up 12 with the nine chat lines, their senders'
 // pictures and colours, an entry and Send; the new-message lamp of the map screen; clearing
 // the log when the start screen opens; and taking the log of a loaded e-mail turn file.
-// The lines themselves live in the game session's log (game/model/chatLog.h), fed by message
+// The lines themselves live in the game session's log (game/model/files/chatLog.h), fed by message
 // 26 on every machine; this side only shows them and posts what the player sends.
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 #pragma once
 // The screen half of the new-game set-up: the start screen's messages 1, 2, 4, 8 and 34 are
-// applied by the model (game/model/setupMessages.h); this half redraws the start screen after
+// applied by the model (game/model/rules/setupMessages.h); this half redraws the start screen after
 // them, carries out the scenario pick, and after message 8 loads the scenario and goes on to
 // the map screen, or back to the start screen with a message when the scenario cannot be read.
 #include <string>
 
-#include "game/model/setupMessages.h"
+#include "game/model/rules/setupMessages.h"
 
 namespace tavik {
 

@@ -6,7 +6,7 @@
 #include "engine/display/xcBmapList.h"
 #include "engine/xVornCalls.h"
 #include "engine/controls/xcScreen.h"
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/common/resourceIds.h"

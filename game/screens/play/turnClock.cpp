@@ -10,8 +10,8 @@
 #include "engine/display/xcBmapList.h"
 #include "engine/display/xcDirectDraw.h"
 #include "engine/window/xcVorn.h"
-#include "game/model/GameDispatcher.h"
-#include "game/model/gameMsg.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/model/records/gameMsg.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/common/resourceIds.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "game/model/gameMsg.h"
+#include "game/model/records/gameMsg.h"
 
 namespace tavik {
 class GameDispatcher;

@@ -1,7 +1,7 @@
 #include "game/screens/play/versionHandshake.h"
 
 #include "engine/core/xDebug.h"
-#include "game/model/GameDispatcher.h"
+#include "game/model/messages/GameDispatcher.h"
 #include "engine/controls/xcScreen.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/common/resourceIds.h"

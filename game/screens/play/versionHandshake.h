@@ -3,7 +3,7 @@
 // number is major x 100 + minor x 10 + release; every 1.0.x program and file plays together.
 #include <string>
 
-#include "game/model/gameMsg.h"
+#include "game/model/records/gameMsg.h"
 
 namespace tavik {
 

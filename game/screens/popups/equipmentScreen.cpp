@@ -10,7 +10,7 @@
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
 #include "engine/controls/xcScreen.h"
-#include "game/model/fileBytes.h"
+#include "game/model/records/fileBytes.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/popups/reportPopup.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/input/xEvent.h"
-#include "game/model/equipmentList.h"
+#include "game/model/files/equipmentList.h"
 
 class xcElementList;
 

@@ -5,7 +5,7 @@
 #include "engine/display/xcBmapList.h"
 #include "engine/xVornCalls.h"
 #include "engine/controls/xcScreen.h"
-#include "game/model/gameSession.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/map/mapServices.h"
 #include "game/screens/common/messageBox.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/input/xEvent.h"
-#include "game/model/formationRoster.h"
+#include "game/model/files/formationRoster.h"
 #include "game/screens/map/formationIcons.h"
 
 class xcElementList;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/scenarioFiles.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/model/files/scenarioFiles.h"
 
 namespace tavik {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/model/fileBytes.h"
+#include "game/model/records/fileBytes.h"
 
 namespace tavik {
 

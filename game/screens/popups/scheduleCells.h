@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 
 namespace tavik {
 

@@ -12,7 +12,7 @@
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
 #include "engine/controls/xcScreen.h"
-#include "game/model/victoryPoints.h"
+#include "game/model/rules/victoryPoints.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/map/engineSurface.h"
 #include "game/screens/map/mapServices.h"

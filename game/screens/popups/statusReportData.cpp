@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/model/hexGeometry.h"
-#include "game/model/victoryPoints.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/victoryPoints.h"
 #include "game/screens/map/mapGeometry.h"
 
 namespace tavik::screens {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 
 namespace tavik::screens {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/input/xEvent.h"
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 
 class xcElementList;
 

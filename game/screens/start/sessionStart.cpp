@@ -3,7 +3,7 @@
 #include "engine/core/xDebug.h"
 #include "engine/core/xcNet.h"
 #include "engine/input/xcTimer.h"
-#include "game/model/GameDispatcher.h"
+#include "game/model/messages/GameDispatcher.h"
 #include "game/screens/start/netStartScreen.h"
 #include "game/screens/start/networkNotices.h"
 

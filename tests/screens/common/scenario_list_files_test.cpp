@@ -1,8 +1,8 @@
 // The scenario list reads every "*.scn" of the user's army-data folder, which the user can
 // fill with anything: a file that is not a regular file must not stop the start screen.
-#include "game/model/GameModel.h"
-#include "game/model/fileBytes.h"
-#include "game/model/scenarioFiles.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/records/fileBytes.h"
+#include "game/model/files/scenarioFiles.h"
 #include "game/screens/common/scenarioList.h"
 #include "tests/platform_os/path_test_support.h"
 

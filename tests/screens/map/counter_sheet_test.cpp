@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/fixtureModel.h"
+#include "game/harness/fixtureModel.h"
 #include "game/screens/map/counterSheet.h"
 #include "tests/screens/mapTestSheets.h"
 

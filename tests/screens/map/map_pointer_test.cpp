@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/model/GameModel.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/hexGeometry.h"
+#include "game/model/records/GameModel.h"
+#include "game/harness/fixtureModel.h"
+#include "game/model/records/hexGeometry.h"
 #include "game/screens/map/mapPointer.h"
 #include "game/screens/map/nextUnit.h"
 

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/xDice.h"
-#include "game/model/GameDispatcher.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/headlessPlay.h"
-#include "game/model/randomPlayer.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/harness/fixtureModel.h"
+#include "game/harness/headlessPlay.h"
+#include "game/harness/randomPlayer.h"
 #include "game/screens/map/mapView.h"
 #include "tests/screens/mapTestSheets.h"
 

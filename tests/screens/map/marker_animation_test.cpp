@@ -11,7 +11,7 @@
 #include "engine/display/xcPalette.h"
 #include "engine/input/xcTimer.h"
 #include "game/ai/programOpponent.h"
-#include "game/model/fixtureModel.h"
+#include "game/harness/fixtureModel.h"
 #include "game/screens/play/computerTurnView.h"
 #include "game/screens/map/markerAnimation.h"
 #include "game/screens/map/mapView.h"

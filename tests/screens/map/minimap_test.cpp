@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/map/mapView.h"
 #include "game/screens/map/miniMap.h"
 #include "tests/screens/mapTestSheets.h"

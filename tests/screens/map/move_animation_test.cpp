@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/model/fixtureModel.h"
+#include "game/harness/fixtureModel.h"
 #include "game/screens/map/mapView.h"
 #include "game/screens/map/moveAnimation.h"
 #include "tests/screens/mapTestSheets.h"

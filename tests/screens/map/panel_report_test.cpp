@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/model/records.h"
+#include "game/model/records/records.h"
 #include "game/screens/map/panelReport.h"
 
 namespace {

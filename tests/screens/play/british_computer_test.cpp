@@ -2,9 +2,9 @@
 // in which people pass the Axis and U.S. turns and the computer plays every British turn.
 #include "tests/screens/gameDataFixture.h"
 
-#include "game/model/GameDispatcher.h"
-#include "game/model/GameModel.h"
-#include "game/model/scenarioFiles.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/files/scenarioFiles.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/common/optionsFile.h"
 #include "game/screens/play/startScreen.h"

@@ -14,10 +14,10 @@
 
 #include "engine/controls/xcLabel.h"
 #include "game/ai/programOpponent.h"
-#include "game/model/fileBytes.h"
-#include "game/model/gameSession.h"
-#include "game/model/saveFiles.h"
-#include "game/model/withdrawals.h"
+#include "game/model/records/fileBytes.h"
+#include "game/model/session/gameSession.h"
+#include "game/model/files/saveFiles.h"
+#include "game/model/rules/withdrawals.h"
 #include "game/screens/play/computerTurnView.h"
 #include "game/screens/map/engineSurface.h"
 #include "game/screens/play/mapScreen.h"
@@ -30,7 +30,7 @@
 #include "game/screens/map/stackPanel.h"
 #include "game/screens/play/turnScreen.h"
 #include "game/screens/popups/turnHistory.h"
-#include "game/model/victoryPoints.h"
+#include "game/model/rules/victoryPoints.h"
 #include "engine/controls/xcControl.h"
 
 namespace screentest {

@@ -10,15 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include "game/model/GameModel.h"
-#include "game/model/GameMsgBus.h"
-#include "game/model/chatLog.h"
-#include "game/model/fileBytes.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/headlessPlay.h"
-#include "game/model/saveFiles.h"
-#include "game/model/stateHash.h"
-#include "game/model/turnFiles.h"
+#include "game/model/records/GameModel.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/model/files/chatLog.h"
+#include "game/model/records/fileBytes.h"
+#include "game/harness/fixtureModel.h"
+#include "game/harness/headlessPlay.h"
+#include "game/model/files/saveFiles.h"
+#include "game/model/messages/stateHash.h"
+#include "game/model/files/turnFiles.h"
 #include "tests/platform_os/path_test_support.h"
 
 namespace {

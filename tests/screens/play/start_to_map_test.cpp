@@ -3,7 +3,7 @@
 // made with the mouse, and Start opening the map screen for a new game.
 #include "tests/screens/gameDataFixture.h"
 
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/play/newGameSetup.h"
 #include "game/screens/play/startScreen.h"

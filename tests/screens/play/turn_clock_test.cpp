@@ -3,9 +3,9 @@
 // ending the force turn when it runs out.
 #include "game/screens/play/turnClock.h"
 
-#include "game/model/GameMsgBus.h"
-#include "game/model/fixtureModel.h"
-#include "game/model/headlessPlay.h"
+#include "game/harness/GameMsgBus.h"
+#include "game/harness/fixtureModel.h"
+#include "game/harness/headlessPlay.h"
 
 #include <gtest/gtest.h>
 

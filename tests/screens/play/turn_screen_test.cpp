@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "engine/display/xBmpFormat.h"
-#include "game/model/GameModel.h"
+#include "game/model/records/GameModel.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/play/startScreen.h"
 #include "game/screens/play/turnScreen.h"

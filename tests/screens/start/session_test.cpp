@@ -2,8 +2,8 @@
 // settings, and without them the network start screen is asked for.
 #include "engine/core/xDebug.h"
 #include "engine/core/xcNet.h"
-#include "game/model/GameDispatcher.h"
-#include "game/model/gameMsg.h"
+#include "game/model/messages/GameDispatcher.h"
+#include "game/model/records/gameMsg.h"
 #include "game/screens/start/netStartScreen.h"
 #include "game/screens/start/sessionStart.h"
 #include "game/screens/start/vornHooks.h"

@@ -1,8 +1,8 @@
 // VornEnd: a network partner is told, once and with the local player number, when this player
 // leaves a game whose last turn has not passed; a finished game or a solo game tells nobody.
 #include "engine/core/xcNet.h"
-#include "game/model/GameModel.h"
-#include "game/model/gameMsg.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/records/gameMsg.h"
 #include "game/screens/start/vornHooks.h"
 
 #include <gtest/gtest.h>

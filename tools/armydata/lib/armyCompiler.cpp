@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/model/GameModel.h"
-#include "game/model/hexGeometry.h"
-#include "game/model/scenarioFiles.h"
-#include "game/model/scenarioRecords.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/files/scenarioFiles.h"
+#include "game/model/files/scenarioRecords.h"
 
 namespace tavik::armydata {
 

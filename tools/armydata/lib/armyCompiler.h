@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/model/fileBytes.h"
+#include "game/model/records/fileBytes.h"
 
 namespace tavik::armydata {
 

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/model/GameModel.h"
-#include "game/model/scenarioRecords.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/files/scenarioRecords.h"
 #include "tools/armydata/lib/armyCompiler.h"
 
 namespace tavik::armydata {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/model/equipmentList.h"
+#include "game/model/files/equipmentList.h"
 #include "tools/armydata/lib/boundedRead.h"
 
 namespace tavik::armydata {

@@ -1,6 +1,6 @@
 #pragma once
 // The equipment reference's texts (data/equipment): one rich-text file per vehicle, gun or
-// aircraft, named as the game's equipment list reads them (game/model/equipmentList.h), and
+// aircraft, named as the game's equipment list reads them (game/model/files/equipmentList.h), and
 // uses.json, which names the entries each unit type of the order of battle is equipped with.
 #include <filesystem>
 #include <string>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/model/formationRoster.h"
+#include "game/model/files/formationRoster.h"
 #include "tools/armydata/lib/armyCompiler.h"
 
 namespace tavik::armydata {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/model/hexGeometry.h"
-#include "game/model/scenarioFiles.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/files/scenarioFiles.h"
 #include "tools/datatools/cp1252.h"
 
 namespace tavik::maprender {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "game/model/GameModel.h"
-#include "game/model/fileBytes.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/records/fileBytes.h"
 
 namespace tavik::maprender {
 

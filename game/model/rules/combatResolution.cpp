@@ -1,0 +1,519 @@
+#include "game/model/rules/combatResolution.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/model/messages/GameDispatcher.h"
+#include "game/model/rules/combatSetup.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/records/deterministic.h"
+
+namespace tavik {
+
+namespace {
+
+constexpr uint32_t defendedMarks = cellAlliedWeakDefended | cellAlliedStrongDefended | cellAxisWeakDefended |
+                                   cellAxisStrongDefended;
+constexpr int maxUnitLoss = 3;   // two from the table and one for the retreat
+
+int16_t* retreatWords(combatResult& r) { return r.reserved29; }
+const int16_t* retreatWords(const combatResult& r) { return r.reserved29; }
+
+bool isMarker(const GameModel& model, int slot) { return model.unit(slot).unitClass == classGarrisonMarker; }
+
+int stepsLeft(const GameModel& model, int slot, int allocated) { return model.unit(slot).step - allocated + 1; }
+
+// Defended marks of the side that is attacking (the side to move).
+uint32_t attackerDefendedMarks(const GameModel& model) {
+    return model.sideToMove() == sideAxis ? (cellAxisWeakDefended | cellAxisStrongDefended)
+                                          : (cellAlliedWeakDefended | cellAlliedStrongDefended);
+}
+
+bool roadBetween(const GameModel& model, int x, int y, int d) { return model.cell(x, y).hasRoadToward(d); }
+
+} // namespace
+
+// ---- allocation ------------------------------------------------------------------------------
+
+void combatAllocateLosses(GameModel& model, combatResult& r) {
+    std::memset(r.defenderLossShare, 0, sizeof(r.defenderLossShare));
+    std::memset(r.attackerLossShare, 0, sizeof(r.attackerLossShare));
+    std::memset(r.reserved29, 0, sizeof(r.reserved29));
+    r.garrisonLost = 0;
+
+    for (int k = 0; k < r.attackerLosses; ++k) {
+        int best = -1;
+        int bestScore = 0;
+        for (int n = maxAttackers - 1; n >= 0; --n) {
+            const int slot = r.attackers[n];
+            if (slot == 0 || r.attackerTakesPart[n] == 0) continue;
+            const int left = stepsLeft(model, slot, r.attackerLossShare[n]);
+            if (left <= 0) continue;
+            const int attack = model.unit(slot).attackAtStep();
+            const int score = (attack < 20 ? 20 - attack : 0) + 30 * left + 1;
+            if (score > bestScore) {
+                bestScore = score;
+                best = n;
+            }
+        }
+        if (best < 0) break;
+        ++r.attackerLossShare[best];
+    }
+
+    // Defenders caught unprepared give ground or lose a step more.
+    if (r.noReadyDefender != 0) {
+        if (r.defenderLosses > 0) {
+            r.defenderRetreats = 1;
+            ++r.defenderLosses;
+        } else if (r.defenderRetreats == 0) {
+            r.defenderRetreats = 1;
+        } else {
+            r.defenderLosses = 1;
+        }
+    }
+
+    for (int k = 0; k < r.defenderLosses; ++k) {
+        int best = -1;
+        int bestScore = 0;
+        for (int n = maxDefenders - 1; n >= 0; --n) {
+            const int slot = r.defenders[n];
+            if (slot == 0) continue;
+            if (stepsLeft(model, slot, r.defenderLossShare[n]) <= 0 || r.defenderLossShare[n] >= 2) continue;
+            int score = 1;
+            if (!isMarker(model, slot)) {
+                const int defence = model.unit(slot).defenceAtStep();
+                score = (defence < 20 ? 20 - defence : 0) + 30 * stepsLeft(model, slot, r.defenderLossShare[n]) + 5;
+            }
+            if (score > bestScore) {
+                bestScore = score;
+                best = n;
+            }
+        }
+        if (best < 0) break;
+        ++r.defenderLossShare[best];
+        if (isMarker(model, r.defenders[best])) {
+            r.garrisonLost = 1;
+            break;
+        }
+    }
+
+    if (r.defenderRetreats != 0) {
+        for (int n = 0; n < maxDefenders; ++n) {
+            if (r.defenders[n] != 0 && isMarker(model, r.defenders[n]) && r.defenderLossShare[n] == 0) r.defenderLossShare[n] = 1;
+        }
+        planRetreats(model, r);
+    }
+}
+
+void planRetreats(GameModel& model, combatResult& r) {
+    const int x = r.targetX;
+    const int y = r.targetY;
+    if (!onGrid(x, y)) return;
+    const int attacking = model.sideToMove();
+    const int defending = model.sideNotToMove();
+
+    // The defenders' nearest city of their own.
+    int cityX = -1;
+    int cityY = -1;
+    int cityDistance = farAway;
+    for (int i = 0; i < cityCount; ++i) {
+        const cityRecord& c = model.cities[i];
+        if (!c.used() || !onGrid(c.hexX, c.hexY)) continue;
+        if (model.cell(c.hexX, c.hexY).owner() != static_cast<unsigned>(defending)) continue;
+        const int d = hexDistance(x, y, c.hexX, c.hexY);
+        if (d < cityDistance) {
+            cityDistance = d;
+            cityX = c.hexX;
+            cityY = c.hexY;
+        }
+    }
+
+    OccupancyScan scan;
+    scan.build(model);
+    bool open[6] = {};
+    bool riverMark[6] = {};
+    int score[6] = {};
+    int unitsThere[6] = {};
+    for (int d = 5; d >= 0; --d) {
+        const HexXY n = neighbourOf(x, y, d);
+        if (!isOnMap(model, n.x, n.y) || model.cell(n.x, n.y).owner() == sideNone) continue;
+        const mapCell& c = model.cell(n.x, n.y);
+        if (c.hasFlag(attackerDefendedMarks(model)) || scan.hasSide(n.x, n.y, attacking)) continue;
+        open[d] = true;
+        unitsThere[d] = scan.units(n.x, n.y);
+        const unsigned f = model.cell(x, y).hexsideFeature(d);
+        const bool road = roadBetween(model, x, y, d);
+        int s = 0;
+        if (road || !isRiverFeature(f)) s += 500;
+        if (!road && (f == hexsideMajorRiver || f == hexsideMajorRiverBlown)) riverMark[d] = true;
+        bool attackerNear = false;
+        for (int e = 0; e < 6 && !attackerNear; ++e) {
+            const HexXY m = neighbourOf(n.x, n.y, e);
+            attackerNear = scan.hasSide(m.x, m.y, attacking);
+        }
+        if (!attackerNear) s += 200;
+        if (unitsThere[d] == 0) s += 100;
+        if (cityX >= 0) {
+            const int dist = hexDistance(n.x, n.y, cityX, cityY);
+            s += 20 - (dist < 20 ? dist : 20);
+        }
+        score[d] = s;
+    }
+
+    int16_t* directions = retreatWords(r);
+    bool done[maxDefenders] = {};
+    for (;;) {
+        // The next defender by priority (the first found on equal priority).
+        int next = -1;
+        int bestPriority = -1;
+        for (int n = 0; n < maxDefenders; ++n) {
+            const int slot = r.defenders[n];
+            if (slot == 0 || done[n] || isMarker(model, slot)) continue;
+            const int left = stepsLeft(model, slot, r.defenderLossShare[n]);
+            if (left <= 0) continue;
+            const int priority = model.unit(slot).defenceAtStep() + 30 * left;
+            if (priority > bestPriority) {
+                bestPriority = priority;
+                next = n;
+            }
+        }
+        if (next < 0) break;
+        done[next] = true;
+        const unitRecord& u = model.unit(r.defenders[next]);
+        const bool crossesMajorRiver = (u.unitClass >= 5 && u.unitClass <= 12) || u.unitClass == classGarrisonMarker;
+        int chosen = -1;
+        int chosenScore = -1;
+        for (int d = 5; d >= 0; --d) {
+            if (!open[d] || unitsThere[d] >= 3 || (riverMark[d] && !crossesMajorRiver)) continue;
+            if (score[d] > chosenScore) {
+                chosenScore = score[d];
+                chosen = d;
+            }
+        }
+        const int left = stepsLeft(model, r.defenders[next], r.defenderLossShare[next]);
+        if (chosen < 0) {
+            ++r.defenderLossShare[next];
+            continue;
+        }
+        const int hundreds = chosenScore / 100;
+        const bool exposed = hundreds == 1 || hundreds == 2 || hundreds == 5 || hundreds == 6;
+        if (exposed && unitsThere[chosen] == 0 && left > 1) ++r.defenderLossShare[next];
+        directions[next] = static_cast<int16_t>(chosen + 1);
+        ++unitsThere[chosen];
+    }
+}
+
+// ---- checking a received record ----------------------------------------------------------------
+
+const char* checkCombatRecord(const GameModel& model, const combatResult& r) {
+    const int x = r.targetX;
+    const int y = r.targetY;
+    if (!isOnMap(model, x, y)) return "target not on the map";
+    if (r.defenderRetreats != 0 && r.defenderRetreats != 1) return "retreat flag out of range";
+    if (r.aircraftSupport != 0 && r.aircraftSupport != 1) return "aircraft flag out of range";
+    if (r.airStrike < 0 || r.airStrike > 2) return "air strike out of range";
+    if (r.garrisonLost != 0 && r.garrisonLost != 1) return "garrison flag out of range";
+    const int attacking = model.sideToMove();
+    const int defending = model.sideNotToMove();
+    const int marker = garrisonMarkerToPlace(model, x, y);
+
+    for (int n = 0; n < maxDefenders; ++n) {
+        const int slot = r.defenders[n];
+        if (r.defenderLossShare[n] < 0 || r.defenderLossShare[n] > maxUnitLoss) return "defender loss out of range";
+        if (r.reserved29[n] < 0 || r.reserved29[n] > 6) return "retreat direction out of range";
+        if (slot == 0) {
+            if (r.defenderLossShare[n] != 0 || r.reserved29[n] != 0) return "loss or retreat of an empty defender slot";
+            continue;
+        }
+        for (int m = 0; m < n; ++m) {
+            if (r.defenders[m] == slot) return "defender listed twice";
+        }
+        const unitRecord& u = model.unit(slot);
+        const bool standsThere = u.hasFlag(unitOnMap) && u.hexX == x && u.hexY == y && u.side() == defending;
+        if (!standsThere && slot != marker) return "defender not on the target";
+        if (r.reserved29[n] != 0) {
+            const HexXY to = neighbourOf(x, y, r.reserved29[n] - 1);
+            if (!isOnMap(model, to.x, to.y)) return "retreat off the map";
+        }
+    }
+
+    int force = forceNone;
+    for (int n = 0; n < maxAttackers; ++n) {
+        const int slot = r.attackers[n];
+        if (r.attackerLossShare[n] < 0 || r.attackerLossShare[n] > maxUnitLoss) return "attacker loss out of range";
+        if (r.attackerTakesPart[n] != 0 && r.attackerTakesPart[n] != 1) return "take-part flag out of range";
+        if (slot == 0) {
+            if (r.attackerLossShare[n] != 0 || r.attackerTakesPart[n] != 0) return "empty attacker slot takes part";
+            continue;
+        }
+        for (int m = 0; m < n; ++m) {
+            if (r.attackers[m] == slot) return "attacker listed twice";
+        }
+        const unitRecord& u = model.unit(slot);
+        if (!u.hasFlag(unitOnMap) || u.side() != attacking) return "attacker not of the side to move";
+        if (hexDistance(u.hexX, u.hexY, x, y) != 1) return "attacker not next to the target";
+        if (r.attackerTakesPart[n] == 0) {
+            if (r.attackerLossShare[n] != 0) return "loss of an attacker that took no part";
+            continue;
+        }
+        if (!u.hasFlag(unitReady)) return "attacker not ready";
+        if (force == forceNone) force = static_cast<int>(u.force());
+        if (static_cast<int>(u.force()) != force) return "attackers of two forces";
+    }
+    for (int n = 0; n < maxSupporters; ++n) {
+        const int slot = r.supporters[n];
+        if (r.supporterTakesPart[n] != 0 && r.supporterTakesPart[n] != 1) return "take-part flag out of range";
+        if (slot == 0) {
+            if (r.supporterTakesPart[n] != 0) return "empty supporter slot takes part";
+            continue;
+        }
+        for (int m = 0; m < n; ++m) {
+            if (r.supporters[m] == slot) return "supporter listed twice";
+        }
+        const unitRecord& u = model.unit(slot);
+        if (r.supporterTakesPart[n] == 0) continue;
+        if (!u.hasFlag(unitOnMap) || u.side() != attacking || !u.hasFlag(unitReady)) return "supporter not ready";
+        const int range = u.artilleryRange > 1 ? u.artilleryRange : 1;
+        if (hexDistance(u.hexX, u.hexY, x, y) > range) return "supporter out of range";
+    }
+    if (force == forceNone) return "no attacker takes part";
+    if (r.aircraftSupport != 0 && model.state.combatAircraft[force] <= 0) return "no combat aircraft left";
+    if (r.airStrike == 2 && model.state.airStrike[force] == 0) return "no air strike left";
+    return nullptr;
+}
+
+// ---- application -------------------------------------------------------------------------------
+
+void eliminateUnit(GameModel& model, int slot, const RuleHooks& hooks) {
+    if (slot <= 0 || !validUnitSlot(slot)) return;
+    unitRecord& u = model.unit(slot);
+    const int x = u.hexX;
+    const int y = u.hexY;
+    u.setFlag(unitOnMap, false);
+    u.step = 0;
+    if (u.unitClass != classGarrisonMarker) u.setEliminated(true);
+    if (u.hasFlag(unitTruckSupplied)) {
+        u.moveClass = 4;
+        u.setFlag(unitTruckSupplied, false);
+    }
+    runRecountHex(hooks, model, x, y);
+}
+
+int applyStepLosses(GameModel& model, int slot, int n, const RuleHooks& hooks) {
+    if (slot <= 0 || !validUnitSlot(slot)) return 0;
+    unitRecord& u = model.unit(slot);
+    if (u.unitClass == classGarrisonMarker) return 0;
+    for (int k = 0; k < n; ++k) {
+        if (u.step == 0) {
+            const int side = u.side();
+            const bool supply = u.unitClass == classSupply;
+            eliminateUnit(model, slot, hooks);
+            if (supply && hooks.supplyUnitLost) hooks.supplyUnitLost(model, side);
+            return 1;
+        }
+        --u.step;
+    }
+    return 0;
+}
+
+namespace {
+
+// Bit 14 (light) or 15 (heavy) combat marker, never turning a light mark into a heavy one.
+void markCombat(mapCell& c, bool light, bool heavy) {
+    if (light) c.setFlag(cellLightCombat, true);
+    else if (heavy) c.setFlag(cellHeavyCombat, true);
+}
+
+void placeCombatMarkers(GameModel& model, const combatResult& r, const bool eliminated[maxDefenders], bool retreat,
+                        bool supportsTookPart) {
+    const int x = r.targetX;
+    const int y = r.targetY;
+    bool oneLost = false;
+    bool moreLost = false;
+    for (int n = 0; n < maxDefenders; ++n) {
+        if (!eliminated[n]) continue;
+        if (r.defenderLossShare[n] == 1) oneLost = true;
+        if (r.defenderLossShare[n] > 1) moreLost = true;
+    }
+    markCombat(model.cell(x, y), retreat || supportsTookPart || oneLost, moreLost);
+
+    for (int d = 0; d < 6; ++d) {
+        const HexXY nb = neighbourOf(x, y, d);
+        if (!isOnMap(model, nb.x, nb.y) || isRiverFeature(model.cell(x, y).hexsideFeature(d))) continue;
+        bool attackerThere = false;
+        for (int n = 0; n < maxAttackers && !attackerThere; ++n) {
+            if (r.attackers[n] == 0 || r.attackerTakesPart[n] == 0) continue;
+            const unitRecord& a = model.unit(r.attackers[n]);
+            attackerThere = a.hasFlag(unitOnMap) && a.hexX == nb.x && a.hexY == nb.y;
+        }
+        const unsigned terrain = model.cell(nb.x, nb.y).terrainClass();
+        const bool softens = terrain == 3 || terrain == 6 || attackerThere;
+        bool light = supportsTookPart;
+        bool heavy = false;
+        for (int n = 0; n < maxDefenders; ++n) {
+            if (!eliminated[n]) continue;
+            const int cls = model.unit(r.defenders[n]).unitClass;
+            if (cls >= 13) continue;
+            if ((cls == 0 || cls == 1 || cls == 4 || cls == 5) && !roadBetween(model, x, y, d)) continue;
+            const int lost = r.defenderLossShare[n];
+            if (lost == 1 || (lost > 1 && softens)) light = true;
+            else if (lost > 1) heavy = true;
+        }
+        markCombat(model.cell(nb.x, nb.y), light, heavy);
+    }
+}
+
+} // namespace
+
+void applyCombat(GameModel& model, const combatResult& r, const RuleHooks& hooks) {
+    const int x = r.targetX;
+    const int y = r.targetY;
+    if (hooks.recordCombat) hooks.recordCombat(model, x, y);
+    // The marker the target calls for stands there on every machine before any loss.
+    placeGarrisonMarker(model, x, y);
+
+    int force = forceNone;
+    bool supportsTookPart = false;
+    for (int n = maxAttackers - 1; n >= 0; --n) {
+        if (r.attackers[n] == 0 || r.attackerTakesPart[n] == 0) continue;
+        markUnitUsed(model.unit(r.attackers[n]));
+        if (force == forceNone) force = static_cast<int>(model.unit(r.attackers[n]).force());
+    }
+    for (int n = 0; n < maxSupporters; ++n) {
+        if (r.supporters[n] == 0 || r.supporterTakesPart[n] == 0) continue;
+        markUnitUsed(model.unit(r.supporters[n]));
+        supportsTookPart = true;
+    }
+    if (force != forceNone) {
+        if (r.aircraftSupport != 0 && model.state.combatAircraft[force] > 0) --model.state.combatAircraft[force];
+        if (r.airStrike == 2) model.state.airStrike[force] = 0;
+    }
+
+    for (int n = 0; n < maxAttackers; ++n) {
+        if (r.attackers[n] != 0 && r.attackerLossShare[n] > 0) applyStepLosses(model, r.attackers[n], r.attackerLossShare[n], hooks);
+    }
+    bool eliminated[maxDefenders] = {};
+    for (int n = 0; n < maxDefenders; ++n) {
+        const int slot = r.defenders[n];
+        if (slot == 0) continue;
+        if (r.defenderLossShare[n] > 0 && applyStepLosses(model, slot, r.defenderLossShare[n], hooks) == 1) eliminated[n] = true;
+    }
+
+    for (int n = 0; n < maxDefenders; ++n) {
+        if (r.defenders[n] != 0) model.unit(r.defenders[n]).setFlag(unitDefended, true);
+    }
+    // Every garrison marker leaves the target: its work ends with the combat.
+    for (int i = 1; i < unitCount; ++i) {
+        unitRecord& u = model.unit(i);
+        if (u.unitClass != classGarrisonMarker || !u.hasFlag(unitOnMap) || u.hexX != x || u.hexY != y) continue;
+        if (r.defenderRetreats != 0 && u.step > 0) --u.step;
+        eliminateUnit(model, i, hooks);
+    }
+
+    mapCell& target = model.cell(x, y);
+    if (r.defenderRetreats != 0 || r.garrisonLost != 0) {
+        target.setFlag(defendedMarks, false);
+        target.setFortifiedLine(false);
+        const int city = cityAtHex(model, x, y);
+        if (city != 0) model.cities[city].turnsHeld = 0;
+    }
+    target.setFlag(cellAssaultTarget, false);
+
+    if (r.defenderRetreats != 0) {
+        for (int n = 0; n < maxDefenders; ++n) {
+            const int slot = r.defenders[n];
+            const int direction = retreatWords(r)[n];
+            if (slot == 0 || direction == 0) continue;
+            unitRecord& u = model.unit(slot);
+            if (!u.hasFlag(unitOnMap)) continue;
+            const HexXY to = neighbourOf(x, y, direction - 1);
+            u.hexX = static_cast<uint8_t>(to.x);
+            u.hexY = static_cast<uint8_t>(to.y);
+            u.setFlag(static_cast<uint16_t>(unitEntrenching | unitEntrenched), false);
+            model.cell(to.x, to.y).setOwner(static_cast<unsigned>(u.force() == forceAxis ? sideAxis : sideAllied));
+            runRecountHex(hooks, model, to.x, to.y);
+        }
+        runRecountHex(hooks, model, x, y);
+    }
+
+    placeCombatMarkers(model, r, eliminated, r.defenderRetreats != 0, supportsTookPart);
+    runRebuildZones(hooks, model);
+    // The step costs of later moves read the tables: every machine rebuilds them here, or a
+    // peer would charge the next move by the board before the combat.
+    runRebuildMoveTables(hooks, model);
+
+    // A defender wiped out in a fight at poor odds leaves a remnant strongpoint behind.
+    for (int n = 0; n < maxDefenders; ++n) {
+        if (!eliminated[n]) continue;
+        const unitRecord& u = model.unit(r.defenders[n]);
+        if (u.highestStep <= 1 || u.force() == forceBritish || u.unitClass == classAntiTank || r.column >= 10) continue;
+        if (!onGrid(u.hexX, u.hexY)) continue;
+        mapCell& c = model.cell(u.hexX, u.hexY);
+        if (c.fortifiedLine() || model.cell(x, y).hasFlag(defendedMarks)) continue;
+        if (u.force() == forceAxis) {
+            c.setFlag(cellAxisWeakDefended, true);
+            c.setOwner(sideAxis);
+        } else {
+            c.setFlag(cellAlliedWeakDefended, true);
+            c.setOwner(sideAllied);
+        }
+        const unsigned terrain = c.terrainClass();
+        c.setHastyDefence(terrain == 1 ? 2 : 3);
+        if (terrain >= 4) {
+            const int city = nearestHeldCity(model, u.hexX, u.hexY, false);
+            if (city != 0) {
+                cityRecord& cr = model.cities[city];
+                if (cr.turnsHeld < 3) cr.turnsHeld = 3;
+                cr.setFlag(cityHeldByAllies, model.cell(cr.hexX, cr.hexY).owner() == sideAllied);
+            }
+        }
+    }
+
+    for (int n = 0; n < maxAttackers; ++n) {
+        if (r.attackers[n] == 0 || r.attackerTakesPart[n] == 0) continue;
+        const unitRecord& a = model.unit(r.attackers[n]);
+        if (a.hasFlag(unitOnMap)) runCaptureAfterCombat(hooks, model, a.hexX, a.hexY);
+    }
+}
+
+// ---- messages 15, 16, 19 ------------------------------------------------------------------------
+
+void onAssaultOpen(GameModel& model, int x, int y, const RuleHooks& hooks) {
+    (void)hooks;
+    if (!isOnMap(model, x, y)) return;
+    model.cell(x, y).setFlag(cellAssaultTarget, true);
+    placeGarrisonMarker(model, x, y);
+}
+
+void onAssaultClose(GameModel& model, int x, int y, const RuleHooks& hooks) {
+    (void)hooks;
+    if (!onGrid(x, y)) return;
+    removeGarrisonMarkers(model, x, y);
+    model.cell(x, y).setFlag(cellAssaultTarget, false);
+}
+
+void registerCombatHandlers(GameDispatcher& dispatcher, const RuleHooks& hooks) {
+    dispatcher.setHandler(GameHandler::assault, [hooks](GameDispatcher& d, const gameMsg& msg, int) {
+        const int x = payloadLong(msg, 0);
+        const int y = payloadLong(msg, 4);
+        if (!isOnMap(d.model(), x, y)) {
+            logRefusal(d, msg.type, "target not on the map");
+            return;
+        }
+        if (hooks.commitPendingUndo) hooks.commitPendingUndo(d.model());
+        if (msg.type == gmAssaultOpen) onAssaultOpen(d.model(), x, y, hooks);
+        else if (msg.type == gmAssaultClose) onAssaultClose(d.model(), x, y, hooks);
+    });
+    dispatcher.setHandler(GameHandler::combat, [hooks](GameDispatcher& d, const gameMsg& msg, int) {
+        combatResult r;
+        std::memcpy(&r, msg.payload, sizeof(r));
+        if (const char* why = checkCombatRecord(d.model(), r)) {
+            logRefusal(d, msg.type, why);
+            return;
+        }
+        if (hooks.commitPendingUndo) hooks.commitPendingUndo(d.model());
+        applyCombat(d.model(), r, hooks);
+    });
+}
+
+} // namespace tavik

@@ -1,0 +1,35 @@
+#pragma once
+// Resolving an assault. The attacking machine allocates every step loss and chooses every
+// retreat before posting message 19; each machine then applies the record as it stands, so
+// nothing in the application is left to chance or to local state.
+#include "game/model/records/GameModel.h"
+#include "game/model/rules/ruleHooks.h"
+
+namespace tavik {
+
+class GameDispatcher;
+
+// Allocates the losses of words 0-2 to attackers and defenders and plans the retreats
+// (directions 1-6 in words 29-31, which the record keeps as reserved words).
+void combatAllocateLosses(GameModel& model, combatResult& record);
+void planRetreats(GameModel& model, combatResult& record);
+
+// Null when the record may be applied to this model, else why not: every slot, loss,
+// direction and flag is checked against the game as it stands.
+const char* checkCombatRecord(const GameModel& model, const combatResult& record);
+
+// Applies message 19 (the record must have passed checkCombatRecord).
+void applyCombat(GameModel& model, const combatResult& record, const RuleHooks& hooks);
+
+// n steps off the unit; answers 1 when it is eliminated. Garrison markers are left alone.
+int applyStepLosses(GameModel& model, int unit, int n, const RuleHooks& hooks);
+void eliminateUnit(GameModel& model, int unit, const RuleHooks& hooks);
+
+// Messages 15 and 16 (the model's half of the assault screen) and 19.
+void onAssaultOpen(GameModel& model, int x, int y, const RuleHooks& hooks);
+void onAssaultClose(GameModel& model, int x, int y, const RuleHooks& hooks);
+
+// Registers the assault (15, 16) and combat (19) handlers.
+void registerCombatHandlers(GameDispatcher& dispatcher, const RuleHooks& hooks);
+
+} // namespace tavik

@@ -1,0 +1,109 @@
+#pragma once
+// Selecting a stack, planning its move and executing move orders (message 10), with the one
+// pending undo snapshot that messages 11 (commit) and 12 (undo) act on.
+//
+// The selection (GameModel::order, the visited flag, destinations, stack groups) is this
+// machine's own: execution reads only what message 10 carries and the shared state. Every
+// machine takes the same undo snapshot when it applies a move, so an undo restores the same
+// state everywhere.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "game/model/records/GameModel.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/ruleHooks.h"
+
+namespace tavik {
+
+class GameDispatcher;
+
+inline constexpr int maxUndoSteps = 29;          // a longer move cannot be taken back
+inline constexpr int undoPositions = maxUndoSteps + 1;
+inline constexpr int destinationMarker = 31;
+
+struct moveUndoRecord {
+    bool available;
+    uint32_t gamesLoaded; // the model's count of loaded games when the record was taken
+    bool marker;          // the pending action is a marker placement
+    int16_t markerSide;   // 1 air-interdiction slot, 0 Greif slot
+    int16_t markerSlot;
+    bool singleUnit;      // a replacement or supply action of one unit
+    moveOrder order;
+    unitRecord units[3];
+    int16_t positions;
+    HexXY position[undoPositions];
+    bool saved[undoPositions][6];
+    mapCell cells[undoPositions][6];
+};
+
+// Overlay marker of a path hex entered through side a (seen from the hex) and left in
+// direction b (a != b): 1-30.
+int pathPieceMarker(int enteredFrom, int leftToward);
+
+// A received move order fits the game: path bytes 1-6 up to a 0 (or all 100 of them), its
+// stack of the force to move on the stack hex, no unit twice. Null when it may be applied.
+const char* checkReceivedMove(const GameModel& model, const moveOrder& order);
+
+class MoveRules {
+public:
+    MoveRules(GameDispatcher& dispatcher, const RuleHooks& hooks);
+
+    // ---- selection (this machine) ----
+    void selectStack(const int16_t units[3]);
+    void selectStackOfUnit(int unit);
+    void clearSelection(bool keepPath);
+    // 1 when the selection can reach (x, y); overStack becomes 1 when it would not fit there.
+    int canMoveSelectionTo(int x, int y, int* overStack) const;
+    // Plans (and marks) the path to (x, y); with execute posts message 10. False when
+    // nothing is selected or (x, y) is off the map.
+    bool setDestination(int x, int y, bool execute, bool fromComputer);
+    // Marks the planned path and sets the order's path length to the executable steps.
+    void markPath(moveOrder& order);
+    void erasePathMarks();
+    // Order button 8: post message 12 with the selection.
+    bool sendUndo();
+    // Posts message 11 when an undo record exists.
+    bool sendMoveCommit(int flag);
+
+    // ---- undo (every machine) ----
+    bool recordMoveUndo(const moveOrder& order);
+    void recordSingleUnitMove(int unit);
+    void recordMarkerUndo(int side, int slot);
+    // A record taken before a saved game was loaded over the model is not available.
+    bool undoAvailable() const;
+    const moveUndoRecord& undoRecord() const { return undo_; }
+    // Drops the record: the pending action becomes final (message 11, or any later order).
+    void commitUndo();
+    // Message 11: the pending record is dropped; the units it moved are first seen by the
+    // enemy as they stand now (a level that fell is kept and their hex recounted).
+    void onMoveCommit();
+
+    // ---- message handlers ----
+    void onMoveOrder(const moveOrder& order, bool poster);
+    void onUndo(const moveOrder& order, bool poster);
+
+    // What message 21's handler gives back when a single-unit action is undone.
+    std::function<void(GameModel&, int unit, bool supplyActionBack, bool stepBack)> singleUnitUndone;
+    // Takes a marker placement back (the special-phase panel's work).
+    std::function<void(GameModel&, int side, int slot)> markerUndone;
+    // Each step of an executed move, once the stack stands on (toX, toY) and both hexes were
+    // recounted (the map screen slides the stack there). Empty: nothing.
+    std::function<void(const moveOrder& order, int fromX, int fromY, int toX, int toY)> stepTaken;
+
+private:
+    void executeMove(const moveOrder& order, bool poster);
+    // The units on (x, y) as the stacking limit counts them: a hex holding units of another
+    // force counts as full.
+    int stackCountOn(int x, int y, int force) const;
+
+    GameDispatcher& dispatcher_;
+    RuleHooks hooks_;
+    moveUndoRecord undo_{};
+    bool commitAfterMove_ = false;
+};
+
+// Registers the move (10) and undo (11, 12) handlers on the dispatcher.
+std::shared_ptr<MoveRules> registerMoveHandlers(GameDispatcher& dispatcher, const RuleHooks& hooks);
+
+} // namespace tavik
