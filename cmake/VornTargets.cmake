@@ -68,6 +68,10 @@ function(vorn_fuzzers)
       get_filename_component(name ${src} NAME_WE)
       add_executable(${name} ${src})
       target_link_libraries(${name} PRIVATE ${lib} vorn_platform_null)
+      # The game's fuzzers build their games with the test harness (the fixture model).
+      if(lib MATCHES "^tavik_" AND TARGET tavik_harness)
+        target_link_libraries(${name} PRIVATE tavik_harness)
+      endif()
       target_link_options(${name} PRIVATE -fsanitize=fuzzer)
       add_dependencies(fuzzers ${name})
       set(scratch ${PROJECT_BINARY_DIR}/fuzz-scratch/${name})
@@ -81,7 +85,7 @@ function(vorn_fuzzers)
 endfunction()
 
 # bench/<library>/<name>.cpp -> Google Benchmark executable <name> linking <library> and the
-# headless back-end.
+# headless back-end (and, for the game's libraries, the test harness).
 function(vorn_benchmarks)
   find_package(benchmark REQUIRED)
   file(GLOB libdirs LIST_DIRECTORIES true "${PROJECT_SOURCE_DIR}/bench/*")
@@ -95,6 +99,10 @@ function(vorn_benchmarks)
       get_filename_component(name ${src} NAME_WE)
       add_executable(${name} ${src})
       target_link_libraries(${name} PRIVATE ${lib} vorn_platform_null benchmark::benchmark benchmark::benchmark_main)
+      # The game's benchmarks build their games with the test harness (the fixture model).
+      if(lib MATCHES "^tavik_" AND TARGET tavik_harness)
+        target_link_libraries(${name} PRIVATE tavik_harness)
+      endif()
     endforeach()
   endforeach()
 endfunction()

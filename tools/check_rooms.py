@@ -8,8 +8,8 @@ A folder such as game/screens is split into rooms, each its own library, listed 
 A file of a room may include files of its own room and of rooms listed before it; an include
 that runs to a room listed after it is reported, and so is any cycle between rooms (which the
 upward includes imply, but the cycle names the rooms that knot together). Headers and sources
-of one name must sit in the same room, so that a lower library never needs code of a higher one
-at link time. Files at the top of the folder (not in a sub-folder) count as one room above all
+of one name must sit in the same room (the top counts as a room here), so that a lower library
+never needs code of a higher one at link time. Files at the top of the folder (not in a sub-folder) count as one room above all
 the others: they may use every room, and no room may include them. Includes are read as the project writes them, from the repository root
 ("game/screens/map/mapServices.h").
 
@@ -20,6 +20,10 @@ Options:
                    are looked up with nm in the libraries of the higher rooms, so that calls
                    going the wrong way are found even without an include.
   --edges          prints every include between rooms as well (lowest first).
+  --door HEADER    (repeatable) a header of a room whose source sits at the folder's top on
+                   purpose: a door through which a low room calls the top at run time (the
+                   engine's window loop calling the shell door, whose defaults reach every room).
+                   Any other header and source split between rooms is reported, the top included.
 
 Exit status 0 when nothing runs upward, 1 otherwise.
 """
@@ -122,6 +126,8 @@ def main():
     ap.add_argument('--mapping', help='old path<TAB>new path, applied before checking')
     ap.add_argument('--libs', action='append', default=[], help='ROOM=path/to/lib.a')
     ap.add_argument('--edges', action='store_true', help='print every include between rooms')
+    ap.add_argument('--door', action='append', default=[],
+                    help='a header of a room whose source sits at the folder\'s top on purpose')
     a = ap.parse_args()
 
     folder = a.folder.rstrip('/')
@@ -137,15 +143,25 @@ def main():
     problems += len(homeless)
 
     # A header and its source live together.
+    # The files at the folder's top count too: a header of a room whose source sits at the top
+    # lets the room call upward at link time. Only a door named with --door may do that.
+    doors = {mapping.get(d, d) for d in a.door}
+    door_stems = {os.path.splitext(os.path.basename(d))[0] for d in doors}
     stems = collections.defaultdict(set)
     for p in files:
         r = room_of(p, folder, rank)
-        if r is not None and r != TOP:
+        if r is not None:
             stems[os.path.splitext(os.path.basename(p))[0]].add(r)
     for stem, rs in sorted(stems.items()):
-        if len(rs) > 1:
+        if len(rs) > 1 and not (stem in door_stems and len(rs) == 2 and TOP in rs):
             print(f'split between rooms: {stem} in {", ".join(sorted(rs))}')
             problems += 1
+    for d in sorted(doors):
+        if d not in files:
+            print(f'no such door: {d}')
+            problems += 1
+        else:
+            print(f'door: {d} (its source at the top: the one upward call allowed)')
 
     room_edges = collections.defaultdict(set)
     counts = collections.Counter()

@@ -14,6 +14,7 @@
 #include "game/model/records/hexGeometry.h"
 #include "game/model/messages/stateHash.h"
 #include "combat_fixture.h"
+#include "game/model/session/gameSession.h"
 #include "msgTestSupport.h"
 
 using namespace tavik;

@@ -12,6 +12,7 @@
 #include "game/model/records/GameModel.h"
 #include "game/model/records/fileBytes.h"
 #include "game/model/files/scenarioFiles.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/start/loadingScreen.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/common/musicService.h"

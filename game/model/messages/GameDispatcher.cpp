@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/model/rules/combatResultCheck.h"
 #include "game/model/records/deterministic.h"
 
 namespace tavik {
@@ -199,6 +198,12 @@ void GameDispatcher::setHandler(GameHandler handler, GameMsgHandler fn) {
     handlers_[index] = std::move(fn);
 }
 
+void GameDispatcher::setContentCheck(GameHandler handler, GameMsgContentCheck fn) {
+    const int index = static_cast<int>(handler);
+    if (index <= 0 || index >= static_cast<int>(GameHandler::count)) return;
+    contentChecks_[index] = std::move(fn);
+}
+
 int GameDispatcher::mayPlayerAct(int player) const {
     if (!model_.machine.networkGame) return 1;
     const gameState& s = model_.state;
@@ -287,11 +292,8 @@ const char* GameDispatcher::refusal(const gameMsg& msg, int payloadLength) const
     case gmAssaultClose:
         if (!playHex(payloadLong(msg, 0), payloadLong(msg, 4))) return "hex outside the map";
         break;
-    case gmCombatResult: {
-        if (const char* why = checkCombatResult(msg)) return why;
-        // A result this machine's own rules would not give for the game as it stands.
-        return checkCombatOutcome(model_, payloadAs<combatResult>(msg));
-    }
+    case gmCombatResult:
+        return checkCombatResult(msg);
     case gmUnitAction:
     case gmGreifMarker:
     case gmAirMarker:
@@ -506,7 +508,13 @@ void GameDispatcher::dispatchRecord(const uint8_t* bytes, size_t size) {
 }
 
 void GameDispatcher::apply(const gameMsg& msg, int payloadLength) {
-    if (const char* why = refusal(msg, payloadLength)) {
+    const char* why = refusal(msg, payloadLength);
+    if (why == nullptr) {
+        // What the message claims, checked by the rules that will apply it.
+        const GameHandler handler = handlerOfType(msg.type);
+        if (const auto& check = contentChecks_[static_cast<int>(handler)]) why = check(model_, msg);
+    }
+    if (why != nullptr) {
         refuse(msg, why);
         return;
     }
@@ -682,18 +690,6 @@ int GameDispatcher::runLoadHandshake() {
         log(0, text);
     }
     return attempt;
-}
-
-void dispatchGameMsg(const gameMsg& msg, int payloadLength) {
-    gameDispatcher().dispatch(msg, payloadLength);
-}
-
-int mayPlayerAct(int player) {
-    return gameDispatcher().mayPlayerAct(player);
-}
-
-int isLocalPlayer(int player) {
-    return gameDispatcher().isLocalPlayer(player);
 }
 
 } // namespace tavik

@@ -63,6 +63,11 @@ GameHandler handlerOfType(int type);
 
 class GameDispatcher;
 using GameMsgHandler = std::function<void(GameDispatcher& dispatcher, const gameMsg& msg, int payloadLength)>;
+// The rules' own check of what a message claims, beyond its form (a combat result the rules
+// would not give for the game as it stands): null to take it, else why not. It runs after the
+// dispatcher's checks and before the handler; a message it refuses is counted and logged like
+// every other refusal and never reaches a handler or an observer.
+using GameMsgContentCheck = std::function<const char*(const GameModel& model, const gameMsg& msg)>;
 // Told after a message was applied (refused ones are not applied): the message, its payload
 // length and whether this machine posted it.
 using GameMsgObserver = std::function<void(const gameMsg& msg, int payloadLength, bool fromThisMachine)>;
@@ -92,6 +97,7 @@ public:
     GameMsgPort* port() const { return port_; }
     GameDispatcherHooks& hooks() { return hooks_; }
     void setHandler(GameHandler handler, GameMsgHandler fn);
+    void setContentCheck(GameHandler handler, GameMsgContentCheck fn);
 
     // The game-message callback: applies the message now, or after the one being handled.
     void dispatch(const gameMsg& msg, int payloadLength);
@@ -195,6 +201,7 @@ private:
     GameMsgPort* port_ = nullptr;
     GameDispatcherHooks hooks_;
     GameMsgHandler handlers_[static_cast<int>(GameHandler::count)];
+    GameMsgContentCheck contentChecks_[static_cast<int>(GameHandler::count)];
     std::deque<QueuedMsg> queue_;
     struct ObserverEntry {
         int id;
@@ -207,14 +214,6 @@ private:
     uint32_t handled_ = 0;
     const char* lastRefusal_ = "";
 };
-
-// ---- the program's dispatcher, on gameModel() ----------------------------------------------
-
-// The dispatcher of the program's game session (gameSession.h): every rule is on it.
-GameDispatcher& gameDispatcher();
-void dispatchGameMsg(const gameMsg& msg, int payloadLength);
-int mayPlayerAct(int player);
-int isLocalPlayer(int player);
 
 // A name that can safely become part of a file name: terminated inside its field, not empty,
 // only letters, digits, '_', '-' and '.', not starting with '.'.

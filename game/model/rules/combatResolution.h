@@ -3,16 +3,12 @@
 // retreat before posting message 19; each machine then applies the record as it stands, so
 // nothing in the application is left to chance or to local state.
 #include "game/model/records/GameModel.h"
+#include "game/model/rules/combatLosses.h"
 #include "game/model/rules/ruleHooks.h"
 
 namespace tavik {
 
 class GameDispatcher;
-
-// Allocates the losses of words 0-2 to attackers and defenders and plans the retreats
-// (directions 1-6 in words 29-31, which the record keeps as reserved words).
-void combatAllocateLosses(GameModel& model, combatResult& record);
-void planRetreats(GameModel& model, combatResult& record);
 
 // Null when the record may be applied to this model, else why not: every slot, loss,
 // direction and flag is checked against the game as it stands.
@@ -29,7 +25,8 @@ void eliminateUnit(GameModel& model, int unit, const RuleHooks& hooks);
 void onAssaultOpen(GameModel& model, int x, int y, const RuleHooks& hooks);
 void onAssaultClose(GameModel& model, int x, int y, const RuleHooks& hooks);
 
-// Registers the assault (15, 16) and combat (19) handlers.
+// Registers the assault (15, 16) and combat (19) handlers, and the check that a combat result
+// is one this machine's own rules give (combatResultCheck.h).
 void registerCombatHandlers(GameDispatcher& dispatcher, const RuleHooks& hooks);
 
 } // namespace tavik

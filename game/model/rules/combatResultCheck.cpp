@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/xDice.h"
-#include "game/model/rules/combatResolution.h"
+#include "game/model/rules/combatLosses.h"
 #include "game/model/records/GameModel.h"
 #include "game/model/rules/combatSetup.h"
 #include "game/model/rules/combatTable.h"

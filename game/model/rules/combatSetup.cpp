@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "game/model/messages/GameDispatcher.h"
-#include "game/model/rules/combatResolution.h"
 #include "game/model/rules/combatTable.h"
 #include "game/model/rules/fogOfWar.h"
 #include "game/model/records/hexGeometry.h"
@@ -516,13 +515,6 @@ bool CombatSession::toggleAirStrike() {
     r.airStrike = r.airStrike == 1 ? 2 : 1;
     combatComputeColumn();
     return true;
-}
-
-bool CombatSession::combatResolveAndSend(GameDispatcher& dispatcher) {
-    if (combatAnyAttacker() == 0) return false;
-    combatRollResult(true);
-    combatAllocateLosses(model_, model_.combat);
-    return dispatcher.postRecord(gmCombatResult, model_.combat);
 }
 
 } // namespace tavik

@@ -86,7 +86,9 @@ public:
     bool toggleAircraftSupport();
     bool toggleAirStrike();
 
-    // Rolls the table when not yet rolled, allocates the losses and posts message 19.
+    // Rolls the table when not yet rolled, allocates the losses and posts message 19. It is the
+    // step from setting up to resolving, so it lives with the resolution (combatResolution.cpp):
+    // the set-up itself never calls the losses or the resolution.
     bool combatResolveAndSend(GameDispatcher& dispatcher);
 
     combatResult& combatRecord() { return model_.combat; }

@@ -196,4 +196,16 @@ GameSession& gameSession() {
 
 GameDispatcher& gameDispatcher() { return gameSession().dispatcher(); }
 
+void dispatchGameMsg(const gameMsg& msg, int payloadLength) {
+    gameDispatcher().dispatch(msg, payloadLength);
+}
+
+int mayPlayerAct(int player) {
+    return gameDispatcher().mayPlayerAct(player);
+}
+
+int isLocalPlayer(int player) {
+    return gameDispatcher().isLocalPlayer(player);
+}
+
 } // namespace tavik

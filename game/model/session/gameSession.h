@@ -114,7 +114,11 @@ struct GameSummary {
 };
 GameSummary summarizeGame(GameSession& session);
 
-// The program's session, on gameModel(); gameDispatcher() is its dispatcher.
+// The program's session, on gameModel(); gameDispatcher() is its dispatcher: every rule is on it.
 GameSession& gameSession();
+GameDispatcher& gameDispatcher();
+void dispatchGameMsg(const gameMsg& msg, int payloadLength);
+int mayPlayerAct(int player);
+int isLocalPlayer(int player);
 
 } // namespace tavik

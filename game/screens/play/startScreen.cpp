@@ -18,6 +18,7 @@
 #include "game/model/files/saveFiles.h"
 #include "game/model/files/scenarioFiles.h"
 #include "game/model/rules/victoryPoints.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/play/computerTurnView.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/common/cursors.h"

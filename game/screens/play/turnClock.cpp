@@ -12,6 +12,7 @@
 #include "engine/window/xcVorn.h"
 #include "game/model/messages/GameDispatcher.h"
 #include "game/model/records/gameMsg.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/common/resourceIds.h"
 

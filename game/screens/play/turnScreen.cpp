@@ -10,6 +10,7 @@
 #include "engine/display/xcBmap.h"
 #include "engine/controls/xcScreen.h"
 #include "game/model/messages/GameDispatcher.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/common/messageBox.h"

@@ -14,6 +14,7 @@
 #include "engine/input/xcTimer.h"
 #include "game/model/messages/GameDispatcher.h"
 #include "game/model/rules/victoryPoints.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/map/mapGeometry.h"
 #include "game/screens/map/mapServices.h"

@@ -5,6 +5,7 @@
 #include "game/model/messages/GameDispatcher.h"
 #include "game/model/records/GameModel.h"
 #include "game/model/files/scenarioFiles.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/common/optionsFile.h"
 #include "game/screens/play/startScreen.h"

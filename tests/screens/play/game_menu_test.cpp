@@ -9,6 +9,7 @@
 #include "engine/controls/xcScreen.h"
 #include "game/model/messages/GameDispatcher.h"
 #include "game/model/records/GameModel.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/play/fileScreen.h"
 #include "game/screens/play/gameMenu.h"
 #include "game/screens/play/loadChosenFile.h"

@@ -10,6 +10,7 @@
 #include "game/model/records/fileBytes.h"
 #include "game/model/files/saveFiles.h"
 #include "game/model/files/scenarioFiles.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/play/newGameSetup.h"

@@ -4,6 +4,7 @@
 #include "engine/core/xcNet.h"
 #include "game/model/messages/GameDispatcher.h"
 #include "game/model/records/gameMsg.h"
+#include "game/model/session/gameSession.h"
 #include "game/screens/start/netStartScreen.h"
 #include "game/screens/start/sessionStart.h"
 #include "game/screens/start/vornHooks.h"
