@@ -39,6 +39,12 @@ int ComputerOpponent::roll(int sides) {
 void ComputerOpponent::say(const char* text) const { callHook(host_.log, text); }
 
 bool ComputerOpponent::pollAbortKey() {
+    if (!aiAbort_ && host_.programClosing && host_.programClosing()) {
+        aiAbort_ = true;
+        ++stats_.aborts;
+        say("computer turn stopped: the program closes");
+        return true;
+    }
     if (!bothComputer_) return false;
     if (!aiAbort_ && host_.escapePressed && host_.escapePressed()) {
         aiAbort_ = true;

@@ -62,6 +62,9 @@ struct ComputerOpponentHost {
     uint32_t seed = 0;
     // Asked during the moves of a computer-versus-computer game: true when Escape was pressed.
     std::function<bool()> escapePressed;
+    // Asked during the moves of every computer turn: true when the program is to close, so the
+    // turn stops at once (its quick save is kept for the next start to continue).
+    std::function<bool()> programClosing;
     // Writes the quick save before a computer turn.
     std::function<void(GameModel&)> quickSave;
     ComputerScreenHooks screen;

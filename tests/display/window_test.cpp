@@ -17,6 +17,8 @@
 #endif
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace vorn::test {
 namespace {
@@ -86,40 +88,49 @@ TEST(RealWindow, ScreenshotOfTheWindowMatchesTheFramebuffer) {
     fonts.xSetStyle(1, 240, 15, 0, 1);
     fonts.xDrawText(160, 150, "Tavik", 1);
 
-    // Let the window appear, then show the picture again so that nothing is left unpainted.
+    // Let the window appear, then show the picture again so that nothing is left unpainted. On
+    // a loaded machine the window may be mapped late: a picture shown before that is lost until
+    // the window's exposure repaints it, as the program's main loop does at its next pass, so the
+    // shot is taken again after a further pass while the window still shows something else.
     platform::WindowMessage message;
     for (int i = 0; i < 20; ++i) sdl->events().nextMessage(message, 10);
-    presenter.markDirty(platform::Rect{0, 0, 320, 200});
-    xPresentScreen(presenter);
-    for (int i = 0; i < 5; ++i) sdl->events().nextMessage(message, 10);
-    xPresentScreen(presenter);
-
     const std::string shot = (roots.base / "shot.ppm").string();
     const std::string command = "import -window '" + options.title + "' -depth 8 'ppm:" + shot + "' 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    int32_t w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(readPpm(shot, w, h, rgb));
-    // Scaled by a whole number: the window is that many times the logical screen.
-    ASSERT_EQ(w % 320, 0);
-    const int32_t scale = w / 320;
-    // A window asks for twice the logical size whenever the desktop has room, as any X
-    // screen of 640 x 400 or more has.
-    ASSERT_EQ(scale, 2);
-    ASSERT_EQ(h, 200 * scale);
     const uint8_t* fb = display.xPixels();
-    int mismatches = 0;
-    for (int32_t y = 0; y < h && mismatches < 5; ++y)
-        for (int32_t x = 0; x < w && mismatches < 5; ++x) {
-            const platform::PaletteColour c = presenter.paletteEntry(fb[(y / scale) * display.xPitch() + x / scale]);
-            const uint8_t* s = rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
-            if (s[0] != c.red || s[1] != c.green || s[2] != c.blue) {
-                ADD_FAILURE() << "at " << x << "," << y << ": shown " << int(s[0]) << "," << int(s[1]) << ","
-                              << int(s[2]) << " expected " << int(c.red) << "," << int(c.green) << "," << int(c.blue);
-                ++mismatches;
+    std::vector<std::string> differences;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        presenter.markDirty(platform::Rect{0, 0, 320, 200});
+        xPresentScreen(presenter);
+        for (int i = 0; i < 5; ++i) sdl->events().nextMessage(message, 10 + 40 * attempt);
+        xPresentScreen(presenter);
+
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        int32_t w = 0, h = 0;
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(readPpm(shot, w, h, rgb));
+        // Scaled by a whole number: the window is that many times the logical screen.
+        ASSERT_EQ(w % 320, 0);
+        const int32_t scale = w / 320;
+        // A window asks for twice the logical size whenever the desktop has room, as any X
+        // screen of 640 x 400 or more has.
+        ASSERT_EQ(scale, 2);
+        ASSERT_EQ(h, 200 * scale);
+        differences.clear();
+        for (int32_t y = 0; y < h && differences.size() < 5; ++y)
+            for (int32_t x = 0; x < w && differences.size() < 5; ++x) {
+                const platform::PaletteColour c = presenter.paletteEntry(fb[(y / scale) * display.xPitch() + x / scale]);
+                const uint8_t* s = rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+                if (s[0] != c.red || s[1] != c.green || s[2] != c.blue) {
+                    differences.push_back("at " + std::to_string(x) + "," + std::to_string(y) + ": shown " +
+                                          std::to_string(s[0]) + "," + std::to_string(s[1]) + "," + std::to_string(s[2]) +
+                                          " expected " + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
+                                          std::to_string(c.blue));
+                }
             }
-        }
-    EXPECT_EQ(mismatches, 0);
+        if (differences.empty()) break;
+    }
+    for (const std::string& d : differences) ADD_FAILURE() << d;
+    EXPECT_TRUE(differences.empty());
 
     xPalette = nullptr;
     xBmapList = nullptr;

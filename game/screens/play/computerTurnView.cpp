@@ -46,14 +46,17 @@ void continueAnswer(int answer) {
 
 } // namespace
 
+bool computerTurnClosing() {
+    if (!closing()) return false;
+    // The program is to close: the turn stops at once, and the main loop ends the program.
+    if (!gStoppedByClose) xDebugPrintf(0, "computer opponent: the program closes, the computer turn stops\n");
+    gStoppedByClose = true;
+    return true;
+}
+
 bool computerEscapePressed() {
     pumpWindowMsgs();
-    if (closing()) {
-        // The program is to close: the turn stops at once, and the main loop ends the program.
-        if (!gStoppedByClose) xDebugPrintf(0, "computer opponent: the program closes, the computer turn stops\n");
-        gStoppedByClose = true;
-        return true;
-    }
+    if (computerTurnClosing()) return true;
     bool& seen = droppedEscapeSeen();
     const bool pressed = seen || xKeyQueued(kEscape);
     seen = false;
@@ -116,6 +119,7 @@ bool afterComputerTurns() {
 void installComputerScreenHooks(ComputerOpponent& opponent) {
     ComputerOpponentHost& host = opponent.host();
     host.escapePressed = computerEscapePressed;
+    host.programClosing = computerTurnClosing;
     ComputerScreenHooks& s = host.screen;
     s.rangeDisplay = [](bool on) {
         MapDisplay& d = mapScreenView().display();

@@ -20,6 +20,10 @@ void installComputerScreenHooks(ComputerOpponent& opponent);
 // Escape waits anywhere among the queued events (or was seen by an earlier drop). The queued
 // events are dropped: while the computer plays, clicks are not orders.
 bool computerEscapePressed();
+// The close poll of every computer turn: true once the program was asked to close (close
+// button, Alt+F4, the desktop destroying the window, SIGTERM); the turn then stops, and the
+// note of the quick save stays at 1 so the next start offers to continue it.
+bool computerTurnClosing();
 // Each event a flush drops while the computer plays goes to noteDroppedEscape (mapServices.h),
 // so an Escape queued behind other events is not lost.
 

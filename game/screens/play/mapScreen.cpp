@@ -343,7 +343,7 @@ void onMapControlClick(const xcEvent& event) {
     case history: screens::openTurnHistory(); break;
     case alliedOb: screens::openOrderOfBattle(sideAllied); break;
     case axisOb: screens::openOrderOfBattle(sideAxis); break;
-    default: xDebugPrintf(1, "map screen: control %d is not built yet\n", static_cast<int>(event.code)); break;
+    default: xDebugPrintf(1, "map screen: control %d has no action\n", static_cast<int>(event.code)); break;
     }
 }
 

@@ -200,5 +200,50 @@ TEST_F(ContinueGame, AContinuedGameClosedInAComputerTurnIsOfferedAgainEachTime) 
     ai.host().quickSave = quickSave;
 }
 
+// A person against the computer: a close during the computer's turn stops that turn too (not
+// only in a game of two computer sides), so the next start offers to continue it.
+TEST_F(ContinueGame, AGameAgainstTheComputerClosedInItsTurnIsOfferedAgain) {
+    GameModel& m = gameModel();
+    m.state.allied.controller = controllerHuman;
+    m.state.axis.controller = controllerComputer;
+    ComputerOpponent& ai = programComputerOpponent();
+    const auto quickSave = ai.host().quickSave;
+    const uint32_t movesBefore = ai.stats().moves;
+    int16_t closedTurn = 0, closedForce = 0;
+    ai.host().quickSave = [&](GameModel& g) {
+        quickSave(g);
+        closedTurn = g.state.turn;
+        closedForce = g.state.forceToMove;
+        platform.nullEvents().pushAt(clock.nowMs64(), vorn::platform::WindowMessage::simple(vorn::platform::MessageKind::Close));
+    };
+    doMapScreen(mapStartNew);
+    event();  // the start kind
+    event();  // command 2: the Axis computer's turn, closed at its start
+    ai.host().quickSave = quickSave;
+    ASSERT_TRUE(xVorn->xQuitSeen());
+    EXPECT_EQ(closedForce, forceAxis);
+    EXPECT_EQ(ai.stats().moves, movesBefore) << "the computer went on moving after the close";
+
+    EngineFileStore files;
+    ASSERT_TRUE(computerTurnInterrupted(files)) << log();
+    auto loaded = std::make_unique<GameModel>();
+    SaveFileInfo info;
+    ASSERT_EQ(quickLoadGame(*loaded, files, info), saveLoaded) << info.error;
+    EXPECT_EQ(loaded->state.turn, closedTurn);
+    EXPECT_EQ(loaded->state.forceToMove, closedForce);
+    EXPECT_EQ(loaded->state.allied.controller, controllerHuman);
+    EXPECT_EQ(loaded->state.axis.controller, controllerComputer);
+
+    // The program started again offers the stopped game.
+    closeEverything();
+    quitPosted();
+    objects_.reset();
+    app_.reset();
+    boot();
+    mapScreenState() = MapScreenState{};
+    openStartScreen();
+    ASSERT_EQ(xScreenStack->xCurrentScreenId(), ids::streamOfPopup(ids::popupMessageBox)) << "no Continue Game";
+}
+
 } // namespace
 } // namespace screentest

@@ -4,9 +4,13 @@
 #include "tests/screens/gameDataFixture.h"
 
 #include "game/model/records/GameModel.h"
+#include "game/model/records/fileBytes.h"
+#include "game/model/files/saveFiles.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/play/newGameSetup.h"
 #include "game/screens/play/startScreen.h"
+
+#include <memory>
 
 namespace screentest {
 namespace {
@@ -47,7 +51,14 @@ TEST_F(StartToMap, ANewGameAgainstTheComputerWithHelpTwo) {
     const tavik::gameState& s = tavik::gameModel().state;
     EXPECT_NE(text.find("Axis controller 1 fog 0 supply 2 replacements 2 combat 2 help 2"), std::string::npos) << text;
     EXPECT_NE(text.find("Allied controller 0 fog 0 supply 0 replacements 0 combat 0 help 0"), std::string::npos);
-    EXPECT_EQ(s.axis.controller, tavik::controllerComputer);
+    // The program closed during the computer's first turn, which stopped there and handed its
+    // sides to people; the quick save written at the turn's start holds the game as set up.
+    tavik::EngineFileStore files;
+    auto saved = std::make_unique<tavik::GameModel>();
+    tavik::SaveFileInfo info;
+    ASSERT_EQ(tavik::quickLoadGame(*saved, files, info), tavik::saveLoaded) << info.error;
+    EXPECT_EQ(saved->state.axis.controller, tavik::controllerComputer);
+    EXPECT_EQ(saved->state.allied.controller, tavik::controllerHuman);
     EXPECT_EQ(tavik::computerHelpLevels().level[1], 2);
     EXPECT_EQ(s.axis.supplyBonus, 2);
     EXPECT_EQ(s.axis.replacementBonus, 2);
