@@ -92,8 +92,6 @@ GameFileStore::ReadResult MemoryFileStore::read(const std::string& name, size_t 
 }
 
 bool MemoryFileStore::write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    // A write replaces the entry whole, as the engine's replaces a link with a file.
-    notPlain.erase(key(name));
     files[key(name)] = bytes;
     return true;
 }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -104,11 +103,7 @@ public:
     bool write(const std::string& name, const std::vector<uint8_t>& bytes) override;
     std::vector<std::string> list(const std::string& folder, const std::string& extension) override;
 
-    bool plainFile(const std::string& name) override { return notPlain.count(key(name)) == 0; }
-
     void put(const std::string& name, std::vector<uint8_t> bytes) { files[key(name)] = std::move(bytes); }
-    // The file stands for a link or another kind of entry: its bytes are still read.
-    void markNotPlain(const std::string& name) { notPlain.insert(key(name)); }
     void remove(const std::string& name) { files.erase(key(name)); }
     const std::vector<uint8_t>* find(const std::string& name) const {
         auto it = files.find(key(name));
@@ -117,7 +112,6 @@ public:
     static std::string key(const std::string& name);
 
     std::map<std::string, std::vector<uint8_t>> files;
-    std::set<std::string> notPlain;
 };
 
 // `s` with its ASCII letters in lower case (file names are compared without case).
