@@ -11,7 +11,7 @@ upward includes imply, but the cycle names the rooms that knot together). Header
 of one name must sit in the same room (the top counts as a room here), so that a lower library
 never needs code of a higher one at link time. Files at the top of the folder (not in a sub-folder) count as one room above all
 the others: they may use every room, and no room may include them. Includes are read as the project writes them, from the repository root
-("game/screens/map/mapServices.h").
+("game/screens/map/view/mapServices.h").
 
 Options:
   --mapping FILE   a tab-separated file "old path<TAB>new path" applied before checking, to try

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/harness/fixtureModel.h"
-#include "game/screens/map/mapView.h"
+#include "game/screens/map/view/mapView.h"
 #include "tests/screens/mapTestSheets.h"
 
 using namespace tavik;

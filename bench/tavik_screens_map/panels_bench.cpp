@@ -10,10 +10,10 @@
 #include "game/model/session/gameSession.h"
 #include "game/model/rules/moveOrders.h"
 #include "game/model/rules/movement.h"
-#include "game/screens/map/mapOrders.h"
-#include "game/screens/map/mapView.h"
-#include "game/screens/map/miniMap.h"
-#include "game/screens/map/stackPanel.h"
+#include "game/screens/map/orders/mapOrders.h"
+#include "game/screens/map/view/mapView.h"
+#include "game/screens/map/view/miniMap.h"
+#include "game/screens/map/panels/stackPanel.h"
 #include "tests/screens/mapTestSheets.h"
 
 using namespace tavik;

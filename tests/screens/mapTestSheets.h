@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "game/screens/map/mapView.h"
+#include "game/screens/map/view/mapView.h"
 
 namespace maptest {
 

@@ -11,14 +11,14 @@
 #include "game/ai/programOpponent.h"
 #include "game/model/records/fileBytes.h"
 #include "game/model/session/gameSession.h"
-#include "game/screens/map/mapOrders.h"
+#include "game/screens/map/orders/mapOrders.h"
 #include "game/screens/play/mapScreen.h"
-#include "game/screens/map/markerAnimation.h"
+#include "game/screens/map/animations/markerAnimation.h"
 #include "game/screens/common/messageBox.h"
-#include "game/screens/map/miniMap.h"
-#include "game/screens/map/panelPicture.h"
+#include "game/screens/map/view/miniMap.h"
+#include "game/screens/map/panels/panelPicture.h"
 #include "game/screens/common/resourceIds.h"
-#include "game/screens/map/sidePanel.h"
+#include "game/screens/map/panels/sidePanel.h"
 
 namespace tavik {
 

@@ -5,7 +5,7 @@
 // of a computer turn.
 #include <cstdint>
 
-#include "game/screens/map/mapServices.h"
+#include "game/screens/map/view/mapServices.h"
 
 struct xcEvent;
 

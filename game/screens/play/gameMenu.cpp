@@ -9,7 +9,7 @@
 #include "game/model/rules/supply.h"
 #include "game/screens/common/cursors.h"
 #include "game/screens/play/fileScreen.h"
-#include "game/screens/map/mapOrders.h"
+#include "game/screens/map/orders/mapOrders.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/popups/optionsPopup.h"

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "engine/input/xEvent.h"
-#include "game/screens/map/mapServices.h"
+#include "game/screens/map/view/mapServices.h"
 
 class xcElementList;
 

@@ -15,15 +15,15 @@
 #include "game/model/rules/combatSetup.h"
 #include "game/model/session/gameSession.h"
 #include "game/model/records/hexGeometry.h"
-#include "game/screens/map/assaultViews.h"
+#include "game/screens/map/view/assaultViews.h"
 #include "game/screens/common/cursors.h"
-#include "game/screens/map/hexPicture.h"
-#include "game/screens/map/mapOrders.h"
-#include "game/screens/map/mapServices.h"
-#include "game/screens/map/panelReport.h"
+#include "game/screens/map/view/hexPicture.h"
+#include "game/screens/map/orders/mapOrders.h"
+#include "game/screens/map/view/mapServices.h"
+#include "game/screens/map/panels/panelReport.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/common/resourceIds.h"
-#include "game/screens/map/stackPanel.h"
+#include "game/screens/map/panels/stackPanel.h"
 
 namespace tavik {
 

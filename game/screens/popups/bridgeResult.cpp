@@ -10,7 +10,7 @@
 #include "game/model/records/GameModel.h"
 #include "game/model/rules/bridges.h"
 #include "game/screens/common/cursors.h"
-#include "game/screens/map/mapServices.h"
+#include "game/screens/map/view/mapServices.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/common/musicService.h"
 #include "game/screens/common/resourceIds.h"

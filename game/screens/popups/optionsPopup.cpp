@@ -7,7 +7,7 @@
 #include "engine/controls/xcScreen.h"
 #include "game/model/session/gameSession.h"
 #include "game/screens/common/cursors.h"
-#include "game/screens/map/mapServices.h"
+#include "game/screens/map/view/mapServices.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/common/optionsFile.h"
 #include "game/screens/common/resourceIds.h"

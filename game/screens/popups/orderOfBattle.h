@@ -8,7 +8,7 @@
 
 #include "engine/input/xEvent.h"
 #include "game/model/files/formationRoster.h"
-#include "game/screens/map/formationIcons.h"
+#include "game/screens/map/view/formationIcons.h"
 
 class xcElementList;
 

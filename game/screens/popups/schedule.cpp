@@ -15,9 +15,9 @@
 #include "game/model/messages/GameDispatcher.h"
 #include "game/model/session/gameSession.h"
 #include "game/screens/common/cursors.h"
-#include "game/screens/map/engineSurface.h"
+#include "game/screens/map/view/engineSurface.h"
 #include "game/screens/common/messageBox.h"
-#include "game/screens/map/reportCounters.h"
+#include "game/screens/map/view/reportCounters.h"
 #include "game/screens/popups/reportPopup.h"
 #include "game/screens/common/resourceIds.h"
 

@@ -14,15 +14,15 @@
 #include "engine/controls/xcScreen.h"
 #include "game/model/rules/victoryPoints.h"
 #include "game/screens/common/cursors.h"
-#include "game/screens/map/engineSurface.h"
-#include "game/screens/map/mapServices.h"
-#include "game/screens/map/mapView.h"
+#include "game/screens/map/view/engineSurface.h"
+#include "game/screens/map/view/mapServices.h"
+#include "game/screens/map/view/mapView.h"
 #include "game/screens/common/messageBox.h"
-#include "game/screens/map/miniMap.h"
-#include "game/screens/map/reportCounters.h"
+#include "game/screens/map/view/miniMap.h"
+#include "game/screens/map/view/reportCounters.h"
 #include "game/screens/popups/reportPopup.h"
 #include "game/screens/common/resourceIds.h"
-#include "game/screens/map/sidePanel.h"
+#include "game/screens/map/panels/sidePanel.h"
 
 namespace tavik::screens {
 

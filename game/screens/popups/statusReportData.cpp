@@ -5,7 +5,7 @@
 
 #include "game/model/records/hexGeometry.h"
 #include "game/model/rules/victoryPoints.h"
-#include "game/screens/map/mapGeometry.h"
+#include "game/screens/map/view/mapGeometry.h"
 
 namespace tavik::screens {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/harness/fixtureModel.h"
-#include "game/screens/map/counterSheet.h"
+#include "game/screens/map/view/counterSheet.h"
 #include "tests/screens/mapTestSheets.h"
 
 using namespace tavik;

@@ -12,11 +12,11 @@
 #include "game/model/rules/fogOfWar.h"
 #include "game/model/rules/movement.h"
 #include "game/model/rules/ruleHooks.h"
-#include "game/screens/map/mapOrders.h"
-#include "game/screens/map/mapGeometry.h"
+#include "game/screens/map/orders/mapOrders.h"
+#include "game/screens/map/view/mapGeometry.h"
 #include "game/screens/play/mapScreen.h"
-#include "game/screens/map/mapView.h"
-#include "game/screens/map/stackPanel.h"
+#include "game/screens/map/view/mapView.h"
+#include "game/screens/map/panels/stackPanel.h"
 #include "game/screens/play/turnScreen.h"
 
 namespace screentest {

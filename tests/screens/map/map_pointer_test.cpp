@@ -10,8 +10,8 @@
 #include "game/model/records/GameModel.h"
 #include "game/harness/fixtureModel.h"
 #include "game/model/records/hexGeometry.h"
-#include "game/screens/map/mapPointer.h"
-#include "game/screens/map/nextUnit.h"
+#include "game/screens/map/orders/mapPointer.h"
+#include "game/screens/map/orders/nextUnit.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/harness/fixtureModel.h"
 #include "game/harness/headlessPlay.h"
 #include "game/harness/randomPlayer.h"
-#include "game/screens/map/mapView.h"
+#include "game/screens/map/view/mapView.h"
 #include "tests/screens/mapTestSheets.h"
 
 using namespace tavik;

@@ -13,8 +13,8 @@
 #include "game/ai/programOpponent.h"
 #include "game/harness/fixtureModel.h"
 #include "game/screens/play/computerTurnView.h"
-#include "game/screens/map/markerAnimation.h"
-#include "game/screens/map/mapView.h"
+#include "game/screens/map/animations/markerAnimation.h"
+#include "game/screens/map/view/mapView.h"
 #include "tests/screens/gameDataFixture.h"
 #include "tests/screens/mapTestSheets.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "game/model/records/GameModel.h"
-#include "game/screens/map/mapView.h"
-#include "game/screens/map/miniMap.h"
+#include "game/screens/map/view/mapView.h"
+#include "game/screens/map/view/miniMap.h"
 #include "tests/screens/mapTestSheets.h"
 
 namespace {

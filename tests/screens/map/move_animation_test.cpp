@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/harness/fixtureModel.h"
-#include "game/screens/map/mapView.h"
-#include "game/screens/map/moveAnimation.h"
+#include "game/screens/map/view/mapView.h"
+#include "game/screens/map/animations/moveAnimation.h"
 #include "tests/screens/mapTestSheets.h"
 
 using namespace tavik;

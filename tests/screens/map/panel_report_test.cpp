@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/model/records/records.h"
-#include "game/screens/map/panelReport.h"
+#include "game/screens/map/panels/panelReport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // (the host) places and takes back air-interdiction markers and spends replacements and truck
 // supply through messages 21-25, and both machines end up with the same game; the rows show
 // what is left and which kinds no unit may take; and the panel in the program's map screen.
-#include "game/screens/map/specialPanel.h"
+#include "game/screens/map/orders/specialPanel.h"
 
 #include "tests/screens/gameDataFixture.h"
 
@@ -12,12 +12,12 @@
 #include "game/model/session/gameSession.h"
 #include "game/model/files/scenarioFiles.h"
 #include "game/model/rules/specialPhase.h"
-#include "game/screens/map/mapGeometry.h"
-#include "game/screens/map/mapOrders.h"
+#include "game/screens/map/view/mapGeometry.h"
+#include "game/screens/map/orders/mapOrders.h"
 #include "game/harness/fixtureModel.h"
 #include "game/harness/headlessPlay.h"
 #include "game/model/messages/stateHash.h"
-#include "game/screens/map/mapPointer.h"
+#include "game/screens/map/orders/mapPointer.h"
 #include "game/screens/play/mapScreen.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/controls/xcControl.h"
-#include "game/screens/map/toolbarLamps.h"
+#include "game/screens/map/view/toolbarLamps.h"
 
 namespace {
 

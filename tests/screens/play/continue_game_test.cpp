@@ -10,7 +10,7 @@
 #include "game/model/files/saveFiles.h"
 #include "game/screens/play/computerTurnView.h"
 #include "game/screens/play/mapScreen.h"
-#include "game/screens/map/mapView.h"
+#include "game/screens/map/view/mapView.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/common/optionsFile.h"
 #include "game/screens/play/startScreen.h"

@@ -18,7 +18,7 @@
 #include "game/model/rules/movement.h"
 #include "game/model/rules/ruleHooks.h"
 #include "game/model/messages/stateHash.h"
-#include "game/screens/map/mapOrders.h"
+#include "game/screens/map/orders/mapOrders.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/play/startScreen.h"
 

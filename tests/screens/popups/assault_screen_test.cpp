@@ -24,12 +24,12 @@
 #include "game/model/messages/stateHash.h"
 #include "game/model/rules/zones.h"
 #include "game/screens/popups/assaultScreen.h"
-#include "game/screens/map/assaultViews.h"
+#include "game/screens/map/view/assaultViews.h"
 #include "game/screens/play/mapScreen.h"
-#include "game/screens/map/markerAnimation.h"
-#include "game/screens/map/panelPicture.h"
-#include "game/screens/map/panelReport.h"
-#include "game/screens/map/stackPanel.h"
+#include "game/screens/map/animations/markerAnimation.h"
+#include "game/screens/map/panels/panelPicture.h"
+#include "game/screens/map/panels/panelReport.h"
+#include "game/screens/map/panels/stackPanel.h"
 
 namespace screentest {
 namespace {

@@ -16,7 +16,7 @@
 #include "game/model/rules/victoryPoints.h"
 #include "game/screens/play/endOfGame.h"
 #include "game/screens/play/mapScreen.h"
-#include "game/screens/map/miniMap.h"
+#include "game/screens/map/view/miniMap.h"
 #include "game/screens/popups/statusReport.h"
 #include "game/screens/play/turnScreen.h"
 

@@ -27,7 +27,7 @@
 #include "game/model/messages/stateHash.h"
 #include "game/model/rules/victoryPoints.h"
 #include "game/screens/play/mapScreen.h"
-#include "game/screens/map/overviewMarkers.h"
+#include "game/screens/map/view/overviewMarkers.h"
 #include "game/screens/popups/turnHistory.h"
 #include "game/screens/play/turnScreen.h"
 

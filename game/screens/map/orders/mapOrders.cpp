@@ -1,0 +1,582 @@
+#include "game/screens/map/orders/mapOrders.h"
+
+#include <array>
+#include <cstring>
+
+#include "engine/core/xDebug.h"
+#include "game/model/records/GameModel.h"
+#include "game/model/rules/bridges.h"
+#include "game/model/session/gameSession.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/moveOrders.h"
+#include "game/model/rules/movement.h"
+#include "game/model/records/rosterLookups.h"
+#include "game/model/rules/ruleHooks.h"
+#include "game/screens/common/cursors.h"
+#include "game/screens/map/panels/hexCard.h"
+#include "game/screens/map/view/mapServices.h"
+#include "game/screens/common/messageBox.h"
+#include "game/screens/map/orders/nextUnit.h"
+#include "game/screens/map/orders/specialPanel.h"
+#include "game/screens/map/panels/stackPanel.h"
+
+namespace tavik {
+
+namespace {
+
+MapOrdersState gOrders;
+
+// What a bridge order of this machine found before it was posted, to tell its result after.
+struct PendingBridge {
+    bool active = false, blow = false;
+    int stackX = 0, stackY = 0, direction = -1;
+    unsigned featureBefore = 0;
+    uint16_t flagsBefore[3] = {};
+} gBridge;
+
+GameModel& model() { return gameSession().model(); }
+MoveRules& moves() { return gameSession().moves(); }
+
+bool localPlayerMayOrder() {
+    GameSession& s = gameSession();
+    const GameModel& m = s.model();
+    return m.state.viewingForce == m.state.forceToMove &&
+           s.dispatcher().mayPlayerAct(m.machine.networkGame ? m.machine.localPlayer : 0) != 0;
+}
+
+void clearHighlights() {
+    for (mapCell& c : model().map) c.setFlag(cellHighlighted, false);
+}
+
+// The selected stack is brought into view (at least one hex inside the edges).
+void keepSelectionInView() {
+    const moveOrder& o = model().order;
+    if (o.selectionActive == 0) return;
+    const MapView& v = mapScreenView();
+    if (v.hexInView(o.hexX, o.hexY, true)) return;
+    const HexCoord c = v.centringOrigin(o.hexX, o.hexY);
+    scrollMapViewTo(c.col, c.row);
+}
+
+void deselect() {
+    clearPointerModes(true, false);
+    moves().clearSelection(false);
+    markSelectedHex();
+    requestMapRedraw(mapRedrawChanged);
+}
+
+// Selects the stack of `unit` (the unit first).
+void selectUnit(int unit) {
+    GameModel& m = model();
+    clearPointerModes(true, false);
+    moves().clearSelection(false);
+    const unitRecord& u = m.unit(unit);
+    int16_t list[3];
+    listStackAtHex(m, list, unit, u.hexX, u.hexY);
+    moves().selectStack(list);
+    // The path to a destination the units still carry is shown again.
+    if (m.order.destX != 0) moves().setDestination(m.order.destX, m.order.destY, false, false);
+    markSelectedHex();
+    refreshSelectionDistances();
+    requestMapRedraw(mapRedrawChanged);
+}
+
+bool selectOwnUnitAt(int32_t col, int32_t row) {
+    GameModel& m = model();
+    int16_t list[3];
+    const int top = isOnMap(m, col, row) ? static_cast<int>(m.cell(col, row).topUnit()) : 0;
+    const int first = top > 0 && validUnitSlot(top) && static_cast<int>(m.unit(top).force()) == m.state.forceToMove ? top : 0;
+    if (listStackAtHex(m, list, first, col, row) == 0) return false;
+    selectUnit(list[0]);
+    gOrders.nextOriginCol = col;
+    gOrders.nextOriginRow = row;
+    keepSelectionInView();
+    return true;
+}
+
+// Commits a pending move, then marks the assault on (col, row) through message 15; the
+// assault screen opens when the message is applied here.
+void tryAssault(int32_t col, int32_t row) {
+    GameSession& s = gameSession();
+    s.moves().sendMoveCommit(0);
+    pumpWindowMsgs();
+    const std::array<int32_t, 2> target{col, row};
+    s.dispatcher().post(gmAssaultOpen, target.data(), static_cast<int>(sizeof target));
+}
+
+bool postBridgeOrder(bool blow, int32_t col, int32_t row) {
+    GameModel& m = model();
+    GameDispatcher& d = gameDispatcher();
+    // Only a highlighted hex is a place the stack can act on.
+    if (!isOnMap(m, col, row) || !m.cell(col, row).hasFlag(cellHighlighted)) return false;
+    clearHighlights();
+    gOrders.modes.blow = gOrders.modes.build = false;
+    moves().sendMoveCommit(0);
+    const moveOrder& o = m.order;
+    gBridge = PendingBridge{};
+    gBridge.active = true;
+    gBridge.blow = blow;
+    gBridge.stackX = o.hexX;
+    gBridge.stackY = o.hexY;
+    gBridge.direction = directionToward(o.hexX, o.hexY, col, row);
+    gBridge.featureBefore = gBridge.direction >= 0 ? m.cell(o.hexX, o.hexY).hexsideFeature(gBridge.direction) : 0;
+    for (int i = 0; i < 3; ++i) gBridge.flagsBefore[i] = o.moving[i] > 0 ? m.unit(o.moving[i]).flags : 0;
+    const bool posted = blow ? orderBlowBridge(d, col, row) : orderBuildBridge(d, col, row, false);
+    requestMapRedraw(mapRedrawAll);
+    return posted;
+}
+
+void markMovingUnits(uint16_t mark) {
+    GameModel& m = model();
+    for (int16_t u : m.order.moving)
+        if (u > 0 && validUnitSlot(u)) m.unit(u).setFlag(mark, true);
+}
+
+void clearDestination() {
+    GameModel& m = model();
+    moveOrder& o = m.order;
+    for (int16_t u : o.moving)
+        if (u > 0 && validUnitSlot(u)) m.unit(u).destX = m.unit(u).destY = 0;
+    o.destX = o.destY = 0;
+    o.pathLength = 0;
+    std::memset(o.path, 0, sizeof o.path);
+    o.pathKey[0] = o.pathKey[1] = o.pathKey[2] = -1;
+    moves().erasePathMarks();
+    requestMapRedraw(mapRedrawChanged);
+}
+
+bool anyUnitCanAct() {
+    const MapOrdersState& s = gOrders;
+    return findNextUnit(model(), s.nextOriginCol, s.nextOriginRow, s.modes.footPick || s.modes.armourPick || s.modes.supplyPick,
+                        false) != 0;
+}
+
+// A stack that can take no further step: no destination left and no neighbour it can afford.
+bool selectionCannotGoOn() {
+    GameModel& m = model();
+    const moveOrder& o = m.order;
+    if (o.selectionActive == 0 || o.destX != 0) return false;
+    const int enemy = sideOfForce(o.force) == sideAxis ? sideAllied : sideAxis;
+    for (int d = 0; d < 6; ++d) {
+        const HexXY n = neighbourOf(o.hexX, o.hexY, d);
+        if (!isOnMap(m, n.x, n.y) || sideOnHex(m, n.x, n.y, enemy)) continue;
+        const int cost = moveCostInDirection(m, o.hexX, o.hexY, d, o.moveClass, 10);
+        if (cost != 0 && cost <= o.movementLeft) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+MapOrdersState& mapOrdersState() { return gOrders; }
+
+void resetMapOrders() {
+    gOrders.nextOriginCol = gOrders.nextOriginRow = 0;
+    gOrders.modes = MapPointerModes{};
+    specialPanel().reset();
+}
+
+int listStackAtHex(const GameModel& m, int16_t list[3], int first, int32_t col, int32_t row) {
+    list[0] = list[1] = list[2] = 0;
+    int n = 0;
+    if (first > 0 && validUnitSlot(first)) list[n++] = static_cast<int16_t>(first);
+    for (int i = 1; i < unitCount && n < 3; ++i) {
+        const unitRecord& u = m.unit(i);
+        if (i == first || !onMapUnit(u) || u.hexX != col || u.hexY != row) continue;
+        if (static_cast<int>(u.force()) != m.state.forceToMove) continue;
+        list[n++] = static_cast<int16_t>(i);
+    }
+    return n;
+}
+
+MapPoint mapPointOnScreen(int32_t x, int32_t y, int32_t modifiers) {
+    MapPoint p;
+    p.overMap = x >= mapViewScreenX && x < mapViewScreenX + mapViewWidth && y >= mapViewScreenY &&
+                y < mapViewScreenY + mapViewHeight;
+    const HexCoord hex = mapScreenView().hexAtScreen(x, y);
+    p.col = hex.col;
+    p.row = hex.row;
+    p.ctrl = (modifiers & 2) != 0;
+    p.mayAct = localPlayerMayOrder();
+    return p;
+}
+
+int updateMapPointer(int32_t x, int32_t y, int32_t modifiers) {
+    if (x == -1 || y == -1) return gOrders.pointerType;
+    const MapPoint p = mapPointOnScreen(x, y, modifiers);
+    int type = mapPointerAt(model(), gOrders.modes, p);
+    // Off the map and without a mode the pointer is the controls' one.
+    if (type == mapPointer::arrow && !p.overMap) {
+        screens::setPointerForControls(x, y, static_cast<int16_t>(modifiers));
+    } else {
+        setCursorType(type);
+    }
+    gOrders.pointerType = type;
+    return type;
+}
+
+bool onMapEvent(int32_t kind, int32_t x, int32_t y, int32_t flags) {
+    if ((flags & 1) != 0) {
+        // The right button shows the hex card while it is held.
+        if (kind == xk_EVENT_DRAG_START) openHexPopup(x, y);
+        return false;
+    }
+    MapEvent event;
+    switch (kind) {
+    case xk_EVENT_DRAG_START: event = MapEvent::press; break;
+    case xk_EVENT_DRAG: event = MapEvent::drag; break;
+    case xk_EVENT_DRAG_END: event = MapEvent::release; break;
+    case xk_EVENT_DRAG_HOLD: event = MapEvent::hold; break;
+    default: return false;
+    }
+    const MapPoint p = mapPointOnScreen(x, y, flags);
+    GameModel& m = model();
+    const MapPress press = mapPressAt(m, gOrders.modes, p, event);
+    if (event == MapEvent::press || event == MapEvent::release) {
+        static const char* const names[] = {"nothing", "select", "deselect", "retarget", "execute", "assault",
+                                            "air marker", "Greif marker", "pick", "blow bridge", "build bridge"};
+        xDebugPrintf(1, "map %s at %d,%d pointer %d: %s\n", event == MapEvent::press ? "press" : "release",
+                     static_cast<int>(p.col), static_cast<int>(p.row), mapPointerAt(m, gOrders.modes, p),
+                     names[static_cast<int>(press)]);
+    }
+    switch (press) {
+    case MapPress::nothing: return false;
+    case MapPress::select: return selectOwnUnitAt(p.col, p.row);
+    case MapPress::deselect: deselect(); return true;
+    case MapPress::retarget: {
+        const bool planned = moves().setDestination(p.col, p.row, false, false);
+        requestMapRedraw(mapRedrawChanged);
+        return planned;
+    }
+    case MapPress::execute: {
+        const bool posted = moves().setDestination(p.col, p.row, true, false);
+        markSelectedHex();
+        return posted;
+    }
+    case MapPress::assault: tryAssault(p.col, p.row); return true;
+    case MapPress::airMarker:
+    case MapPress::greifMarker: return specialPanel().onTargetClick(p.col, p.row);
+    case MapPress::specialPick: return specialPanel().onMapPick(p.col, p.row);
+    case MapPress::blowBridge: return postBridgeOrder(true, p.col, p.row);
+    case MapPress::buildBridge: return postBridgeOrder(false, p.col, p.row);
+    }
+    return false;
+}
+
+bool onOrderButton(int32_t id) {
+    GameModel& m = model();
+    if (orderButtonState(id) != 0) return false;
+    if (id >= 3 && id <= 5) clearPointerModes(true, false);
+    else clearPointerModes(true, true);
+    bool done = true;
+    switch (id) {
+    case 3: setMovementRangeShown(!mapScreenView().display().rangeDisplay); return true;
+    case 4: {
+        const HexCoord c = mapScreenView().centringOrigin(m.order.hexX, m.order.hexY);
+        scrollMapViewTo(c.col, c.row);
+        break;
+    }
+    case 5: selectNextUnit(); break;
+    case 6:
+        done = moves().setDestination(m.order.destX, m.order.destY, true, false);
+        markSelectedHex();
+        break;
+    case 7: clearDestination(); break;
+    case 8: done = moves().sendUndo(); break;
+    case 9: deselect(); break;
+    case 10:
+    case 11:
+        markMovingUnits(id == 10 ? 0x0004 : 0x0002);
+        selectNextUnit();
+        break;
+    default: return false;
+    }
+    refreshSelectionDistances();
+    return done;
+}
+
+int32_t orderButtonState(int32_t id) {
+    GameSession& s = gameSession();
+    const GameModel& m = s.model();
+    const moveOrder& o = m.order;
+    const bool selected = o.selectionActive != 0;
+    bool on = false;
+    switch (id) {
+    case 3:
+    case 9:
+    case 10:
+    case 11: on = selected; break;
+    case 4: on = selected && !mapScreenView().hexInView(o.hexX, o.hexY, false); break;
+    case 5: on = anyUnitCanAct(); break;
+    case 6:
+    case 7: on = selected && o.destX != 0 && o.path[0] != 0; break;
+    case 8: on = s.moves().undoAvailable(); break;
+    default: break;
+    }
+    return localPlayerMayOrder() && on ? 0 : 2;
+}
+
+bool onBridgeButton(int32_t id) {
+    GameModel& m = model();
+    clearPointerModes(false, true);
+    MapPointerModes& modes = gOrders.modes;
+    const bool blow = id == mapControl::blowBridge;
+    if (modes.bridge()) {
+        // An active mode is switched off, whichever button.
+        clearPointerModes(true, false);
+        return true;
+    }
+    if (bridgeButtonState(id) != 0 || m.order.selectionActive == 0) return false;
+    const moveOrder& o = m.order;
+    const int can = blow ? canBlowFrom(m, o.hexX, o.hexY, o.moving, true) : canBuildFrom(m, o.hexX, o.hexY, o.moving, true);
+    if (can == 0) return false;
+    (blow ? modes.blow : modes.build) = true;
+    requestMapRedraw(mapRedrawAll);
+    return true;
+}
+
+int32_t bridgeButtonState(int32_t id) {
+    GameModel& m = model();
+    const MapPointerModes& modes = gOrders.modes;
+    const bool blow = id == mapControl::blowBridge;
+    if (blow ? modes.blow : modes.build) return 0;
+    const moveOrder& o = m.order;
+    if (!localPlayerMayOrder() || o.selectionActive == 0) return 2;
+    // Asked without marking: the highlights of an active mode stay as they are.
+    const int can = blow ? canBlowFrom(m, o.hexX, o.hexY, o.moving, false) : canBuildFrom(m, o.hexX, o.hexY, o.moving, false);
+    return can != 0 ? 0 : 2;
+}
+
+void clearPointerModes(bool bridge, bool special) {
+    MapPointerModes& modes = gOrders.modes;
+    if (bridge && modes.bridge()) {
+        modes.blow = modes.build = false;
+        clearHighlights();
+        requestMapRedraw(mapRedrawAll);
+    }
+    if (special && modes.special()) {
+        specialPanel().cancelPending();
+        modes.markerPick = modes.footPick = modes.armourPick = modes.supplyPick = false;
+        clearHighlights();
+        requestMapRedraw(mapRedrawAll);
+    }
+}
+
+void beforeMapControl(int32_t id) {
+    const bool orders = id >= 3 && id <= 5;
+    const bool every = (id >= 6 && id <= 16) || (id >= 28 && id <= 32) || (id >= 34 && id <= 39);
+    if (orders) clearPointerModes(true, false);
+    if (every) clearPointerModes(true, true);
+    if (id == mapControl::history && localPlayerMayOrder()) moves().sendMoveCommit(1);
+}
+
+bool groupOrUngroupStack(bool put) {
+    GameModel& m = model();
+    const moveOrder& o = m.order;
+    if (o.selectionActive == 0 || !localPlayerMayOrder()) return false;
+    int inPanel = 0;
+    for (int16_t u : o.units) inPanel += u > 0 ? 1 : 0;
+    if (inPanel < 2) return false;
+    int group = 0;
+    if (put) {
+        group = findFreeGroupNumber(m);
+        if (group == 0) {
+            showMsgBox(0, 1, "Stack", "Every stack group number is in use.", "Take another stack apart", "with Backspace first.", nullptr);
+            return false;
+        }
+    }
+    for (int16_t u : o.moving)
+        if (u > 0 && validUnitSlot(u)) m.unit(u).setStackGroup(static_cast<unsigned>(group));
+    xDebugPrintf(0, "stack group %d for the moving units\n", group);
+    return true;
+}
+
+// The first slot's unit leads the selection and always moves with it. Told to stay, it hands
+// the lead to the next unit that moves with it and goes to the last slot; when no other unit
+// moves, it cannot stay, and a message box tells the player why.
+static bool leadStaysBehind() {
+    GameModel& m = model();
+    const moveOrder& o = m.order;
+    int16_t units[3] = {};
+    int n = 0;
+    for (int k = 1; k < 3; ++k)
+        if (o.units[k] > 0 && o.moving[k] != 0) units[n++] = o.units[k];
+    if (n == 0) {
+        showMsgBox(0, 1, "Stack", "The leading unit always moves.", "Take another unit along,", "then this one may stay.", nullptr);
+        return false;
+    }
+    for (int k = 1; k < 3; ++k)
+        if (o.units[k] > 0 && o.moving[k] == 0) units[n++] = o.units[k];
+    units[n] = o.units[0];
+    m.unit(o.units[0]).setStackGroup(0);
+    const int16_t destX = o.destX, destY = o.destY;
+    moves().selectStack(units);
+    if (destX != 0) moves().setDestination(destX, destY, false, false);
+    refreshSelectionDistances();
+    requestMapRedraw(mapRedrawChanged);
+    return true;
+}
+
+bool onUnitSlotClick(int slot) {
+    GameModel& m = model();
+    moveOrder& o = m.order;
+    if (slot < 0 || slot > 2 || o.selectionActive == 0 || o.units[slot] <= 0 || !localPlayerMayOrder()) return false;
+    if (slot == 0) return leadStaysBehind();
+    const int16_t units[3] = {o.units[0], o.units[1], o.units[2]};
+    unitRecord& lead = m.unit(units[0]);
+    unitRecord& u = m.unit(units[slot]);
+    if (o.moving[slot] != 0) {
+        u.setStackGroup(0);
+    } else {
+        if (lead.stackGroup() == 0) {
+            bool used[256] = {};
+            for (int i = 1; i < unitCount; ++i)
+                if (static_cast<int>(m.unit(i).force()) == m.state.forceToMove) used[m.unit(i).stackGroup() & 0xff] = true;
+            for (unsigned g = 1; g < 256; ++g)
+                if (!used[g]) {
+                    lead.setStackGroup(g);
+                    break;
+                }
+        }
+        u.setStackGroup(lead.stackGroup());
+    }
+    const int16_t destX = o.destX, destY = o.destY;
+    moves().selectStack(units);
+    if (destX != 0) moves().setDestination(destX, destY, false, false);
+    refreshSelectionDistances();
+    requestMapRedraw(mapRedrawChanged);
+    return true;
+}
+
+void refreshSelectionAfterCombat() {
+    GameModel& m = model();
+    const moveOrder& o = m.order;
+    if (o.selectionActive == 0) return;
+    int16_t units[3] = {};
+    int n = 0;
+    for (int16_t u : o.units)
+        if (u > 0 && validUnitSlot(u) && onMapUnit(m.unit(u)) && m.unit(u).hexX == o.hexX && m.unit(u).hexY == o.hexY) units[n++] = u;
+    if (n == 0) {
+        deselect();
+        drawStackPanel();
+        return;
+    }
+    // Selecting again works the sums out afresh; the moving marks come from the stack groups
+    // as before, and the destination stays.
+    const int16_t destX = o.destX, destY = o.destY;
+    moves().selectStack(units);
+    markSelectedHex();
+    if (destX != 0) moves().setDestination(destX, destY, false, false);
+    refreshSelectionDistances();
+    drawStackPanel();
+    requestMapRedraw(mapRedrawChanged);
+}
+
+void selectStackOfUnit(int unit) {
+    if (unit <= 0 || !validUnitSlot(unit) || !onMapUnit(model().unit(unit))) return;
+    selectUnit(unit);
+    const unitRecord& u = model().unit(unit);
+    gOrders.nextOriginCol = u.hexX;
+    gOrders.nextOriginRow = u.hexY;
+    keepSelectionInView();
+}
+
+bool selectNextUnit() {
+    MapOrdersState& s = gOrders;
+    const int unit = findNextUnit(model(), s.nextOriginCol, s.nextOriginRow,
+                                  s.modes.footPick || s.modes.armourPick || s.modes.supplyPick, true);
+    if (unit == 0) {
+        deselect();
+        mapScreenView().display().mapShading = false;
+        return false;
+    }
+    const unitRecord& u = model().unit(unit);
+    s.nextOriginCol = u.hexX;
+    s.nextOriginRow = u.hexY;
+    selectUnit(unit);
+    keepSelectionInView();
+    return true;
+}
+
+void recentreOnSelection() {
+    const moveOrder& o = model().order;
+    if (o.selectionActive == 0) return;
+    const HexCoord c = mapScreenView().centringOrigin(o.hexX, o.hexY);
+    scrollMapViewTo(c.col, c.row);
+}
+
+void setMovementRangeShown(bool shown) {
+    mapScreenView().display().rangeDisplay = shown;
+    refreshSelectionDistances();
+    requestMapRedraw(mapRedrawAll);
+}
+
+void afterOwnMove() {
+    GameModel& m = model();
+    const moveOrder& o = m.order;
+    if (o.selectionActive == 0 || m.state.viewingForce != m.state.forceToMove) return;
+    gOrders.nextOriginCol = o.hexX;
+    gOrders.nextOriginRow = o.hexY;
+    if (selectionCannotGoOn()) {
+        markMovingUnits(0x0004);
+        selectNextUnit();
+    }
+}
+
+void markSelectedHex() {
+    GameModel& m = model();
+    for (mapCell& c : m.map) c.setFlag(cellSelectedStack, false);
+    if (m.order.selectionActive != 0 && isOnMap(m, m.order.hexX, m.order.hexY))
+        m.cell(m.order.hexX, m.order.hexY).setFlag(cellSelectedStack, true);
+}
+
+void showPathAfterUndo() {
+    GameSession& s = gameSession();
+    const moveOrder& o = s.model().order;
+    // The restored cells bring back the path marks they carried when the move was made: the
+    // path is marked again from the restored stack, or erased.
+    if (o.selectionActive != 0 && o.destX != 0) s.moves().setDestination(o.destX, o.destY, false, false);
+    else s.moves().erasePathMarks();
+}
+
+void refreshSelectionDistances() {
+    GameModel& m = model();
+    moveOrder& o = m.order;
+    if (o.selectionActive == 0 || !mapScreenView().display().rangeDisplay) return;
+    if (!m.rules.movement.tablesBuilt) buildMoveTables(m);
+    // Every hex the stack can reach, not only the way to its destination; the path's cache
+    // key is dropped so that the next destination plans afresh.
+    floodFromHex(m, o.hexX, o.hexY, o.movementLeft, o.moveClass);
+    o.pathKey[0] = o.pathKey[1] = o.pathKey[2] = -1;
+}
+
+int32_t costMarkerValue(int32_t col, int32_t row) {
+    const GameModel& m = model();
+    const moveOrder& o = m.order;
+    if (o.selectionActive == 0 || !isOnMap(m, col, row)) return -1;
+    const int d = distanceAt(m, col, row);
+    return o.movementLeft - (d > 0 && d < 110 ? d - floodStartValue : 99);
+}
+
+bool selectionBlockedAt(int32_t col, int32_t row) {
+    int over = 0;
+    return moves().canMoveSelectionTo(col, row, &over) == 0 || over != 0;
+}
+
+int takeBridgeResult() {
+    if (!gBridge.active) return bridgeNothingTried;
+    gBridge.active = false;
+    const GameModel& m = model();
+    if (gBridge.direction < 0 || !onGrid(gBridge.stackX, gBridge.stackY)) return bridgeNothingTried;
+    const unsigned after = m.cell(gBridge.stackX, gBridge.stackY).hexsideFeature(gBridge.direction);
+    const bool blownBefore = gBridge.featureBefore >= hexsideRiverBlown, blownAfter = after >= hexsideRiverBlown;
+    if (!gBridge.blow) return blownBefore && !blownAfter ? bridgeBuilt : bridgeNothingTried;
+    if (!blownBefore && blownAfter) return bridgeDestroyed;
+    // An attempt uses the unit that made it.
+    const moveOrder& o = m.order;
+    for (int i = 0; i < 3; ++i)
+        if (o.moving[i] > 0 && m.unit(o.moving[i]).flags != gBridge.flagsBefore[i]) return bridgeFailed;
+    return bridgeNothingTried;
+}
+
+} // namespace tavik
