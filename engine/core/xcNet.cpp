@@ -408,6 +408,8 @@ void xcNet::xReceive() {
         ~DepthGuard() { --depth; }
     } guard(receiveDepth_);
     flushPendingNotices();
+    // Joins that already arrived are taken before any newcomer can crowd them out.
+    readPending();
     acceptWaiting();
     readPending();
     int handled = 0;
@@ -706,10 +708,19 @@ static bool placeTaken(bool peerJoined, bool started, int playerCount) {
 
 void xcNet::acceptWaiting() {
     if (!listener_.isOpen()) return;
-    for (int i = 0; i < 2 * kMaxPendingConnections; ++i) {
+    for (int i = 0; i < kMaxAcceptsPerReceive; ++i) {
+        if (placeTaken(peerJoined_, startListReceived_, playerCount_)) {
+            // Turned away at once, unread: the place is not free.
+            vorn::TcpSocket incoming = listener_.accept();
+            if (!incoming.isOpen()) return;
+            netLog(0, "connection refused: the session already has its guest");
+            continue;
+        }
         vorn::TcpSocket incoming = listener_.accept();
         if (!incoming.isOpen()) return;
-        if (placeTaken(peerJoined_, startListReceived_, playerCount_)) {
+        // The room is made before the newcomer is greeted; the connection that goes is read once
+        // more first, and when its join has come the newcomer is turned away instead.
+        if (pending_.size() >= static_cast<size_t>(kMaxPendingConnections) && !makePendingRoom()) {
             netLog(0, "connection refused: the session already has its guest");
             continue;
         }
@@ -727,12 +738,6 @@ void xcNet::acceptWaiting() {
             netLog(0, "a connecting guest could not be greeted");
             continue;
         }
-        // The oldest connection that has not joined makes room: a loop of idle connections
-        // cannot fill the host's table, and each still had its own time to join.
-        if (pending_.size() >= static_cast<size_t>(kMaxPendingConnections)) {
-            netLog(0, "a connection that had not joined made room for a newer one");
-            pending_.erase(pending_.begin());
-        }
         auto entry = std::make_unique<Pending>();
         entry->socket = std::move(incoming);
         entry->id = id;
@@ -742,46 +747,79 @@ void xcNet::acceptWaiting() {
     }
 }
 
+bool xcNet::makePendingRoom() {
+    // The candidates in age order: the oldest silent one, else the oldest of all. Each is read
+    // once more before it goes, since its join may have arrived since the last look.
+    while (pending_.size() >= static_cast<size_t>(kMaxPendingConnections)) {
+        size_t victim = 0;
+        bool silentFound = false;
+        for (size_t i = 0; i < pending_.size() && !silentFound; ++i) {
+            if (!pending_[i]->spoke) {
+                victim = i;
+                silentFound = true;
+            }
+        }
+        const bool wasSilent = !pending_[victim]->spoke;
+        switch (readOnePending(victim)) {
+        case PendingRead::promoted:
+            if (placeTaken(peerJoined_, startListReceived_, playerCount_)) return false;
+            continue; // its join was refused, and it is gone
+        case PendingRead::dropped: continue;
+        case PendingRead::spoke:
+            if (wasSilent) continue; // it speaks now: look for another
+            break;
+        case PendingRead::quiet: break;
+        }
+        netLog(1, "a connection that %s made room for a newer one",
+               pending_[victim]->spoke ? "had not finished its join" : "had said nothing");
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(victim));
+    }
+    return true;
+}
+
+xcNet::PendingRead xcNet::readOnePending(size_t index) {
+    Pending& p = *pending_[index];
+    bool spokeNow = false;
+    // A connection that has not joined says one thing, its join: a few reads are plenty.
+    for (int reads = 0; reads < 4; ++reads) {
+        uint8_t chunk[sizeof inBuffer_];
+        const long n = p.socket.receiveSome(chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0) {
+            netLog(1, "a connection that had not joined went away");
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(index));
+            return PendingRead::dropped;
+        }
+        p.spoke = spokeNow = true;
+        size_t pos = 0;
+        while (pos < static_cast<size_t>(n)) {
+            vorn::NetFrameReader::Status status;
+            pos += p.reader.consume(chunk + pos, static_cast<size_t>(n) - pos, status);
+            if (status == vorn::NetFrameReader::Status::NeedMore) continue;
+            gameMsg record{};
+            const int length = status == vorn::NetFrameReader::Status::Frame
+                                   ? vorn::decodeNetRecord(p.reader.record(), p.reader.recordSize(), record)
+                                   : -1;
+            if (length < 0 || record.type != sessJoin || placeTaken(peerJoined_, startListReceived_, playerCount_)) {
+                refuse("a connection that had not joined sent record %d instead of its join; dropped", record.type);
+                pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(index));
+                return PendingRead::dropped;
+            }
+            promotePending(index, record, length, chunk + pos, static_cast<size_t>(n) - pos);
+            return PendingRead::promoted;
+        }
+    }
+    return spokeNow ? PendingRead::spoke : PendingRead::quiet;
+}
+
 void xcNet::readPending() {
     for (size_t i = 0; i < pending_.size();) {
-        Pending& p = *pending_[i];
-        bool drop = false;
-        bool promoted = false;
-        // A connection that has not joined says one thing, its join: a few reads are plenty.
-        for (int reads = 0; reads < 4 && !drop && !promoted; ++reads) {
-            uint8_t chunk[sizeof inBuffer_];
-            const long n = p.socket.receiveSome(chunk, sizeof chunk);
-            if (n == 0) break;
-            if (n < 0) {
-                netLog(1, "a connection that had not joined went away");
-                drop = true;
-                break;
-            }
-            size_t pos = 0;
-            while (pos < static_cast<size_t>(n)) {
-                vorn::NetFrameReader::Status status;
-                pos += p.reader.consume(chunk + pos, static_cast<size_t>(n) - pos, status);
-                if (status == vorn::NetFrameReader::Status::NeedMore) continue;
-                gameMsg record{};
-                const int length = status == vorn::NetFrameReader::Status::Frame
-                                       ? vorn::decodeNetRecord(p.reader.record(), p.reader.recordSize(), record)
-                                       : -1;
-                if (length < 0 || record.type != sessJoin || placeTaken(peerJoined_, startListReceived_, playerCount_)) {
-                    refuse("a connection that had not joined sent record %d instead of its join; dropped", record.type);
-                    drop = true;
-                    break;
-                }
-                promotePending(i, record, length, chunk + pos, static_cast<size_t>(n) - pos);
-                promoted = true;
-                break;
-            }
+        switch (readOnePending(i)) {
+        case PendingRead::promoted: return; // the place is taken: the others were closed
+        case PendingRead::dropped: continue;
+        case PendingRead::quiet:
+        case PendingRead::spoke: ++i; break;
         }
-        if (promoted) return; // the place is taken: the others were closed
-        if (drop) {
-            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        ++i;
     }
 }
 
