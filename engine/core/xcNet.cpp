@@ -483,10 +483,13 @@ void xcNet::xHandleRecord(uint32_t fromId, const gameMsg& record, int payloadLen
         aborted_ = true;
         return;
     case sessPlayerLeft:
-        // Only this layer decides who left; a peer's claim is ignored.
+        // Only this layer decides who left; a peer's claim is refused, and the log says so.
+        refuse("record of session type %d (player left) from player id %u refused: only the connection tells who left",
+               record.type, fromId);
         return;
     case sessWelcome:
-        netLog(1, "stray greeting from player id %u ignored", fromId);
+        refuse("record of session type %d (greeting) from player id %u refused: the greeting comes once, first",
+               record.type, fromId);
         return;
     default:
         break;
@@ -511,7 +514,7 @@ void xcNet::xHandleRecord(uint32_t fromId, const gameMsg& record, int payloadLen
 
 void xcNet::handleJoin(uint32_t fromId, const gameMsg& record, int payloadLength) {
     if (!host_) {
-        netLog(1, "join at a guest ignored");
+        refuse("record of session type %d (join) from player id %u refused: a guest takes no joins", record.type, fromId);
         return;
     }
     if (payloadLength < 4) {
@@ -1093,6 +1096,7 @@ int xcNet::xLaunchConnect(const vorn::NetLaunch& launch) {
 void xNetSetGlobal(xcNet* net) { g_net = net; }
 xcNet* xNetGlobal() { return g_net; }
 void xNetSetLog(xNetLogFn log) { g_log = log; }
+xNetLogFn xNetLog() { return g_log; }
 
 int16_t xNetPostMsg(int16_t type, const void* payload, int length) {
     return g_net ? g_net->xPost(type, payload, length) : 0;

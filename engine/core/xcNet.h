@@ -265,6 +265,8 @@ private:
 void xNetSetGlobal(xcNet* net);
 xcNet* xNetGlobal();
 void xNetSetLog(xNetLogFn log);
+// Where the diagnostics go now (so that a caller can put it back).
+xNetLogFn xNetLog();
 
 int16_t xNetPostMsg(int16_t type, const void* payload, int length);
 void xNetPollMsgs();
