@@ -705,6 +705,14 @@ void xcNet::dropSilentGuest() {
 
 void xcNet::closePending() { pending_.clear(); }
 
+void xcNet::noteRefusedConnection() {
+    // A crowd knocking at a full session must not fill the log: the first refusal and then
+    // every thousandth are told.
+    ++refusedConnections_;
+    netLog(refusedConnections_ == 1 || refusedConnections_ % 1000 == 0 ? 0 : 1,
+           "connection refused: the session already has its guest (%ld so far)", refusedConnections_);
+}
+
 static bool placeTaken(bool peerJoined, bool started, int playerCount) {
     return peerJoined || started || playerCount >= xk_NET_GAME_PLAYERS;
 }
@@ -716,7 +724,7 @@ void xcNet::acceptWaiting() {
             // Turned away at once, unread: the place is not free.
             vorn::TcpSocket incoming = listener_.accept();
             if (!incoming.isOpen()) return;
-            netLog(0, "connection refused: the session already has its guest");
+            noteRefusedConnection();
             continue;
         }
         vorn::TcpSocket incoming = listener_.accept();
@@ -724,7 +732,7 @@ void xcNet::acceptWaiting() {
         // The room is made before the newcomer is greeted; the connection that goes is read once
         // more first, and when its join has come the newcomer is turned away instead.
         if (pending_.size() >= static_cast<size_t>(kMaxPendingConnections) && !makePendingRoom()) {
-            netLog(0, "connection refused: the session already has its guest");
+            noteRefusedConnection();
             continue;
         }
         if (nextGuestId_ == xk_NET_NO_PLAYER || nextGuestId_ < kFirstGuestId) nextGuestId_ = kFirstGuestId;

@@ -180,6 +180,7 @@ private:
     bool makePendingRoom();
     void promotePending(size_t index, const gameMsg& join, int payloadLength, const uint8_t* rest, size_t restSize);
     void closePending();
+    void noteRefusedConnection();
     // The keep-alive thread's view of the stream: set once the peer has joined, cleared
     // before the stream is closed (under sendLock_).
     void startKeepAlive();
@@ -247,6 +248,7 @@ private:
     int joinDeadlineMs_ = 5000;
     std::chrono::steady_clock::time_point peerAcceptedAt_{};
     std::vector<std::unique_ptr<Pending>> pending_;
+    long refusedConnections_ = 0;
 
     int keepAliveMs_ = 2000;
     int warnMs_ = 15000;
