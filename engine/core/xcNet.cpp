@@ -408,6 +408,8 @@ void xcNet::xReceive() {
         ~DepthGuard() { --depth; }
     } guard(receiveDepth_);
     flushPendingNotices();
+    // Joins that already arrived are taken before any newcomer can crowd them out.
+    readPending();
     acceptWaiting();
     readPending();
     int handled = 0;
@@ -481,10 +483,13 @@ void xcNet::xHandleRecord(uint32_t fromId, const gameMsg& record, int payloadLen
         aborted_ = true;
         return;
     case sessPlayerLeft:
-        // Only this layer decides who left; a peer's claim is ignored.
+        // Only this layer decides who left; a peer's claim is refused, and the log says so.
+        refuse("record of session type %d (player left) from player id %u refused: only the connection tells who left",
+               record.type, fromId);
         return;
     case sessWelcome:
-        netLog(1, "stray greeting from player id %u ignored", fromId);
+        refuse("record of session type %d (greeting) from player id %u refused: the greeting comes once, first",
+               record.type, fromId);
         return;
     default:
         break;
@@ -509,7 +514,7 @@ void xcNet::xHandleRecord(uint32_t fromId, const gameMsg& record, int payloadLen
 
 void xcNet::handleJoin(uint32_t fromId, const gameMsg& record, int payloadLength) {
     if (!host_) {
-        netLog(1, "join at a guest ignored");
+        refuse("record of session type %d (join) from player id %u refused: a guest takes no joins", record.type, fromId);
         return;
     }
     if (payloadLength < 4) {
@@ -700,17 +705,34 @@ void xcNet::dropSilentGuest() {
 
 void xcNet::closePending() { pending_.clear(); }
 
+void xcNet::noteRefusedConnection() {
+    // A crowd knocking at a full session must not fill the log: the first refusal and then
+    // every thousandth are told.
+    ++refusedConnections_;
+    netLog(refusedConnections_ == 1 || refusedConnections_ % 1000 == 0 ? 0 : 1,
+           "connection refused: the session already has its guest (%ld so far)", refusedConnections_);
+}
+
 static bool placeTaken(bool peerJoined, bool started, int playerCount) {
     return peerJoined || started || playerCount >= xk_NET_GAME_PLAYERS;
 }
 
 void xcNet::acceptWaiting() {
     if (!listener_.isOpen()) return;
-    for (int i = 0; i < 2 * kMaxPendingConnections; ++i) {
+    for (int i = 0; i < kMaxAcceptsPerReceive; ++i) {
+        if (placeTaken(peerJoined_, startListReceived_, playerCount_)) {
+            // Turned away at once, unread: the place is not free.
+            vorn::TcpSocket incoming = listener_.accept();
+            if (!incoming.isOpen()) return;
+            noteRefusedConnection();
+            continue;
+        }
         vorn::TcpSocket incoming = listener_.accept();
         if (!incoming.isOpen()) return;
-        if (placeTaken(peerJoined_, startListReceived_, playerCount_)) {
-            netLog(0, "connection refused: the session already has its guest");
+        // The room is made before the newcomer is greeted; the connection that goes is read once
+        // more first, and when its join has come the newcomer is turned away instead.
+        if (pending_.size() >= static_cast<size_t>(kMaxPendingConnections) && !makePendingRoom()) {
+            noteRefusedConnection();
             continue;
         }
         if (nextGuestId_ == xk_NET_NO_PLAYER || nextGuestId_ < kFirstGuestId) nextGuestId_ = kFirstGuestId;
@@ -727,12 +749,6 @@ void xcNet::acceptWaiting() {
             netLog(0, "a connecting guest could not be greeted");
             continue;
         }
-        // The oldest connection that has not joined makes room: a loop of idle connections
-        // cannot fill the host's table, and each still had its own time to join.
-        if (pending_.size() >= static_cast<size_t>(kMaxPendingConnections)) {
-            netLog(0, "a connection that had not joined made room for a newer one");
-            pending_.erase(pending_.begin());
-        }
         auto entry = std::make_unique<Pending>();
         entry->socket = std::move(incoming);
         entry->id = id;
@@ -742,46 +758,79 @@ void xcNet::acceptWaiting() {
     }
 }
 
+bool xcNet::makePendingRoom() {
+    // The candidates in age order: the oldest silent one, else the oldest of all. Each is read
+    // once more before it goes, since its join may have arrived since the last look.
+    while (pending_.size() >= static_cast<size_t>(kMaxPendingConnections)) {
+        size_t victim = 0;
+        bool silentFound = false;
+        for (size_t i = 0; i < pending_.size() && !silentFound; ++i) {
+            if (!pending_[i]->spoke) {
+                victim = i;
+                silentFound = true;
+            }
+        }
+        const bool wasSilent = !pending_[victim]->spoke;
+        switch (readOnePending(victim)) {
+        case PendingRead::promoted:
+            if (placeTaken(peerJoined_, startListReceived_, playerCount_)) return false;
+            continue; // its join was refused, and it is gone
+        case PendingRead::dropped: continue;
+        case PendingRead::spoke:
+            if (wasSilent) continue; // it speaks now: look for another
+            break;
+        case PendingRead::quiet: break;
+        }
+        netLog(1, "a connection that %s made room for a newer one",
+               pending_[victim]->spoke ? "had not finished its join" : "had said nothing");
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(victim));
+    }
+    return true;
+}
+
+xcNet::PendingRead xcNet::readOnePending(size_t index) {
+    Pending& p = *pending_[index];
+    bool spokeNow = false;
+    // A connection that has not joined says one thing, its join: a few reads are plenty.
+    for (int reads = 0; reads < 4; ++reads) {
+        uint8_t chunk[sizeof inBuffer_];
+        const long n = p.socket.receiveSome(chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0) {
+            netLog(1, "a connection that had not joined went away");
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(index));
+            return PendingRead::dropped;
+        }
+        p.spoke = spokeNow = true;
+        size_t pos = 0;
+        while (pos < static_cast<size_t>(n)) {
+            vorn::NetFrameReader::Status status;
+            pos += p.reader.consume(chunk + pos, static_cast<size_t>(n) - pos, status);
+            if (status == vorn::NetFrameReader::Status::NeedMore) continue;
+            gameMsg record{};
+            const int length = status == vorn::NetFrameReader::Status::Frame
+                                   ? vorn::decodeNetRecord(p.reader.record(), p.reader.recordSize(), record)
+                                   : -1;
+            if (length < 0 || record.type != sessJoin || placeTaken(peerJoined_, startListReceived_, playerCount_)) {
+                refuse("a connection that had not joined sent record %d instead of its join; dropped", record.type);
+                pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(index));
+                return PendingRead::dropped;
+            }
+            promotePending(index, record, length, chunk + pos, static_cast<size_t>(n) - pos);
+            return PendingRead::promoted;
+        }
+    }
+    return spokeNow ? PendingRead::spoke : PendingRead::quiet;
+}
+
 void xcNet::readPending() {
     for (size_t i = 0; i < pending_.size();) {
-        Pending& p = *pending_[i];
-        bool drop = false;
-        bool promoted = false;
-        // A connection that has not joined says one thing, its join: a few reads are plenty.
-        for (int reads = 0; reads < 4 && !drop && !promoted; ++reads) {
-            uint8_t chunk[sizeof inBuffer_];
-            const long n = p.socket.receiveSome(chunk, sizeof chunk);
-            if (n == 0) break;
-            if (n < 0) {
-                netLog(1, "a connection that had not joined went away");
-                drop = true;
-                break;
-            }
-            size_t pos = 0;
-            while (pos < static_cast<size_t>(n)) {
-                vorn::NetFrameReader::Status status;
-                pos += p.reader.consume(chunk + pos, static_cast<size_t>(n) - pos, status);
-                if (status == vorn::NetFrameReader::Status::NeedMore) continue;
-                gameMsg record{};
-                const int length = status == vorn::NetFrameReader::Status::Frame
-                                       ? vorn::decodeNetRecord(p.reader.record(), p.reader.recordSize(), record)
-                                       : -1;
-                if (length < 0 || record.type != sessJoin || placeTaken(peerJoined_, startListReceived_, playerCount_)) {
-                    refuse("a connection that had not joined sent record %d instead of its join; dropped", record.type);
-                    drop = true;
-                    break;
-                }
-                promotePending(i, record, length, chunk + pos, static_cast<size_t>(n) - pos);
-                promoted = true;
-                break;
-            }
+        switch (readOnePending(i)) {
+        case PendingRead::promoted: return; // the place is taken: the others were closed
+        case PendingRead::dropped: continue;
+        case PendingRead::quiet:
+        case PendingRead::spoke: ++i; break;
         }
-        if (promoted) return; // the place is taken: the others were closed
-        if (drop) {
-            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        ++i;
     }
 }
 
@@ -1055,6 +1104,7 @@ int xcNet::xLaunchConnect(const vorn::NetLaunch& launch) {
 void xNetSetGlobal(xcNet* net) { g_net = net; }
 xcNet* xNetGlobal() { return g_net; }
 void xNetSetLog(xNetLogFn log) { g_log = log; }
+xNetLogFn xNetLog() { return g_log; }
 
 int16_t xNetPostMsg(int16_t type, const void* payload, int length) {
     return g_net ? g_net->xPost(type, payload, length) : 0;

@@ -81,11 +81,17 @@ public:
     bool xJoining() const { return joinStage_ != JoinStage::None; }
     // Host: a connection that has not sent its join within this time is dropped. Connections
     // that have not joined wait side by side, each on its own deadline, at most
-    // kMaxPendingConnections of them (a new one pushes out the oldest): the first that sends
-    // a sound join takes the guest place, so idle or half-sent connections cannot keep it
-    // from the real guest.
+    // kMaxPendingConnections of them: the first that sends a sound join takes the guest place,
+    // so idle or half-sent connections cannot keep it from the real guest. What every waiting
+    // connection sent is read before anyone is turned away; when a newcomer needs room, the
+    // oldest connection that has said nothing at all goes first (one that has begun its join
+    // only when every one has), so a crowd of silent strangers cannot push out a guest whose
+    // join has arrived.
     void xSetJoinDeadline(int milliseconds) { joinDeadlineMs_ = milliseconds; }
-    static constexpr int kMaxPendingConnections = 4;
+    static constexpr int kMaxPendingConnections = 128;
+    // Connections taken from the listener at most per receive: the UI thread gets its turn
+    // back however many knock.
+    static constexpr int kMaxAcceptsPerReceive = 32;
     int xPendingConnections() const { return static_cast<int>(pending_.size()); }
 
     // Keep-alive: once joined, each side sends a keep-alive record every keepAliveMs from a
@@ -163,10 +169,18 @@ private:
         uint32_t id = 0;
         std::chrono::steady_clock::time_point acceptedAt{};
         vorn::NetFrameReader reader;
+        bool spoke = false; // has sent at least one byte
     };
+    enum class PendingRead { quiet, spoke, dropped, promoted };
+    // Reads what the waiting connection `index` sent: it may have joined (promoted, the
+    // others are then closed), sent something else or gone (dropped, removed), or wait on.
+    PendingRead readOnePending(size_t index);
     void readPending();
+    // Makes room for one more waiting connection: false when the guest place was taken meanwhile.
+    bool makePendingRoom();
     void promotePending(size_t index, const gameMsg& join, int payloadLength, const uint8_t* rest, size_t restSize);
     void closePending();
+    void noteRefusedConnection();
     // The keep-alive thread's view of the stream: set once the peer has joined, cleared
     // before the stream is closed (under sendLock_).
     void startKeepAlive();
@@ -234,6 +248,7 @@ private:
     int joinDeadlineMs_ = 5000;
     std::chrono::steady_clock::time_point peerAcceptedAt_{};
     std::vector<std::unique_ptr<Pending>> pending_;
+    long refusedConnections_ = 0;
 
     int keepAliveMs_ = 2000;
     int warnMs_ = 15000;
@@ -252,6 +267,8 @@ private:
 void xNetSetGlobal(xcNet* net);
 xcNet* xNetGlobal();
 void xNetSetLog(xNetLogFn log);
+// Where the diagnostics go now (so that a caller can put it back).
+xNetLogFn xNetLog();
 
 int16_t xNetPostMsg(int16_t type, const void* payload, int length);
 void xNetPollMsgs();

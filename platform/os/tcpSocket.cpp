@@ -18,6 +18,10 @@ namespace vorn {
 
 namespace {
 
+// Connections the system holds for us until they are accepted: a crowd of strangers knocking
+// at once must not leave the real guest's knock unheard.
+constexpr int kListenBacklog = SOMAXCONN;
+
 using SteadyClock = std::chrono::steady_clock;
 
 void setError(std::string* error, const std::string& text) {
@@ -98,7 +102,7 @@ int listenDualStack(uint16_t port, std::string* lastError) {
     any.sin6_addr = in6addr_any;
     any.sin6_port = htons(port);
     if (setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero) == 0 &&
-        bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0 && ::listen(fd, 8) == 0 && makeNonBlocking(fd)) {
+        bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0 && ::listen(fd, kListenBacklog) == 0 && makeNonBlocking(fd)) {
         return fd;
     }
     *lastError = std::strerror(errno);
@@ -125,7 +129,7 @@ TcpSocket TcpSocket::listen(const std::string& address, uint16_t port, std::stri
         }
         int one = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, 8) == 0 && makeNonBlocking(fd)) {
+        if (bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, kListenBacklog) == 0 && makeNonBlocking(fd)) {
             freeaddrinfo(list);
             return TcpSocket(fd);
         }
@@ -371,9 +375,18 @@ std::vector<std::string> localAddresses(bool withIPv4, bool withIPv6) {
 }
 
 bool waitAnyReadable(const int* fds, int count, int timeoutMs) {
-    pollfd p[8];
+    // Every descriptor is watched, however many: a host with a crowd of waiting connections
+    // must still wake for the one that sends its join. Small sets stay on the stack.
+    constexpr int kOnStack = 16;
+    pollfd onStack[kOnStack];
+    std::vector<pollfd> onHeap;
+    pollfd* p = onStack;
+    if (count > kOnStack) {
+        onHeap.resize(static_cast<size_t>(count));
+        p = onHeap.data();
+    }
     int used = 0;
-    for (int i = 0; i < count && used < 8; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (fds[i] >= 0) p[used++] = pollfd{fds[i], POLLIN, 0};
     }
     if (used == 0) return false;

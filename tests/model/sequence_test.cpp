@@ -346,6 +346,16 @@ TEST(TurnMessages, NetworkTurnScreenNeedsBothReadyAndTheMover) {
     HeadlessMachine host(*hostModel);
     HeadlessMachine guest(*guestModel);
     GameMsgBus bus(host.dispatcher(), guest.dispatcher());
+    // A message 6 that changes nothing says so in each machine's log.
+    std::vector<std::string> hostLog, guestLog;
+    host.dispatcher().hooks().log = [&](int, const char* text) { hostLog.emplace_back(text); };
+    guest.dispatcher().hooks().log = [&](int, const char* text) { guestLog.emplace_back(text); };
+    auto logged = [](const std::vector<std::string>& lines, const char* what) {
+        for (const std::string& line : lines)
+            if (line.find("refused game message 6") != std::string::npos && line.find(what) != std::string::npos)
+                return true;
+        return false;
+    };
     host.startNewGame();
     guest.startNewGame();
     ASSERT_TRUE(guest.localPlayerMayAct());   // the Axis opens
@@ -357,6 +367,8 @@ TEST(TurnMessages, NetworkTurnScreenNeedsBothReadyAndTheMover) {
     guest.runQueuedCommands();
     EXPECT_EQ(guest.phasesStarted(), 0);
     EXPECT_TRUE(guest.turnScreenShown());
+    EXPECT_TRUE(logged(hostLog, "ready")) << "the host's log says why the guest's 6 did nothing";
+    EXPECT_TRUE(logged(guestLog, "ready"));
 
     // Both ready: the host (not to move) may not start the Axis phase.
     host.turnScreenTick();
@@ -364,10 +376,14 @@ TEST(TurnMessages, NetworkTurnScreenNeedsBothReadyAndTheMover) {
     guest.turnScreenTick();
     bus.deliverAll();
     ASSERT_TRUE(hostModel->rules.sequence.readyFlags[0] && hostModel->rules.sequence.readyFlags[1]);
+    hostLog.clear();
+    guestLog.clear();
     host.dispatcher().postWord(gmTurnScreenDone, 0);
     bus.deliverAll();
     host.runQueuedCommands();
     EXPECT_EQ(host.phasesStarted(), 0);
+    EXPECT_TRUE(logged(hostLog, "player to move"));
+    EXPECT_TRUE(logged(guestLog, "player to move")) << "the guest's log says why the host's 6 did nothing";
 
     guest.turnScreenKey();
     bus.deliverAll();

@@ -1,6 +1,7 @@
 // Joining without waiting (the network start screen's road) and the host's guard against
 // connections that never join, over 127.0.0.1 in one thread.
 #include "engine/core/xcNet.h"
+#include "tools/netpeer/connectionFlood.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,125 @@ TEST(NetJoin, IdleConnectionsDoNotKeepTheGuestOut) {
             ended = n == TcpSocket::EndOfStream;
             return ended;
         }));
+    }
+}
+
+// Connects a stranger and waits until the host has greeted it (the greeting is left unread).
+TcpSocket greetedStranger(Peer& host) {
+    TcpSocket socket = TcpSocket::connect("127.0.0.1", host.net.xListenPort(), 2000, nullptr);
+    EXPECT_TRUE(socket.isOpen());
+    EXPECT_TRUE(pumpUntil(host, nullptr, nullptr, [&] { return socket.waitReadable(0); }));
+    return socket;
+}
+
+// Reads what waits: true when the host has closed the connection.
+bool closedByHost(TcpSocket& socket) {
+    uint8_t buffer[64];
+    long n = 0;
+    while ((n = socket.receiveSome(buffer, sizeof buffer)) > 0) {
+    }
+    return n == TcpSocket::EndOfStream;
+}
+
+// A crowd of silent strangers that open and close in a loop, more of them than the host keeps
+// waiting: the real guest still gets in, and the strangers are what is turned away.
+TEST(NetJoin, AGuestJoinsWhileACrowdOfStrangersKeepsKnocking) {
+    Peer host;
+    ASSERT_EQ(host.net.xHostSession("127.0.0.1", 0, "Anna"), 0);
+    vorn::ConnectionFlood flood("127.0.0.1", host.net.xListenPort(), xcNet::kMaxPendingConnections + 40, 200);
+    flood.start();
+    // The crowd has filled the host's table and cycles through it.
+    ASSERT_TRUE(pumpUntil(host, nullptr, nullptr, [&] {
+        return flood.connected() > 2 * xcNet::kMaxPendingConnections &&
+               host.net.xPendingConnections() == xcNet::kMaxPendingConnections;
+    }));
+    Peer guest;
+    ASSERT_EQ(guest.net.xBeginJoin("127.0.0.1", host.net.xListenPort(), "Bert"), 0);
+    int result = 0;
+    ASSERT_TRUE(pumpUntil(host, &guest, &result, [&] { return host.net.xPlayerCount() == 2 && result == 1; }))
+        << flood.connected() << " strangers connected";
+    flood.stop();
+    EXPECT_EQ(host.joinedNames, std::vector<std::string>{"Bert"});
+    EXPECT_EQ(host.net.xPendingConnections(), 0);
+    EXPECT_GT(flood.closedByHost(), 0);
+    // The guest's session stands: the start reaches it.
+    ASSERT_EQ(host.net.xStartSession(), 0);
+    ASSERT_TRUE(pumpUntil(host, &guest, &result, [&] { return guest.net.startListReceived(); }));
+    EXPECT_FALSE(guest.net.isLost());
+}
+
+// A full table makes room with the oldest connection that has said nothing; one that has
+// begun its join is older but stays.
+TEST(NetJoin, SilentConnectionsMakeRoomBeforeOnesThatBeganTheirJoin) {
+    Peer host;
+    host.net.xSetJoinDeadline(600000);
+    ASSERT_EQ(host.net.xHostSession("127.0.0.1", 0, "Anna"), 0);
+    TcpSocket halfSent = greetedStranger(host);
+    const uint8_t half[3] = {40, 0, 0xFF};
+    ASSERT_TRUE(halfSent.sendAll(half, sizeof half, 1000));
+    std::vector<TcpSocket> silent;
+    while (host.net.xPendingConnections() < xcNet::kMaxPendingConnections) {
+        silent.push_back(greetedStranger(host));
+        ASSERT_LE(silent.size(), static_cast<size_t>(xcNet::kMaxPendingConnections));
+    }
+    ASSERT_EQ(silent.size(), static_cast<size_t>(xcNet::kMaxPendingConnections - 1));
+    for (int newcomers = 1; newcomers <= 2; ++newcomers) {
+        silent.push_back(greetedStranger(host));
+        EXPECT_EQ(host.net.xPendingConnections(), xcNet::kMaxPendingConnections);
+        for (size_t i = 0; i < silent.size(); ++i)
+            EXPECT_EQ(closedByHost(silent[i]), i < static_cast<size_t>(newcomers)) << "silent stranger " << i;
+        EXPECT_FALSE(closedByHost(halfSent));
+    }
+}
+
+// The guest was greeted and sent its join while the host did not poll; then a burst of
+// strangers, more than the table holds, knocked. The join is read first: the guest is taken,
+// not pushed out by the burst.
+TEST(NetJoin, AJoinThatArrivedBeforeABurstOfStrangersIsTaken) {
+    Peer host, guest;
+    ASSERT_EQ(host.net.xHostSession("127.0.0.1", 0, "Anna"), 0);
+    ASSERT_EQ(guest.net.xBeginJoin("127.0.0.1", host.net.xListenPort(), "Bert"), 0);
+    int result = 0;
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(5);
+    while (result == 0 && !host.net.xWaitForActivity(2) && SteadyClock::now() < deadline) result = guest.net.xPollJoin();
+    host.net.xReceive();
+    ASSERT_EQ(host.net.xPendingConnections(), 1);
+    while (result == 0 && SteadyClock::now() < deadline) {
+        guest.net.xWaitForActivity(2);
+        result = guest.net.xPollJoin();
+    }
+    ASSERT_EQ(result, 1);
+    std::vector<TcpSocket> burst;
+    for (int i = 0; i < xcNet::kMaxPendingConnections + 8; ++i) {
+        burst.push_back(TcpSocket::connect("127.0.0.1", host.net.xListenPort(), 2000, nullptr));
+        ASSERT_TRUE(burst.back().isOpen());
+    }
+    host.net.xReceive();
+    EXPECT_EQ(host.net.xPlayerCount(), 2);
+    EXPECT_EQ(host.joinedNames, std::vector<std::string>{"Bert"});
+    EXPECT_EQ(host.net.xPendingConnections(), 0);
+}
+
+// The wait wakes for any of many descriptors, not only the first few: a host with a crowd of
+// waiting connections must wake for the one whose join has come.
+TEST(NetJoin, TheWaitWakesForTheLastOfManyConnections) {
+    constexpr int kPairs = 40;
+    int pairs[kPairs][2];
+    int readEnds[kPairs];
+    for (int i = 0; i < kPairs; ++i) {
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pairs[i]), 0);
+        readEnds[i] = pairs[i][0];
+    }
+    EXPECT_FALSE(vorn::waitAnyReadable(readEnds, kPairs, 0));
+    for (int last : {kPairs - 1, 8}) {
+        ASSERT_EQ(write(pairs[last][1], "j", 1), 1);
+        EXPECT_TRUE(vorn::waitAnyReadable(readEnds, kPairs, 5000)) << "descriptor " << last;
+        char c = 0;
+        ASSERT_EQ(read(readEnds[last], &c, 1), 1);
+    }
+    for (auto& pair : pairs) {
+        close(pair[0]);
+        close(pair[1]);
     }
 }
 

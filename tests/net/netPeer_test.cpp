@@ -234,6 +234,28 @@ TEST_F(NetPeerProcesses, HostSurvivesGarbageConnectionsAndStillPlays) {
 
 namespace {
 
+// A hundred strangers keep opening and closing connections to the host (the peer's flood
+// mode): a guest that joins among them still gets in and plays.
+TEST_F(NetPeerProcesses, AGuestJoinsAndPlaysWhileAFloodOfStrangersKnocks) {
+    Child host({"--host", "--address", "127.0.0.1", "--port", "0", "--count", "50", "--quiet", "--wait", "30000"}, {});
+    std::string line;
+    ASSERT_TRUE(host.waitFor("port ", 20000, &line)) << host.seen;
+    const std::string port = std::to_string(portOf(line));
+    Child flood({"--flood", "100", "--port", port, "--flood-hold", "200", "--wait", "30000"}, {});
+    // Its first count shows the crowd knocking.
+    ASSERT_TRUE(flood.waitFor("flood connected=", 20000, &line)) << flood.seen;
+    Child guest({"--join", "--port", port, "--count", "50", "--quiet", "--wait", "30000"}, {});
+    EXPECT_TRUE(guest.waitFor("done", 30000)) << guest.seen;
+    EXPECT_TRUE(host.waitFor("done", 30000)) << host.seen;
+    EXPECT_EQ(guest.finish(10000), 0) << guest.seen;
+    EXPECT_EQ(host.finish(10000), 0) << host.seen;
+    flood.kill();
+}
+
+} // namespace
+
+namespace {
+
 TEST_F(NetPeerProcesses, HostWritesItsFreePortAndAWholeChatLineCrosses) {
     const fs::path portFile = dir_ / "port";
     Child host({"--host", "--address", "127.0.0.1", "--port", "0", "--port-file", portFile.string(), "--hold", "20000",

@@ -358,4 +358,37 @@ TEST(NetSessionRules, GameRecordsAreStampedWithTheSendersPlaceAndStrangersAreNot
     EXPECT_TRUE(guest.isAborted());
 }
 
+std::vector<std::string> g_loggedLines;
+void keepImportantLines(int level, const char* text) {
+    if (level == 0) g_loggedLines.emplace_back(text);
+}
+
+// Whatever session record a peer sends that this layer does not take leaves a line in the
+// log saying it was refused (and of what type); the keep-alive, which is taken, leaves none.
+TEST(NetSessionRules, EverySessionRecordThatIsNotTakenIsLogged) {
+    xcNet guest;
+    Sink sink;
+    guest.xInit("", sink.fn(), nullptr);
+    guest.xAdoptSessionState(false, 2, 1, true);
+    handle(guest, 1, sessStart, startPayload({1, 2}));
+    const xNetLogFn before = xNetLog();
+    xNetSetLog(keepImportantLines);
+    for (int type : {int{sessPlayerLeft}, int{sessWelcome}, int{sessLost}, int{sessHostMoved}, int{sessPeerSilent},
+                     -10, -32768, 0, int{sessJoin}, int{sessStart}}) {
+        g_loggedLines.clear();
+        handle(guest, 1, static_cast<int16_t>(type), {0, 0});
+        ASSERT_EQ(g_loggedLines.size(), 1u) << "type " << type;
+        EXPECT_NE(g_loggedLines[0].find("refused"), std::string::npos) << g_loggedLines[0];
+        if (type != sessStart) {
+            EXPECT_NE(g_loggedLines[0].find(std::to_string(type)), std::string::npos) << g_loggedLines[0];
+        }
+    }
+    g_loggedLines.clear();
+    handle(guest, 1, sessKeepAlive, {});
+    EXPECT_TRUE(g_loggedLines.empty());
+    xNetSetLog(before);
+    EXPECT_TRUE(sink.got.empty());
+    EXPECT_EQ(guest.xPlayerCount(), 2);
+}
+
 } // namespace

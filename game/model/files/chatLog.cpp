@@ -60,11 +60,11 @@ int ChatLog::onChatLine(const gameMsg& msg, int turn) {
     const int code = msg.payload[chatTextSize];
     if (code < forceUS || code > forceAxis) return -1;
     std::string text;
-    for (int i = 0; i < chatTextSize; ++i) {
-        const uint8_t c = msg.payload[i];
-        if (c < 32 || c == 127) break;
-        // Only what the code page prints: the line is shown, logged and written to files.
-        if (printable(static_cast<char>(c))) text += static_cast<char>(c);
+    // The text ends at its zero byte. A control character does not end it: a line that begins
+    // with one would arrive empty. Only what the code page prints is kept, as the sender's own
+    // line keeps it: the line is shown, logged and written to files.
+    for (int i = 0; i < chatTextSize && msg.payload[i] != 0; ++i) {
+        if (printable(static_cast<char>(msg.payload[i]))) text += static_cast<char>(msg.payload[i]);
     }
     char line[chatLogTextSize];
     std::snprintf(line, sizeof line, "[ Turn %2d ] %s", turn, text.c_str());

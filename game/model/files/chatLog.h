@@ -38,9 +38,9 @@ public:
     // Appends a line with its sender code; the oldest goes when nine are used. Sets the flag.
     // Answers the index the line went to.
     int append(int code, const std::string& text);
-    // Message 26: "[ Turn %2d ] text" with the payload's text (at most 79 characters, cut
-    // at its end or at a control character) and the sender code in its byte 79. A code
-    // outside 1-3 is dropped. Answers the index, or -1.
+    // Message 26: "[ Turn %2d ] text" with the payload's text (at most 79 characters up to
+    // its zero byte, control characters and what the code page does not print left out) and
+    // the sender code in its byte 79. A code outside 1-3 is dropped. Answers the index, or -1.
     int onChatLine(const gameMsg& msg, int turn);
 
     // The payload of message 26 for `text` (cut to 79 characters) from `force`.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/model/rules/fogOfWar.h"
+#include "game/model/rules/ruleHooks.h"
 #include "game/model/rules/forceTurn.h"
 #include "game/model/records/hexGeometry.h"
 #include "game/model/rules/movement.h"
@@ -215,8 +216,16 @@ void TurnSequence::onTurnMessage(const gameMsg& msg) {
     switch (msg.type) {
     case gmTurnScreenDone: {
         if (network) {
-            if (!q.readyFlags[0] || !q.readyFlags[1]) return;
-            if (s.turn <= s.lastTurn && dispatcher_.mayPlayerAct(msg.sender) == 0) return;
+            // Neither changes anything, but the log says so: a machine that waits for a start
+            // that never comes can be told why.
+            if (!q.readyFlags[0] || !q.readyFlags[1]) {
+                logRefusal(dispatcher_, msg.type, "the turn screen is done before both players are ready");
+                return;
+            }
+            if (s.turn <= s.lastTurn && dispatcher_.mayPlayerAct(msg.sender) == 0) {
+                logRefusal(dispatcher_, msg.type, "only the player to move ends the turn screen");
+                return;
+            }
         }
         q.readyFlags[0] = q.readyFlags[1] = false;
         if (q.resumeArgument == 0 || q.continueRequested) {

@@ -3,6 +3,7 @@
 #include "engine/core/xDebug.h"
 #include "game/model/messages/GameDispatcher.h"
 #include "engine/controls/xcScreen.h"
+#include "engine/controls/xcLabel.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/common/resourceIds.h"
 #include "game/screens/play/startScreen.h"
@@ -18,6 +19,18 @@ int gUntoldPeerVersion = 0;
 // The version whose conflict box this opening of the start screen showed; 0 when none. A
 // peer repeating its version gets one box, not a pile that Return cannot close.
 int gShownPeerVersion = 0;
+// The pop-up level the conflict box was opened at (0: none). While that box is still up, a
+// peer that changes its version again gets no second box on top of it: one box at a time.
+int32_t gPeerBoxLevel = 0;
+
+bool peerConflictBoxOpen() {
+    if (gPeerBoxLevel <= 0 || xScreenStack == nullptr || xScreenStack->xDepth() < gPeerBoxLevel) return false;
+    const xcPanel& panel = xScreenStack->xPanel(gPeerBoxLevel);
+    if (panel.xStreamId() != ids::streamOfPopup(ids::popupMessageBox)) return false;
+    // Another message box may have taken the level since: ours says what it is about.
+    const auto* second = dynamic_cast<const xcTextLabel*>(panel.xFindElement(screens::kMsgBoxFirstLine + 1));
+    return second != nullptr && second->xText() == peerVersionConflictLines(0).line[1];
+}
 
 // The box belongs on the start screen, also when a pop-up covers it.
 bool startScreenUnderneath() {
@@ -27,9 +40,17 @@ bool startScreenUnderneath() {
 
 void showPeerVersionConflict(int peerVersion) {
     if (peerVersion == gShownPeerVersion) return;
+    if (peerConflictBoxOpen()) {
+        xDebugPrintf(0, "version %s of the other player: the conflict box is already shown\n",
+                     versionText(peerVersion).c_str());
+        return;
+    }
     gShownPeerVersion = peerVersion;
     const VersionConflictLines lines = peerVersionConflictLines(peerVersion);
     showMsgBox(3, 4, lines.line[0].c_str(), lines.line[1].c_str(), lines.line[2].c_str(), lines.line[3].c_str(), nullptr);
+    gPeerBoxLevel = xScreenStack != nullptr && xScreenStack->xCurrentScreenId() == ids::streamOfPopup(ids::popupMessageBox)
+                        ? xScreenStack->xDepth()
+                        : 0;
 }
 
 } // namespace
@@ -90,6 +111,7 @@ void tellUntoldPeerVersion() {
     const int version = gUntoldPeerVersion;
     gUntoldPeerVersion = 0;
     gShownPeerVersion = 0;
+    gPeerBoxLevel = 0;
     if (version != 0) showPeerVersionConflict(version);
 }
 

@@ -286,6 +286,53 @@ protected:
     }
 };
 
+// A right press commits this player's own pending move; in a network game, while the other
+// player moves, his move that can still be undone is his: this machine posts nothing for it.
+TEST_F(HexCardOnMap, ARightPressCommitsOnlyThisPlayersOwnMove) {
+    GameModel& m = gameModel();
+    GameSession& session = gameSession();
+    const HexCoord target = emptyHexInView(2);
+    ASSERT_NE(target.col, 0);
+    int mover = 0;
+    for (int slot = 1; slot < unitCount && mover == 0; ++slot)
+        if (onMapUnit(m.unit(slot)) && static_cast<int>(m.unit(slot).force()) == m.state.forceToMove) mover = slot;
+    ASSERT_NE(mover, 0);
+    moveOrder order{};
+    order.units[0] = static_cast<int16_t>(mover);
+    order.hexX = m.unit(mover).hexX;
+    order.hexY = m.unit(mover).hexY;
+    order.path[0] = 1;
+    order.pathLength = 1;
+    int commits = 0;
+    const int observer = session.dispatcher().addObserver([&](const gameMsg& msg, int, bool) { commits += msg.type == gmMoveCommit; });
+    struct Case {
+        const char* what;
+        bool network;
+        bool localMoves;
+        int commitsSeen;
+    };
+    for (const Case c : {Case{"solo", false, true, 1}, {"network, the other player moves", true, false, 0},
+                         {"network, this player moves", true, true, 1}}) {
+        m.machine.networkGame = c.network;
+        m.state.allied.controller = 2; // player 0
+        m.state.axis.controller = 3;   // player 1
+        const int moverPlayer = m.state.sideToMove == sideAxis ? 1 : 0;
+        m.machine.localPlayer = static_cast<int16_t>(c.localMoves ? moverPlayer : 1 - moverPlayer);
+        ASSERT_TRUE(session.moves().recordMoveUndo(order));
+        commits = 0;
+        const uint32_t refusedBefore = session.dispatcher().refusedCount();
+        rightPress(target.col, target.row);
+        EXPECT_TRUE(hexPopupIsOpen()) << c.what;
+        EXPECT_EQ(commits, c.commitsSeen) << c.what;
+        EXPECT_EQ(session.dispatcher().refusedCount(), refusedBefore) << c.what;
+        EXPECT_EQ(session.moves().undoAvailable(), c.commitsSeen == 0) << c.what;
+        event(xk_EVENT_RBUTTON, 0);
+        EXPECT_FALSE(hexPopupIsOpen());
+    }
+    session.dispatcher().removeObserver(observer);
+    m.machine.networkGame = false;
+}
+
 TEST_F(HexCardOnMap, ARightPressShowsTheCardOfTheHexAndAKeyClosesIt) {
     GameModel& m = gameModel();
     const HexCoord target = emptyHexInView(2);

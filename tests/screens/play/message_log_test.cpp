@@ -56,12 +56,15 @@ TEST(ChatLog, APeersTextIsTakenToItsEndOrSeventyNineCharacters) {
     const Case cases[] = {
         {"Hold Bastogne", forceAxis, "[ Turn  3 ] Hold Bastogne"},
         {full, forceUS, "[ Turn  3 ] " + full},
-        {"two\nlines", forceBritish, "[ Turn  3 ] two"},
+        {"two\nlines", forceBritish, "[ Turn  3 ] twolines"},
         {"from nobody", forceNone, ""},
         // Only what the code page prints: format marks stay as text, the undefined high
-        // codes go, an escape ends the line, the defined high letters and signs stay.
+        // codes go, control characters go without ending the line, the defined high letters
+        // and signs stay.
         {"%s%n\x81\x8d\x8f\x90\x9d caf\xe9 \x80 \x93ok\x94", forceAxis, "[ Turn  3 ] %s%n caf\xe9 \x80 \x93ok\x94"},
-        {"go\x1b[2J\x07rest", forceUS, "[ Turn  3 ] go"},
+        {"go\x1b[2J\x07rest", forceUS, "[ Turn  3 ] go[2Jrest"},
+        {"\x1b" "Hold the bridge", forceAxis, "[ Turn  3 ] Hold the bridge"},
+        {"\x1b\x1b\x7f", forceUS, "[ Turn  3 ] "},
     };
     for (const Case& c : cases) {
         ChatLog log;

@@ -359,6 +359,41 @@ TEST_F(StartScreen, VersionsOfOneDotZeroPlayTogether) {
     EXPECT_EQ(a + b, "1.0.71.1.0");
 }
 
+// A peer that keeps changing its version gets one box at a time: while it is up, no other
+// piles on top; once it is closed, a version not shown yet gets its box again.
+TEST_F(StartScreen, ChangingPeerVersionsShowOneConflictBoxAtATime) {
+    tellUntoldPeerVersion();
+    const int32_t depth = xScreenStack->xDepth();
+    auto version = [](int v) {
+        gameMsg msg{};
+        msg.type = gmVersion;
+        msg.sender = 1;
+        msg.payload[0] = static_cast<uint8_t>(v & 0xff);
+        msg.payload[1] = static_cast<uint8_t>(v >> 8);
+        onHandshakeMsg(msg);
+    };
+    for (int v : {200, 201, 200, 201}) version(v);
+    EXPECT_TRUE(messageBoxOpen());
+    EXPECT_EQ(xScreenStack->xDepth(), depth + 1) << "one box, not a pile";
+    EXPECT_EQ(label(3), "with Version '2.0.0'");
+    xScreenStack->xClosePopup();
+    EXPECT_EQ(xScreenStack->xDepth(), depth);
+    version(201);
+    EXPECT_EQ(xScreenStack->xDepth(), depth + 1);
+    EXPECT_EQ(label(3), "with Version '2.0.1'");
+    version(200);
+    EXPECT_EQ(xScreenStack->xDepth(), depth + 1);
+    xScreenStack->xClosePopup();
+    // Another message box at the level the conflict box had does not count as it.
+    showMsgBox(0, 4, "Network", "Something else", nullptr, nullptr, nullptr);
+    version(202);
+    EXPECT_EQ(xScreenStack->xDepth(), depth + 2);
+    EXPECT_EQ(label(3), "with Version '2.0.2'");
+    xScreenStack->xClosePopup();
+    xScreenStack->xClosePopup();
+    tellUntoldPeerVersion();
+}
+
 TEST_F(StartScreen, PlayerOneArrivingIsNoted) {
     // The flag lives as long as the program's one session: an earlier test's arrival is cleared.
     startScreenState().peerArrived = 0;

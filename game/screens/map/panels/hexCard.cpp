@@ -470,8 +470,10 @@ void hexPopupOnPhase(int32_t phase) {
 void openHexPopup(int32_t x, int32_t y) {
     if (xScreenStack == nullptr || isTop()) return;
     GameSession& session = gameSession();
-    session.moves().sendMoveCommit(0);
     const GameModel& m = session.model();
+    // A pending move is committed by the machine whose player made it: the other player's move
+    // stays his to undo, and this machine posts nothing for it.
+    if (session.dispatcher().mayPlayerAct(m.machine.localPlayer) != 0) session.moves().sendMoveCommit(0);
     // Only a point of the map picture names a hex.
     if (x < mapViewScreenX || x >= mapViewScreenX + mapViewWidth || y < mapViewScreenY || y >= mapViewScreenY + mapViewHeight)
         return;
