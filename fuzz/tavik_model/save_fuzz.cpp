@@ -4,63 +4,70 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/model/records/GameModel.h"
 #include "game/model/records/fileBytes.h"
-#include "game/harness/fixtureModel.h"
+#include "game/harness/keptModel.h"
 #include "game/model/files/saveFiles.h"
 
 namespace {
+
+// The models every input is loaded into, kept for the whole run (keptModel.h).
+struct Models {
+    tavik::KeptModel live;
+    tavik::KeptModel before;
+    tavik::KeptModel copy;
+};
+
+Models& keptModels() {
+    static Models models;
+    return models;
+}
 
 // The same bytes as a network file, which may carry the message log after the game.
 void networkFile(const uint8_t* data, size_t size) {
     tavik::MemoryFileStore files;
     if (!files.write(".\\network\\f.net", std::vector<uint8_t>(data, data + size))) return;
-    auto model = std::make_unique<tavik::GameModel>();
-    tavik::buildFixtureModel(*model);
-    auto before = std::make_unique<tavik::GameModel>();
-    std::memcpy(static_cast<void*>(before.get()), static_cast<const void*>(model.get()), sizeof(tavik::GameModel));
+    Models& kept = keptModels();
+    tavik::GameModel& model = kept.live.fixture();
+    kept.before.copyOf(model);
     tavik::SaveFileInfo info;
-    if (tavik::loadNetworkFile(*model, files, "f", info) != tavik::saveLoaded) {
-        if (std::memcmp(before.get(), model.get(), sizeof(tavik::GameModel)) != 0) std::abort();
+    if (tavik::loadNetworkFile(model, files, "f", info) != tavik::saveLoaded) {
+        if (!kept.before.same(model)) std::abort();
         return;
     }
     const tavik::saveViewState view{info.header.mapDetail, info.header.viewX, info.header.viewY};
     const std::string description(info.header.description, strnlen(info.header.description, sizeof(info.header.description)));
-    const std::vector<uint8_t> first = tavik::buildNetworkFile(*model, description, view, &info.log);
+    const std::vector<uint8_t> first = tavik::buildNetworkFile(model, description, view, &info.log);
     if (!files.write(".\\network\\g.net", first)) return;
-    auto copy = std::make_unique<tavik::GameModel>();
-    copy->clear();
+    tavik::GameModel& copy = kept.copy.cleared();
     tavik::SaveFileInfo again;
-    if (tavik::loadNetworkFile(*copy, files, "g", again) != tavik::saveLoaded) std::abort();
-    if (tavik::buildNetworkFile(*copy, again.header.description, view, &again.log) != first) std::abort();
+    if (tavik::loadNetworkFile(copy, files, "g", again) != tavik::saveLoaded) std::abort();
+    if (tavik::buildNetworkFile(copy, again.header.description, view, &again.log) != first) std::abort();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     networkFile(data, size);
-    auto model = std::make_unique<tavik::GameModel>();
-    tavik::buildFixtureModel(*model);
-    auto before = std::make_unique<tavik::GameModel>();
-    std::memcpy(static_cast<void*>(before.get()), static_cast<const void*>(model.get()), sizeof(tavik::GameModel));
+    Models& kept = keptModels();
+    tavik::GameModel& model = kept.live.fixture();
+    kept.before.copyOf(model);
     tavik::SaveFileInfo info;
-    const int result = tavik::loadSaveBytes(*model, data, size, info);
+    const int result = tavik::loadSaveBytes(model, data, size, info);
     if (result != tavik::saveLoaded) {
-        if (std::memcmp(before.get(), model.get(), sizeof(tavik::GameModel)) != 0) std::abort();
+        if (!kept.before.same(model)) std::abort();
         return 0;
     }
-    if (!tavik::checkModelRanges(*model, nullptr, 0)) std::abort();
+    if (!tavik::checkModelRanges(model, nullptr, 0)) std::abort();
     const tavik::saveViewState view{info.header.mapDetail, info.header.viewX, info.header.viewY};
     const std::string description(info.header.description, strnlen(info.header.description, sizeof(info.header.description)));
-    const std::vector<uint8_t> first = tavik::buildSaveFile(*model, description, view, &info.log);
-    auto copy = std::make_unique<tavik::GameModel>();
-    copy->clear();
+    const std::vector<uint8_t> first = tavik::buildSaveFile(model, description, view, &info.log);
+    tavik::GameModel& copy = kept.copy.cleared();
     tavik::SaveFileInfo again;
-    if (tavik::loadSaveBytes(*copy, first, again) != tavik::saveLoaded) std::abort();
-    if (tavik::buildSaveFile(*copy, again.header.description, view, &again.log) != first) std::abort();
+    if (tavik::loadSaveBytes(copy, first, again) != tavik::saveLoaded) std::abort();
+    if (tavik::buildSaveFile(copy, again.header.description, view, &again.log) != first) std::abort();
     return 0;
 }

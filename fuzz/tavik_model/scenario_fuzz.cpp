@@ -11,6 +11,7 @@
 #include "game/model/messages/GameDispatcher.h"
 #include "game/model/records/GameModel.h"
 #include "game/harness/fixtureModel.h"
+#include "game/harness/keptModel.h"
 #include "game/model/files/scenarioFiles.h"
 #include "game/model/files/scenarioRecords.h"
 
@@ -52,6 +53,17 @@ const tavik::MemoryFileStore& baseFiles() {
     return files;
 }
 
+// The models every input is loaded into, kept for the whole run (keptModel.h).
+struct Models {
+    tavik::KeptModel live;
+    tavik::KeptModel before;
+};
+
+Models& keptModels() {
+    static Models models;
+    return models;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -60,21 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tavik::MemoryFileStore files = baseFiles();
     files.put(std::string(".\\armydata\\") + targets[data[0] % 7], std::vector<uint8_t>(data + 1, data + size));
 
-    auto model = std::make_unique<tavik::GameModel>();
-    model->clear();
-    std::strcpy(model->state.scenarioName, "fuzz");
-    model->state.variableWeather = 1;
-    model->state.variableReinforcements = 1;
-    model->state.axisHeadStart = 2;
-    tavik::GameDispatcher dispatcher(*model);
+    Models& kept = keptModels();
+    tavik::GameModel& model = kept.live.cleared();
+    std::strcpy(model.state.scenarioName, "fuzz");
+    model.state.variableWeather = 1;
+    model.state.variableReinforcements = 1;
+    model.state.axisHeadStart = 2;
+    tavik::GameDispatcher dispatcher(model);
     tavik::resetScriptOverflowWarning();
-    auto before = std::make_unique<tavik::GameModel>();
-    std::memcpy(static_cast<void*>(before.get()), static_cast<const void*>(model.get()), sizeof(tavik::GameModel));
+    kept.before.copyOf(model);
     tavik::ScenarioLoadReport report;
     const int result = tavik::loadScenario(dispatcher, files, {}, &report);
     if (result == tavik::scenarioLoaded) {
-        if (!tavik::checkModelRanges(*model, nullptr, 0)) std::abort();
-    } else if (report.error.empty() || std::memcmp(before.get(), model.get(), sizeof(tavik::GameModel)) != 0) {
+        if (!tavik::checkModelRanges(model, nullptr, 0)) std::abort();
+    } else if (report.error.empty() || !kept.before.same(model)) {
         std::abort();
     }
     return 0;

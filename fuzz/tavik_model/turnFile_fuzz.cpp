@@ -6,18 +6,29 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/model/records/GameModel.h"
 #include "game/model/files/chatLog.h"
 #include "game/model/records/fileBytes.h"
-#include "game/harness/fixtureModel.h"
+#include "game/harness/keptModel.h"
 #include "game/model/files/saveFiles.h"
 #include "game/model/files/turnFiles.h"
 
 namespace {
+
+// The models every input is loaded into, kept for the whole run (keptModel.h).
+struct Models {
+    tavik::KeptModel live;
+    tavik::KeptModel before;
+    tavik::KeptModel copy;
+};
+
+Models& keptModels() {
+    static Models models;
+    return models;
+}
 
 void checkLog(const tavik::ChatLog& log) {
     const tavik::chatLogRecord* r = log.record();
@@ -30,15 +41,14 @@ void checkLog(const tavik::ChatLog& log) {
 }
 
 void loadAs(bool network, const uint8_t* data, size_t size) {
-    auto model = std::make_unique<tavik::GameModel>();
-    tavik::buildFixtureModel(*model);
-    model->machine.networkGame = network;
-    model->machine.localPlayer = network ? 1 : 0;
-    auto before = std::make_unique<tavik::GameModel>();
-    std::memcpy(static_cast<void*>(before.get()), static_cast<const void*>(model.get()), sizeof(tavik::GameModel));
+    Models& kept = keptModels();
+    tavik::GameModel& model = kept.live.fixture();
+    model.machine.networkGame = network;
+    model.machine.localPlayer = network ? 1 : 0;
+    kept.before.copyOf(model);
     tavik::SaveFileInfo info;
-    if (tavik::loadSaveBytes(*model, data, size, info) != tavik::saveLoaded) {
-        if (std::memcmp(before.get(), model.get(), sizeof(tavik::GameModel)) != 0) std::abort();
+    if (tavik::loadSaveBytes(model, data, size, info) != tavik::saveLoaded) {
+        if (!kept.before.same(model)) std::abort();
         return;
     }
     tavik::ChatLog log;
@@ -52,28 +62,27 @@ void loadAs(bool network, const uint8_t* data, size_t size) {
     const size_t n = size < static_cast<size_t>(tavik::chatLineSize) ? size : static_cast<size_t>(tavik::chatLineSize);
     std::memcpy(msg.payload, data + size - n, n);
     msg.payload[tavik::chatTextSize] = static_cast<uint8_t>(1 + data[0] % 3);
-    log.onChatLine(msg, model->state.turn);
+    log.onChatLine(msg, model.state.turn);
     checkLog(log);
 
     tavik::MemoryFileStore files;
-    const bool clean = tavik::checkedGameFileName(model->state, network).has_value();
+    const bool clean = tavik::checkedGameFileName(model.state, network).has_value();
     std::string name;
-    const bool written = network ? tavik::saveNetworkTurn(*model, files, tavik::saveViewState{}, &name, &log)
-                                 : tavik::finishEmailTurn(*model, files, log, tavik::saveViewState{}, &name);
-    if (written != clean && !(clean && model->state.turn > 99)) std::abort();
+    const bool written = network ? tavik::saveNetworkTurn(model, files, tavik::saveViewState{}, &name, &log)
+                                 : tavik::finishEmailTurn(model, files, log, tavik::saveViewState{}, &name);
+    if (written != clean && !(clean && model.state.turn > 99)) std::abort();
     if (!written) {
         if (!files.files.empty()) std::abort();
         return;
     }
     if (files.files.size() != 1) std::abort();
     const std::vector<uint8_t>& bytes = files.files.begin()->second;
-    auto copy = std::make_unique<tavik::GameModel>();
-    copy->clear();
-    copy->machine = model->machine;
+    tavik::GameModel& copy = kept.copy.cleared();
+    copy.machine = model.machine;
     tavik::SaveFileInfo again;
     // A network file carries the log after the game; its own loader takes it off.
-    const int loaded = network ? tavik::loadNetworkFile(*copy, files, name.substr(0, name.size() - 4), again)
-                               : tavik::loadSaveBytes(*copy, bytes, again);
+    const int loaded = network ? tavik::loadNetworkFile(copy, files, name.substr(0, name.size() - 4), again)
+                               : tavik::loadSaveBytes(copy, bytes, again);
     if (loaded != tavik::saveLoaded) std::abort();
     if (tavik::ChatLog().readFromFile(again.log) != tavik::ChatLog::ReadResult::taken) std::abort();
 }
