@@ -101,12 +101,9 @@ void ComputerAttacks::moveEngineersAway(int x, int y) {
         int bestY = -1;
         int bestDistance = farAway;
         int bestFlood = 0;
-        const int minX = ux - 20 > playMinX ? ux - 20 : playMinX;
-        const int maxX = ux + 19 < playMaxX ? ux + 19 : playMaxX;
-        const int minY = uy - 20 > playMinY ? uy - 20 : playMinY;
-        const int maxY = uy + 19 < playMaxY ? uy + 19 : playMaxY;
-        for (int cx = minX; cx <= maxX; ++cx) {
-            for (int cy = minY; cy <= maxY; ++cy) {
+        const SearchBox b = searchBox(ux, uy);
+        for (int cx = b.minX; cx <= b.maxX; ++cx) {
+            for (int cy = b.minY; cy <= b.maxY; ++cy) {
                 if (!isOnMap(m, cx, cy) || m.cell(cx, cy).owner() == sideNone) continue;
                 const int reached = distanceAt(m, cx, cy);
                 if (reached == 0 || ai_.nearestEnemyOnMap(cx, cy) <= 1) continue;
@@ -245,12 +242,9 @@ void ComputerAttacks::placeArtillery(int x, int y) {
         int bestX = -1;
         int bestY = -1;
         int bestFlood = 0;
-        const int minX = ux - 20 > playMinX ? ux - 20 : playMinX;
-        const int maxX = ux + 19 < playMaxX ? ux + 19 : playMaxX;
-        const int minY = uy - 20 > playMinY ? uy - 20 : playMinY;
-        const int maxY = uy + 19 < playMaxY ? uy + 19 : playMaxY;
-        for (int cx = minX; cx <= maxX; ++cx) {
-            for (int cy = minY; cy <= maxY; ++cy) {
+        const SearchBox b = searchBox(ux, uy);
+        for (int cx = b.minX; cx <= b.maxX; ++cx) {
+            for (int cy = b.minY; cy <= b.maxY; ++cy) {
                 if (!isOnMap(m, cx, cy) || m.cell(cx, cy).owner() == sideNone) continue;
                 const int reached = distanceAt(m, cx, cy);
                 if (reached == 0 || hexDistance(cx, cy, x, y) > u.artilleryRange) continue;

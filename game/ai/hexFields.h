@@ -26,6 +26,18 @@ void buildDistanceField(const HexSources& sources, int16_t out[mapCells]);
 // are those of its neighbours one step nearer to them.
 void buildNearestLabelField(const HexSources& sources, const int16_t labels[], int16_t out[mapCells]);
 
+// The hexes a move search looks at around (x, y): 40 by 40, clamped to the playing area, or
+// the whole playing area. Bounds are inclusive.
+struct SearchBox {
+    int minX, maxX, minY, maxY;
+};
+
+inline SearchBox searchBox(int x, int y, bool wholeMap = false) {
+    if (wholeMap) return SearchBox{playMinX, playMaxX, playMinY, playMaxY};
+    return SearchBox{x - 20 > playMinX ? x - 20 : playMinX, x + 19 < playMaxX ? x + 19 : playMaxX,
+                     y - 20 > playMinY ? y - 20 : playMinY, y + 19 < playMaxY ? y + 19 : playMaxY};
+}
+
 // Calls a hook of the host when one is given (the screen hooks are empty headless).
 template <typename Fn, typename... Args>
 void callHook(const Fn& fn, Args... args) {

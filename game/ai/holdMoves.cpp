@@ -98,16 +98,13 @@ bool ComputerOpponent::scoreHoldHexes(int unit, int& x, int& y, bool wholeMap) {
     const int x0 = x;
     const int y0 = y;
     const int e0 = nearestEnemyOnMap(x0, y0);
-    const int minX = wholeMap ? playMinX : (x0 - 20 > playMinX ? x0 - 20 : playMinX);
-    const int maxX = wholeMap ? playMaxX : (x0 + 19 < playMaxX ? x0 + 19 : playMaxX);
-    const int minY = wholeMap ? playMinY : (y0 - 20 > playMinY ? y0 - 20 : playMinY);
-    const int maxY = wholeMap ? playMaxY : (y0 + 19 < playMaxY ? y0 + 19 : playMaxY);
+    const SearchBox b = searchBox(x0, y0, wholeMap);
     int bestScore = 0;
     int bestUnits = 0;
     int bestX = -1;
     int bestY = -1;
-    for (int cx = minX; cx <= maxX; ++cx) {
-        for (int cy = minY; cy <= maxY; ++cy) {
+    for (int cx = b.minX; cx <= b.maxX; ++cx) {
+        for (int cy = b.minY; cy <= b.maxY; ++cy) {
             if (!isOnMap(m, cx, cy)) continue;
             const mapCell& c = m.cell(cx, cy);
             if (c.owner() == sideNone || distanceAt(m, cx, cy) == 0) continue;

@@ -28,14 +28,23 @@ bool inForceSupply(const mapCell& c, int force) {
     return (c.flags & supplyBitOf(force)) != 0 || (force == forceAxis && c.fortifiedLine());
 }
 
-struct Box {
-    int minX, maxX, minY, maxY;
-};
 
-Box searchBox(int x, int y, bool wholeMap) {
-    if (wholeMap) return Box{playMinX, playMaxX, playMinY, playMaxY};
-    return Box{x - 20 > playMinX ? x - 20 : playMinX, x + 19 < playMaxX ? x + 19 : playMaxX, y - 20 > playMinY ? y - 20 : playMinY,
-               y + 19 < playMaxY ? y + 19 : playMaxY};
+// The unit (1 and up) with the highest score among those scoreOf admits (it returns false for
+// the rest), 0 for none; an equal score takes the later unit when the coin says so. Without
+// firstFree the first candidate must beat a score of 0 as well.
+template <typename ScoreOf, typename Coin>
+int pickBestUnit(ScoreOf scoreOf, bool firstFree, Coin coin) {
+    int best = 0;
+    int bestScore = 0;
+    for (int i = 1; i < unitCount; ++i) {
+        int score = 0;
+        if (!scoreOf(i, score)) continue;
+        if ((firstFree && best == 0) || score > bestScore || (score == bestScore && coin())) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    return best;
 }
 
 // Attack at the step a replacement would bring; a unit at its highest step gains nothing.
@@ -51,7 +60,7 @@ int attackAtNextStep(const unitRecord& u) {
 
 bool ComputerOpponent::nearestSupplyHex(int& x, int& y, int force, bool wide) const {
     const GameModel& m = model();
-    const Box b = searchBox(x, y, wide);
+    const SearchBox b = searchBox(x, y, wide);
     int bestDistance = farAway;
     int bestX = -1;
     int bestY = -1;
@@ -113,19 +122,17 @@ void ComputerOpponent::allotReplacements(int kind) {
     if (force < forceUS || force > forceAxis) return;
     rebuildEnemyDistances();
     int count = kind == actionArmourReplacement ? m.state.armourReplacements[force] : m.state.infantryReplacements[force];
+    const auto coin = [this] { return roll(2) != 1; };
     while (count > 0 && mayGoOn()) {
-        int best = 0;
-        int bestScore = 0;
-        for (int i = 1; i < unitCount; ++i) {
-            if (canReceiveAllotment(m, i, kind) == 0) continue;
-            const unitRecord& u = m.unit(i);
-            const int e = nearestEnemyOnMap(u.hexX, u.hexY);
-            const int score = (e < 5 ? e : 5) + 10 * (u.highestStep - u.step) + 2 * (attackAtNextStep(u) - u.attackAtStep());
-            if (best == 0 ? (score > 0 || (score == 0 && roll(2) != 1)) : (score > bestScore || (score == bestScore && roll(2) != 1))) {
-                best = i;
-                bestScore = score;
-            }
-        }
+        const int best = pickBestUnit(
+            [&](int i, int& score) {
+                if (canReceiveAllotment(m, i, kind) == 0) return false;
+                const unitRecord& u = m.unit(i);
+                const int e = nearestEnemyOnMap(u.hexX, u.hexY);
+                score = (e < 5 ? e : 5) + 10 * (u.highestStep - u.step) + 2 * (attackAtNextStep(u) - u.attackAtStep());
+                return true;
+            },
+            false, coin);
         if (best == 0) break;
         --count;
         const unitRecord& u = m.unit(best);
@@ -141,24 +148,22 @@ void ComputerOpponent::allotSupplyActions(int group) {
     if (force < forceUS || force > forceAxis) return;
     rebuildEnemyDistances();
     int count = m.state.supplyActions[force];
+    const auto coin = [this] { return roll(2) != 1; };
     while (count > 0 && mayGoOn()) {
-        int best = 0;
-        int bestScore = 0;
-        for (int i = 1; i < unitCount; ++i) {
-            if (canReceiveAllotment(m, i, actionSupply) == 0) continue;
-            const unitRecord& u = m.unit(i);
-            if (group != 0 && u.aiGroup != group) continue;
-            const int e = nearestEnemyOnMap(u.hexX, u.hexY);
-            const int g = u.aiGroup < aiGroupCount ? nearestEnemyAimedAt(u.hexX, u.hexY, u.aiGroup, true) : farAway;
-            if (e < 5 || g > 200) continue;
-            const int limit = u.arrived() ? 6 : 8;
-            if (group != 0 ? g <= limit - 2 : g <= limit) continue;
-            const int score = g + 4 * u.step + (u.arrived() ? 8 : 0);
-            if (best == 0 || score > bestScore || (score == bestScore && roll(2) != 1)) {
-                best = i;
-                bestScore = score;
-            }
-        }
+        const int best = pickBestUnit(
+            [&](int i, int& score) {
+                if (canReceiveAllotment(m, i, actionSupply) == 0) return false;
+                const unitRecord& u = m.unit(i);
+                if (group != 0 && u.aiGroup != group) return false;
+                const int e = nearestEnemyOnMap(u.hexX, u.hexY);
+                const int g = u.aiGroup < aiGroupCount ? nearestEnemyAimedAt(u.hexX, u.hexY, u.aiGroup, true) : farAway;
+                if (e < 5 || g > 200) return false;
+                const int limit = u.arrived() ? 6 : 8;
+                if (group != 0 ? g <= limit - 2 : g <= limit) return false;
+                score = g + 4 * u.step + (u.arrived() ? 8 : 0);
+                return true;
+            },
+            true, coin);
         if (best == 0) break;
         --count;
         const unitRecord& u = m.unit(best);
@@ -176,7 +181,7 @@ bool ComputerOpponent::scoreArtilleryHexes(int unit, int& x, int& y, bool wholeM
     const int force = m.state.forceToMove;
     const int x0 = u.hexX;
     const int y0 = u.hexY;
-    const Box b = searchBox(x, y, wholeMap);
+    const SearchBox b = searchBox(x, y, wholeMap);
     int bestScore = 0;
     int bestUnits = 0;
     int bestX = -1;
@@ -371,7 +376,7 @@ void ComputerOpponent::fixBridges(int group) {
 
 bool ComputerOpponent::repairBridgeAt(int group, int unit, int x, int y) {
     GameModel& m = model();
-    const Box b = searchBox(x, y, false);
+    const SearchBox b = searchBox(x, y, false);
     // The flood is overwritten by the moves below: take the reached hexes first.
     struct Crossing {
         int16_t x1, y1, x2, y2;
