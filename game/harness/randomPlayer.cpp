@@ -8,6 +8,7 @@
 #include "game/model/rules/combatSetup.h"
 #include "game/model/records/hexGeometry.h"
 #include "game/model/rules/moveOrders.h"
+#include "game/model/rules/movement.h"
 #include "game/model/rules/ruleHooks.h"
 #include "game/model/rules/specialPhase.h"
 #include "game/model/records/deterministic.h"
@@ -60,6 +61,10 @@ RandomPlayer::Action RandomPlayer::tryMove() {
     o.pathLength = static_cast<int16_t>(n);
     o.destX = static_cast<int16_t>(x);
     o.destY = static_cast<int16_t>(y);
+    // A wandering path goes as far as the rules let the stack go: both machines refuse more.
+    if (!model.rules.movement.tablesBuilt) buildMoveTables(model);
+    o.pathLength = static_cast<int16_t>(movableSteps(model, o));
+    if (o.pathLength == 0) return none;
     commitPending();
     dispatcher_.postRecord(gmMoveOrder, o);
     return move;

@@ -98,7 +98,7 @@ TEST(MoveExecution, OneStepOnBothMachines) {
     }
 }
 
-TEST(MoveExecution, ReceivedPathIsCutBeforeEnemyAndFullHexes) {
+TEST(MoveExecution, ReceivedPathStopsBeforeFullHexesAndNeverEntersEnemyHexes) {
     struct Case {
         const char* name;
         std::function<void(GameModel&)> adjust;
@@ -106,7 +106,8 @@ TEST(MoveExecution, ReceivedPathIsCutBeforeEnemyAndFullHexes) {
     };
     const Case cases[] = {
         {"free road west", {}, 5, 5},
-        {"enemy on the second hex", [](GameModel& g) { placeFixtureUnit(g, 20, forceUS, 6, 5); }, 7, 5},
+        // A path into the other side's hex is no move the rules give: refused whole.
+        {"enemy on the second hex", [](GameModel& g) { placeFixtureUnit(g, 20, forceUS, 6, 5); }, 8, 5},
         {"three units on the second hex",
          [](GameModel& g) {
              for (int s = 20; s < 23; ++s) placeFixtureUnit(g, s, forceAxis, 6, 5);
@@ -177,8 +178,15 @@ TEST(MoveOrders, MarkedPathCountsOnlyTheReachableSteps) {
     moves.selectStack(units);
     moveOrder& sel = g.order;
     EXPECT_EQ(sel.movementLeft, 5);
-    // Straight south four hexes to (8, 9), with flood costs 2, 5, 7 and 15.
-    const int distances[5] = {10, 12, 15, 17, 25};
+    // Straight south four hexes to (8, 9), priced as the tables price the steps, the points
+    // enough for two of them.
+    buildMoveTables(g);
+    buildMoveTables(*m.models[0]);
+    int distances[5] = {10, 0, 0, 0, 0};
+    for (int y = 5; y < 9; ++y) distances[y - 4] = distances[y - 5] + stepCostToward(g, 8, y, dirS, moveTableOfClass(sel.moveClass));
+    for (auto& model : m.models) model->unit(5).phasePoints = static_cast<uint8_t>(distances[2] - 10);
+    sel.movementLeft = static_cast<int16_t>(distances[2] - 10);
+    ASSERT_LT(distances[2], distances[3]);
     for (int y = 5; y <= 9; ++y) g.rules.movement.distance[GameModel::cellIndex(8, y)] = static_cast<int16_t>(distances[y - 5]);
     for (int s = 0; s < 4; ++s) sel.path[s] = dirS + 1;
     sel.destX = 8;

@@ -30,9 +30,13 @@ struct UndoMachines {
             // No fog: a move that spots a hidden unit is final, which is not what is tested here.
             models[p]->state.allied.fogLevel = 2;
             models[p]->state.axis.fogLevel = 2;
+            // Points and allowances for the longest walks: every step the walks take is one the
+            // rules allow.
             for (int slot : {5, 6, 7, 8}) {
-                models[p]->unit(slot).phasePoints = 200;
-                models[p]->unit(slot).reservePoints = 50;
+                models[p]->unit(slot).phasePoints = 255;
+                models[p]->unit(slot).reservePoints = 255;
+                models[p]->unit(slot).allowancePhase = 100;
+                models[p]->unit(slot).allowanceReserve = 100;
             }
             // Derived state as the phase start leaves it.
             rebuildZones(*models[p], false);
@@ -50,7 +54,8 @@ struct UndoMachines {
     }
 };
 
-// A random walk of `steps` steps from the unit's hex inside the fixture's patch.
+// A random walk of `steps` steps from the unit's hex inside the fixture's patch, around the
+// other side's units.
 moveOrder randomWalk(const GameModel& model, int unit, int steps, vorn::Dice& dice) {
     const unitRecord& u = model.unit(unit);
     moveOrder o{};
@@ -66,6 +71,7 @@ moveOrder randomWalk(const GameModel& model, int unit, int steps, vorn::Dice& di
             const int d = dice.roll(1, 6, -1, 0);
             const HexXY n = neighbourOf(x, y, d);
             if (n.x < 1 || n.x > fixtureColumns || n.y < 1 || n.y > fixtureRows) continue;
+            if (sideOnHex(model, n.x, n.y, u.side() == sideAxis ? sideAllied : sideAxis)) continue;
             o.path[s] = static_cast<uint8_t>(d + 1);
             x = n.x;
             y = n.y;

@@ -521,9 +521,23 @@ void GameDispatcher::apply(const gameMsg& msg, int payloadLength) {
     // Before the handler, which may reopen the set-up (a start whose load failed).
     advanceSetupStage(msg);
     ++depth_;
+    const char* outer = handlerRefusal_;
+    handlerRefusal_ = nullptr;
     route(msg, payloadLength);
-    notifyObservers(msg, payloadLength);
+    const char* turnedAway = handlerRefusal_;
+    handlerRefusal_ = outer;
+    if (turnedAway != nullptr) {
+        // The handler changed nothing: screens must not show what did not happen.
+        --handled_;
+        refuse(msg, turnedAway);
+    } else {
+        notifyObservers(msg, payloadLength);
+    }
     --depth_;
+}
+
+void GameDispatcher::refuseInHandler(const char* why) {
+    if (depth_ > 0) handlerRefusal_ = why != nullptr ? why : "refused by its handler";
 }
 
 void GameDispatcher::notifyObservers(const gameMsg& msg, int payloadLength) {

@@ -37,7 +37,7 @@ public:
 };
 
 // The handlers the messages are routed to. The model supplies load and restart; the others
-// are registered by the Parts that own them (rules in the model, screens in the game).
+// are registered by the rules and screens that own them (rules in the model, screens in the game).
 enum class GameHandler : int {
     none = 0,
     setup,          // 1, 2, 4, 8, 34
@@ -128,6 +128,10 @@ public:
     // Null when the message may be applied now, else why not.
     const char* refusal(const gameMsg& msg, int payloadLength) const;
 
+    // Called by a handler that turns away the message it is handling, before it changed
+    // anything: the message is counted and logged as refused, and no observer hears of it.
+    void refuseInHandler(const char* why);
+
     // A new game is being set up (the start screen opened, or the start of a game failed and
     // the set-up goes on): in network play the set-up messages 1, 2, 4 and 34 are taken from
     // now until a game starts, and the start (8) once; the game's name (29) or its cancel
@@ -210,6 +214,8 @@ private:
     std::vector<ObserverEntry> observers_;
     int nextObserverId_ = 1;
     int depth_ = 0;
+    // Why the handler now running turned its message away (null while it has not).
+    const char* handlerRefusal_ = nullptr;
     uint32_t refused_ = 0;
     uint32_t handled_ = 0;
     const char* lastRefusal_ = "";

@@ -138,6 +138,37 @@ const char* checkBridgeOrder(const GameModel& model, const bridgeOrder& o, bool 
     return nullptr;
 }
 
+const char* checkBridgeClaims(const GameModel& model, const bridgeOrder& o, bool blow) {
+    if (const char* why = checkBridgeOrder(model, o, blow)) return why;
+    const int x = o.stackX;
+    const int y = o.stackY;
+    int toward = -1;
+    for (int d = 0; d < 6; ++d) {
+        const HexXY n = neighbourOf(x, y, d);
+        if (n.x == o.targetX && n.y == o.targetY) toward = d;
+    }
+    if (toward < 0) return "target not next to the stack";
+    if (enemyAdjacent(model, x, y, model.sideToMove()) != 0) return "the other side stands next to the stack";
+    bool actor = false;
+    for (int i = 0; i < 3; ++i) {
+        if (o.units[i] <= 0) continue;
+        const unitRecord& u = model.unit(o.units[i]);
+        if (!u.hasFlag(unitReady)) continue;
+        if (blow ? canBlowClass(u.unitClass) : u.unitClass == classEngineer) actor = true;
+    }
+    if (!actor) return blow ? "no ready unit that can blow a bridge" : "no ready engineer";
+    if (blow) {
+        if (!blowableCrossing(model, x, y, toward)) return "no crossing to blow toward the target";
+        return nullptr;
+    }
+    const mapCell& there = model.cell(o.targetX, o.targetY);
+    if (!model.cell(x, y).hasFlag(cellBlownBridgeEnd) || !there.hasFlag(cellBlownBridgeEnd) || there.owner() == sideNone ||
+        !isBlown(model.cell(x, y).hexsideFeature(toward))) {
+        return "no blown bridge toward the target";
+    }
+    return nullptr;
+}
+
 int applyBuildBridge(GameModel& model, const bridgeOrder& o, const RuleHooks& hooks) {
     const int x = o.stackX;
     const int y = o.stackY;
@@ -234,6 +265,13 @@ bool orderBlowBridge(GameDispatcher& dispatcher, int x, int y) {
 }
 
 void registerBridgeHandlers(GameDispatcher& dispatcher, const RuleHooks& hooks) {
+    // An order is taken only where this machine's rules would offer it: the stack's units,
+    // their ready engineer or blowing unit, no enemy beside them and a bridge to build or blow.
+    dispatcher.setContentCheck(GameHandler::bridge, [](const GameModel& model, const gameMsg& msg) {
+        bridgeOrder o;
+        std::memcpy(&o, msg.payload, sizeof(o));
+        return checkBridgeClaims(model, o, msg.type == gmBridgeBlow);
+    });
     dispatcher.setHandler(GameHandler::bridge, [hooks](GameDispatcher& d, const gameMsg& msg, int) {
         bridgeOrder o;
         std::memcpy(&o, msg.payload, sizeof(o));

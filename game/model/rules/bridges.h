@@ -34,6 +34,11 @@ bool blowableCrossing(const GameModel& model, int x, int y, int d);
 // force to move on the stack hex, rolls 1-100 for the units of a blow, the release turn.
 const char* checkBridgeOrder(const GameModel& model, const bridgeOrder& order, bool blow);
 
+// The same and what the order claims: a ready engineer (build) or unit that can blow (blow)
+// among the units, no unit of the other side on or next to the stack's hex, and a blown
+// bridge (build) or an intact crossing (blow) toward the target. Null when taken.
+const char* checkBridgeClaims(const GameModel& model, const bridgeOrder& order, bool blow);
+
 // Messages 13 and 14 on every machine; answer the engineering result.
 int applyBuildBridge(GameModel& model, const bridgeOrder& order, const RuleHooks& hooks);
 int applyBlowBridge(GameModel& model, const bridgeOrder& order, const RuleHooks& hooks);

@@ -306,6 +306,19 @@ void applyCombat(GameModel& model, const combatResult& r, const RuleHooks& hooks
 
 // ---- messages 15, 16, 19 ------------------------------------------------------------------------
 
+const char* checkAssaultTarget(const GameModel& model, int type, int x, int y) {
+    if (!isOnMap(model, x, y)) return "target not on the map";
+    if (type != gmAssaultOpen) return nullptr;
+    // An assault is opened on a hex the other side holds or defends, from next to it.
+    const int attacking = model.sideToMove();
+    const int defending = model.sideNotToMove();
+    const uint32_t defended = attacking == sideAllied ? (cellAxisWeakDefended | cellAxisStrongDefended)
+                                                      : (cellAlliedWeakDefended | cellAlliedStrongDefended);
+    if (!sideOnHex(model, x, y, defending) && !model.cell(x, y).hasFlag(defended)) return "nothing of the other side to assault";
+    if (!sideNextTo(model, x, y, attacking)) return "no unit of the side to move next to the target";
+    return nullptr;
+}
+
 void onAssaultOpen(GameModel& model, int x, int y, const RuleHooks& hooks) {
     (void)hooks;
     if (!isOnMap(model, x, y)) return;
@@ -323,10 +336,16 @@ void onAssaultClose(GameModel& model, int x, int y, const RuleHooks& hooks) {
 void registerCombatHandlers(GameDispatcher& dispatcher, const RuleHooks& hooks) {
     // A combat result is taken only when this machine's own rules give it for the game as it
     // stands; one they would not give is refused before any handler or observer sees it.
+    // The record's own sense comes first: attackers of the side to move, next to the target
+    // and ready, and aircraft and an air strike the attacking force still has.
     dispatcher.setContentCheck(GameHandler::combat, [](const GameModel& model, const gameMsg& msg) {
         combatResult record;
         std::memcpy(&record, msg.payload, sizeof(record));
+        if (const char* why = checkCombatRecord(model, record)) return why;
         return checkCombatOutcome(model, record);
+    });
+    dispatcher.setContentCheck(GameHandler::assault, [](const GameModel& model, const gameMsg& msg) {
+        return checkAssaultTarget(model, msg.type, payloadLong(msg, 0), payloadLong(msg, 4));
     });
     dispatcher.setHandler(GameHandler::assault, [hooks](GameDispatcher& d, const gameMsg& msg, int) {
         const int x = payloadLong(msg, 0);

@@ -60,6 +60,133 @@ const char* checkReceivedMove(const GameModel& model, const moveOrder& o) {
     return nullptr;
 }
 
+namespace {
+
+// The figures of the moving units themselves, as the selection computes them.
+struct MoverFigures {
+    int moving = 0;
+    int table = moveTableA;
+    int stepLimit = 32767;
+    int pointsLeft = 32767;
+};
+
+MoverFigures moverFigures(const GameModel& model, const moveOrder& o) {
+    MoverFigures f;
+    int moveClass = 255;
+    for (int16_t m : o.moving) {
+        if (m <= 0 || !validUnitSlot(m)) continue;
+        const unitRecord& u = model.unit(m);
+        ++f.moving;
+        int limit = u.allowancePhase + u.allowanceReserve;
+        if (u.hasFlag(unitTruckSupplied) && u.force() >= forceUS && u.force() <= forceAxis) limit += model.state.truckBonus[u.force()];
+        f.stepLimit = minOf(f.stepLimit, limit);
+        f.pointsLeft = minOf(f.pointsLeft, u.operationPoints());
+        if (u.moveClass < moveClass) moveClass = u.moveClass;
+    }
+    const int table = moveTableOfClass(moveClass);
+    f.table = table >= 0 ? table : moveTableA;
+    return f;
+}
+
+// Units on (x, y) as the stacking limit counts them: a hex holding another force's units is
+// full.
+int unitsForStacking(const GameModel& model, int x, int y, int force) {
+    int count = 0;
+    for (int i = 1; i < unitCount; ++i) {
+        const unitRecord& u = model.unit(i);
+        if (!u.hasFlag(unitOnMap) || u.hexX != x || u.hexY != y) continue;
+        if (static_cast<int>(u.force()) != force) return maxStack;
+        ++count;
+    }
+    return count;
+}
+
+// Walks up to `limit` steps of the order's path as the rules allow them; answers the steps
+// taken, the hex after each in `ends` (ends[0] the stack's hex) and why the walk stopped
+// short.
+int walkOrder(const GameModel& model, const moveOrder& o, int limit, HexXY* ends, const char** why) {
+    const MoverFigures f = moverFigures(model, o);
+    const int side = sideOfForce(o.force);
+    const int enemy = side == sideAxis ? sideAllied : sideAxis;
+    int x = o.hexX;
+    int y = o.hexY;
+    int spent = 0;
+    ends[0] = HexXY{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    *why = nullptr;
+    int s = 0;
+    for (; s < limit && s < maxPathSteps; ++s) {
+        if (!validPathByte(o.path[s])) {
+            *why = "path shorter than its length";
+            break;
+        }
+        const int d = o.path[s] - 1;
+        const HexXY n = neighbourOf(x, y, d);
+        if (!isOnMap(model, n.x, n.y)) {
+            *why = "step off the map";
+            break;
+        }
+        if (sideOnHex(model, n.x, n.y, enemy)) {
+            *why = "step into a hex the other side holds";
+            break;
+        }
+        const int cost = stepCostToward(model, x, y, d, f.table);
+        if (cost == 0) {
+            *why = "step the movement tables do not allow";
+            break;
+        }
+        if (cost > f.stepLimit) {
+            *why = "step dearer than the units' allowance";
+            break;
+        }
+        if (spent + cost > f.pointsLeft) {
+            *why = "not enough operation points for the path";
+            break;
+        }
+        spent += cost;
+        x = n.x;
+        y = n.y;
+        ends[s + 1] = n;
+    }
+    return s;
+}
+
+// Builds the movement tables without planning the selection's path again: a check or a
+// trim must not change the plan the player sees.
+void buildTablesKeepingOrder(GameModel& model) {
+    const moveOrder planned = model.order;
+    buildMoveTables(model);
+    model.order = planned;
+}
+
+bool stackFitsAt(const GameModel& model, const moveOrder& o, HexXY at) {
+    int moving = 0;
+    for (int16_t m : o.moving) moving += m != 0 ? 1 : 0;
+    return moving + unitsForStacking(model, at.x, at.y, o.force) <= maxStack;
+}
+
+} // namespace
+
+const char* checkMoveClaims(const GameModel& model, const moveOrder& o) {
+    if (const char* why = checkReceivedMove(model, o)) return why;
+    const int length = o.pathLength;
+    if (length == 0) return nullptr;
+    if (moverFigures(model, o).moving == 0) return "a path without a moving unit";
+    HexXY ends[maxPathSteps + 1];
+    const char* why = nullptr;
+    if (walkOrder(model, o, length, ends, &why) < length) return why;
+    if (!stackFitsAt(model, o, ends[length])) return "the stack would be over the limit where it ends";
+    return nullptr;
+}
+
+int movableSteps(const GameModel& model, const moveOrder& o) {
+    if (o.pathLength <= 0 || checkReceivedMove(model, o) != nullptr || moverFigures(model, o).moving == 0) return 0;
+    HexXY ends[maxPathSteps + 1];
+    const char* why = nullptr;
+    int steps = walkOrder(model, o, o.pathLength, ends, &why);
+    while (steps > 0 && !stackFitsAt(model, o, ends[steps])) --steps;
+    return steps;
+}
+
 MoveRules::MoveRules(GameDispatcher& dispatcher, const RuleHooks& hooks) : dispatcher_(dispatcher), hooks_(hooks) {}
 
 // ---- selection --------------------------------------------------------------------------------
@@ -245,6 +372,11 @@ bool MoveRules::setDestination(int x, int y, bool execute, bool fromComputer) {
         }
     }
     (void)fromComputer;
+    // What the plan says and what the rules allow can part (a plan kept from an earlier
+    // flood): every machine refuses an order that goes further, so it goes no further.
+    if (!model.rules.movement.tablesBuilt) buildTablesKeepingOrder(model);
+    const int allowed = movableSteps(model, o);
+    if (o.pathLength > allowed) o.pathLength = static_cast<int16_t>(allowed);
     return dispatcher_.postRecord(gmMoveOrder, o);
 }
 
@@ -423,7 +555,12 @@ void MoveRules::executeMove(const moveOrder& o, bool poster) {
     const int side = sideOfForce(o.force);
     const int enemy = side == sideAxis ? sideAllied : sideAxis;
     int moving = 0;
-    for (int16_t m : o.moving) moving += m != 0 ? 1 : 0;
+    // The units' own class, not the one the order names.
+    int ownClass = 255;
+    for (int16_t m : o.moving) {
+        moving += m != 0 ? 1 : 0;
+        if (m > 0 && validUnitSlot(m) && model.unit(m).moveClass < ownClass) ownClass = model.unit(m).moveClass;
+    }
     int x = o.hexX;
     int y = o.hexY;
     const int startX = x;
@@ -439,7 +576,7 @@ void MoveRules::executeMove(const moveOrder& o, bool poster) {
             // A received path is cut where the rules would not let the stack go on.
             if (!isOnMap(model, n.x, n.y) || sideOnHex(model, n.x, n.y, enemy)) break;
             if (moving + stackCountOn(n.x, n.y, o.force) > maxStack) break;
-            if (moveCostInDirection(model, x, y, d, o.moveClass, 10) == 0) break;
+            if (moveCostInDirection(model, x, y, d, ownClass, 10) == 0) break;
             for (int16_t m : o.moving) {
                 if (m == 0) continue;
                 unitRecord& u = model.unit(m);
@@ -503,6 +640,22 @@ void MoveRules::executeMove(const moveOrder& o, bool poster) {
 std::shared_ptr<MoveRules> registerMoveHandlers(GameDispatcher& dispatcher, const RuleHooks& hooks) {
     auto rules = std::make_shared<MoveRules>(dispatcher, hooks);
     MoveRules* self = rules.get();
+    // A move is taken only as far as this machine's own rules allow it; anything beyond is
+    // refused whole, before a handler or observer sees it.
+    GameDispatcher* owner = &dispatcher;
+    dispatcher.setContentCheck(GameHandler::move, [owner](const GameModel& model, const gameMsg& msg) -> const char* {
+        // The tables are derived working state, built on demand as the planner would.
+        if (!model.rules.movement.tablesBuilt && &model == &owner->model()) buildTablesKeepingOrder(owner->model());
+        moveOrder o;
+        std::memcpy(&o, msg.payload, sizeof(o));
+        return checkMoveClaims(model, o);
+    });
+    // A commit or undo needs something to commit or take back (every machine holds the same
+    // record).
+    dispatcher.setContentCheck(GameHandler::undo, [self](const GameModel&, const gameMsg& msg) -> const char* {
+        if (!self->undoAvailable()) return msg.type == gmMoveCommit ? "no pending action to commit" : "no pending action to undo";
+        return nullptr;
+    });
     dispatcher.setHandler(GameHandler::move, [self](GameDispatcher& d, const gameMsg& msg, int) {
         moveOrder o;
         std::memcpy(&o, msg.payload, sizeof(o));

@@ -45,6 +45,18 @@ int pathPieceMarker(int enteredFrom, int leftToward);
 // stack of the force to move on the stack hex, no unit twice. Null when it may be applied.
 const char* checkReceivedMove(const GameModel& model, const moveOrder& order);
 
+// What this machine's own rules let the order's moving units do in the game as it stands,
+// whatever the order claims about them: each step is priced from the movement tables of the
+// smallest movement class among the units (as the plan was), may not cost more than the
+// smallest allowance, may not enter a hex the other side holds, and all of them together may
+// not cost more than the fewest operation points; the stack must fit on the hex it ends on.
+// Null when the order's whole path length keeps to that, else why not. The movement tables
+// must be built.
+const char* checkMoveClaims(const GameModel& model, const moveOrder& order);
+// The most steps of the order's path, up to its path length, that keep to those rules and
+// end where the stack fits: what a poster trims its order to before sending it.
+int movableSteps(const GameModel& model, const moveOrder& order);
+
 class MoveRules {
 public:
     MoveRules(GameDispatcher& dispatcher, const RuleHooks& hooks);

@@ -369,6 +369,11 @@ int moveCostInDirection(GameModel& model, int x, int y, int d, int moveClass, in
     return stepCostInSlot(model, t, x, y, slotOfDirection(x, d));
 }
 
+int stepCostToward(const GameModel& model, int x, int y, int d, int table) {
+    if (!model.rules.movement.tablesBuilt || !onGrid(x, y) || d < 0 || d > 5) return 0;
+    return stepCostInSlot(model, table, x, y, slotOfDirection(x, d));
+}
+
 void cellEntryCosts(const GameModel& model, int x, int y, int out[3]) {
     if (!onGrid(x, y)) {
         out[0] = out[1] = out[2] = 0;

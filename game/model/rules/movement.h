@@ -47,6 +47,9 @@ int stepCostInSlot(const GameModel& model, int table, int x, int y, int slot);
 // The stored cost of the step in hex direction d for a movement class (0 = impossible). An
 // invalid class is reported as "MoveData Error [0] caller, class" and reads table A.
 int moveCostInDirection(GameModel& model, int x, int y, int d, int moveClass, int caller);
+// The same from the tables as they stand, for a table (moveTableOfClass) rather than a
+// class; 0 when the tables were never built.
+int stepCostToward(const GameModel& model, int x, int y, int d, int table);
 // Entry costs of a hex for tables A, B and C: its zone plus the table's value at its road
 // column (when it has a road link) or its terrain class.
 void cellEntryCosts(const GameModel& model, int x, int y, int out[3]);

@@ -62,10 +62,8 @@ void runRebuildMoveTables(const RuleHooks& hooks, GameModel& model) {
 }
 
 void logRefusal(GameDispatcher& dispatcher, int type, const char* why) {
-    if (!dispatcher.hooks().log) return;
-    char line[128];
-    std::snprintf(line, sizeof(line), "refused game message %d: %s", type, why);
-    dispatcher.hooks().log(0, line);
+    (void)type;
+    dispatcher.refuseInHandler(why);
 }
 
 } // namespace tavik

@@ -60,7 +60,8 @@ void runCaptureAfterCombat(const RuleHooks& hooks, GameModel& model, int x, int 
 void runRebuildZones(const RuleHooks& hooks, GameModel& model);
 void runRebuildMoveTables(const RuleHooks& hooks, GameModel& model);
 
-// Logs a game message that a rule handler turned away, with the reason.
+// A rule handler turns away the game message it is handling, with the reason, before it
+// changed anything: the dispatcher logs and counts it as refused and tells no observer.
 void logRefusal(GameDispatcher& dispatcher, int type, const char* why);
 
 } // namespace tavik

@@ -53,8 +53,11 @@ const char* checkSpecialPhaseMsg(const GameModel& model, const gameMsg& msg) {
     switch (msg.type) {
     case gmUnitAction: {
         const phaseAction a = actionOf(msg);
-        if (a.kind != actionArmourReplacement && a.kind != actionInfantryReplacement && a.kind != actionSupply) return nullptr;
+        if (a.kind != actionArmourReplacement && a.kind != actionInfantryReplacement && a.kind != actionSupply) {
+            return "not an allotment";
+        }
         if (canReceiveAllotment(model, a.unit, a.kind) == 0) return "unit may not take this allotment";
+        if (model.unit(a.unit).hexX != a.hexX || model.unit(a.unit).hexY != a.hexY) return "allotment hex is not the unit's";
         const int16_t left = a.kind == actionArmourReplacement ? s.armourReplacements[force]
                              : a.kind == actionInfantryReplacement ? s.infantryReplacements[force]
                                                                     : s.supplyActions[force];
@@ -173,6 +176,10 @@ void registerSpecialPhaseHandler(GameDispatcher& dispatcher, MoveRules* moves) {
             }
         };
     }
+    // What an allotment or marker claims is checked before any handler or observer sees it.
+    dispatcher.setContentCheck(GameHandler::specialPhase, [](const GameModel& model, const gameMsg& msg) {
+        return checkSpecialPhaseMsg(model, msg);
+    });
     dispatcher.setHandler(GameHandler::specialPhase, [moves](GameDispatcher& d, const gameMsg& msg, int) {
         if (const char* why = checkSpecialPhaseMsg(d.model(), msg)) {
             logRefusal(d, msg.type, why);
