@@ -116,8 +116,10 @@ int removeStaleTemporaries(const fs::path& folder) {
 
 int replaceFile(const fs::path& path, const void* data, size_t size) {
     if (path.empty() || path.filename().empty() || (size > 0 && data == nullptr)) return EINVAL;
+    // The entry itself, not what a link points to: the rename below replaces a link or a
+    // pipe without opening it, but would refuse a folder only after the whole write.
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return EISDIR;
+    if (::lstat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return EISDIR;
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     // The whole new file must fit beside the old one, which stays until the rename.
     if (const auto free = freeSpaceBytes(folder); free && *free < size) return ENOSPC;

@@ -14,7 +14,10 @@ namespace fs = std::filesystem;
 // Replaces (or creates) `path` with `size` bytes of `data`. Answers 0 when the new file is
 // in place, else an errno code, and then the old file is untouched: ENOSPC when the folder's
 // free space (as freeSpaceBytes reports it) is smaller than the file, EISDIR when `path` is
-// a folder or another non-regular file, or whatever the open, write, flush or rename said.
+// a folder itself, or whatever the open, write, flush or rename said. Any other entry at
+// `path` (a symbolic link to a file, to a folder or to nothing, a pipe, a device) is replaced
+// as an entry by the new file: it is never opened or written through, and what a link points
+// to stays as it was.
 // The temporary file is named "." + the file's name + a suffix, so that listings by
 // extension never show it, and it is removed on every failure this process survives.
 int replaceFile(const fs::path& path, const void* data, size_t size);

@@ -309,6 +309,7 @@ TEST(SaveFile, AGameNameThatIsNoNameIsRefusedAtLoad) {
         {"../../x", false, false, false},
         {"a b", false, false, false},
         {"abcdefghijk", false, false, false},
+        {"abcdefghijklmn", false, false, false},   // fills the field: no end
         {"x.eml", false, false, false},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // shared state; longer moves, moves after a commit and moves followed by a combat are final.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -161,4 +162,37 @@ TEST(MoveUndo, CommitAndLaterOrdersMakeTheMoveFinal) {
         EXPECT_EQ(t.hash(0), committed);
         EXPECT_FALSE(t.rules[0].moves->undoAvailable());
     }
+}
+
+// The snapshot keeps where each machine's own view stood: the undo puts the view back only on
+// the machine that views the force to move, and the view is no shared state (the machines
+// agree after every message whatever their views).
+TEST(MoveUndo, TheMoversViewGoesBackWhereItStoodAndTheWatchersStays) {
+    vorn::Dice dice;
+    dice.setSeed(11);
+    UndoMachines t;
+    t.models[0]->state.viewingForce = forceUS;  // the watching machine
+    HexXY view[2] = {{3, 4}, {20, 9}};
+    std::vector<HexXY> restored[2];
+    for (int p = 0; p < 2; ++p) {
+        t.rules[p].moves->viewOrigin = [&view, p] { return view[p]; };
+        t.rules[p].moves->restoreViewOrigin = [&restored, p](int col, int row) {
+            restored[p].push_back(HexXY{static_cast<int16_t>(col), static_cast<int16_t>(row)});
+        };
+    }
+    const moveOrder o = randomWalk(*t.models[1], 5, 4, dice);
+    t.post(gmMoveOrder, &o, sizeof(o));
+    EXPECT_EQ(t.rules[1].moves->undoRecord().viewOrigin, (HexXY{20, 9}));
+    EXPECT_EQ(t.rules[0].moves->undoRecord().viewOrigin, (HexXY{3, 4}));
+    // The views move on (the move's scroll, the player's own scrolling) before the undo.
+    view[0] = HexXY{1, 1};
+    view[1] = HexXY{33, 40};
+    t.post(gmMoveUndo, &o, sizeof(o));
+    EXPECT_EQ(restored[1], (std::vector<HexXY>{{20, 9}}));
+    EXPECT_TRUE(restored[0].empty()) << "the watching machine keeps its view";
+
+    // A single unit's action (a replacement) keeps the view as well.
+    view[1] = HexXY{12, 15};
+    t.rules[1].moves->recordSingleUnitMove(6);
+    EXPECT_EQ(t.rules[1].moves->undoRecord().viewOrigin, (HexXY{12, 15}));
 }

@@ -118,6 +118,40 @@ TEST_F(ReplaceFile, FailuresKeepTheOldFileByteForByte) {
     }
 }
 
+// A name that is no plain file is replaced as an entry: the new file takes the place of a
+// link (whatever it points to) or a pipe, nothing is written through the link or into the
+// pipe, and what the link pointed to stays as it was. Only a folder itself is refused.
+TEST_F(ReplaceFile, ALinkOrPipeAtTheNameIsReplacedNeverWrittenThrough) {
+    const fs::path elsewhere = temp.base / "elsewhere.sav";
+    const fs::path aFolder = temp.base / "a folder";
+    fs::create_directory(aFolder);
+    TempRoots::write(aFolder / "inside.txt", "kept");
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a link to a file", [&](const fs::path& at) { fs::create_symlink(elsewhere, at); }},
+        {"a link to a folder", [&](const fs::path& at) { fs::create_symlink(aFolder, at); }},
+        {"a link to nothing", [&](const fs::path& at) { fs::create_symlink(temp.base / "gone.sav", at); }},
+        {"a pipe", [&](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRoots::write(elsewhere, oldBytes);
+        const fs::path at = folder / "game02.sav";
+        c.make(at);
+        ASSERT_EQ(vorn::os::replaceFile(at, newBytes.data(), newBytes.size()), 0);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at)));
+        EXPECT_EQ(TempRoots::read(at), newBytes);
+        EXPECT_EQ(TempRoots::read(elsewhere), oldBytes);
+        EXPECT_EQ(TempRoots::read(aFolder / "inside.txt"), "kept");
+        EXPECT_FALSE(fs::exists(temp.base / "gone.sav"));
+        EXPECT_EQ(names(), (std::vector<std::string>{"game01.sav", "game02.sav"})) << "no temporary is left";
+        fs::remove(at);
+    }
+}
+
 TEST_F(ReplaceFile, ACrashBetweenWriteAndRenameLeavesTheOldFile) {
     const int exitCode = inChild([&] {
         vorn::os::setBeforeReplaceRenameHook([](const fs::path& temporary) {

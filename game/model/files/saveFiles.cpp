@@ -97,6 +97,10 @@ int findEmailFile(GameFileStore& files, const std::string& name, std::vector<uin
     return saveNotFound;
 }
 
+// What the player is told of a file whose game name could not be one (the message box has
+// room for 40 characters a line).
+constexpr const char* gameNameRefused = "The game name is not 1-10 letters/digits";
+
 template <size_t N>
 bool terminated(const char (&text)[N]) {
     return std::memchr(text, '\0', N) != nullptr;
@@ -122,8 +126,14 @@ bool checkSavedFields(const saveFileHeader& header, const GameModel& m, char* wh
     }
     const gameState& s = m.state;
     if (!terminated(s.scenarioName) || !terminated(s.scenarioTitle) || !terminated(s.alliedSideText) ||
-        !terminated(s.axisSideText) || !terminated(s.gameFileName)) {
+        !terminated(s.axisSideText)) {
         return refuseField(why, whySize, "game text without its end", 0);
+    }
+    // A game name that fills its field is no name: the player is told the rule, as for any
+    // other name that could not be one.
+    if (!terminated(s.gameFileName)) {
+        std::snprintf(why, whySize, "%s", gameNameRefused);
+        return false;
     }
     // The scenario is read again by name when a network game restarts.
     const size_t nameLength = strnlen(s.scenarioName, sizeof(s.scenarioName));
@@ -181,8 +191,6 @@ bool checkSavedFields(const saveFileHeader& header, const GameModel& m, char* wh
 // What a file must hold as the game's name. E-mail and network files name the files of the
 // turns to come after it; any other file may hold none, but a name it holds is one as well.
 enum class GameNameRule { anyFile, emailFile, networkFile };
-
-constexpr const char* gameNameRefused = "The game name is not 1-10 letters/digits";
 
 bool gameNameFits(const gameState& s, GameNameRule rule) {
     switch (rule) {

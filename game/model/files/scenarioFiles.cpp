@@ -8,6 +8,7 @@
 #include "game/model/records/hexGeometry.h"
 #include "game/model/records/modelDice.h"
 #include "game/model/files/scenarioRecords.h"
+#include "game/model/rules/withdrawals.h"
 #include "game/model/records/deterministic.h"
 
 namespace tavik {
@@ -284,21 +285,7 @@ bool readControlFile(GameModel& staging, const std::vector<uint8_t>& bytes, Scen
 void holdBackScenarioDivisions(GameModel& model) {
     for (const scriptElement& e : model.block.script) {
         if (e.force == 0 || e.type != 24) continue;
-        for (int n = 6; n <= 10; ++n) {
-            const int key = e.e(n);
-            if (key < 1001 || key > 1000 + divisionCount) continue;
-            const divisionRecord& d = model.block.divisions[key - 1001];
-            for (int16_t id : d.members) {
-                if (id == 0) continue;
-                const int slot = findUnitSlotById(model, id);
-                if (slot < 0) continue;
-                unitRecord& u = model.unit(slot);
-                u.setFlag(unitOnMap, false);
-                u.setWithdrawn(true);
-                u.setEliminated(true);
-                u.arrivalCountdown = 0;
-            }
-        }
+        for (int n = 6; n <= 10; ++n) holdBackDivision(model, e.e(n));
     }
 }
 

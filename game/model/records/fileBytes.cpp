@@ -63,6 +63,29 @@ std::vector<std::string> EngineFileStore::list(const std::string& folder, const 
         if (endsWithNoCase(name, extension)) names.push_back(name);
     }
     xFindClose(&handle);
+    // The engine's search leaves out a symbolic link that points nowhere; it still takes its
+    // name in the folder, so the game lists it (as a file that holds no game) instead of
+    // counting its slot free.
+    std::string dirName = folder;
+    std::replace(dirName.begin(), dirName.end(), '\\', '/');
+    bool added = false;
+    for (const std::filesystem::path& dir : vorn::os::currentPathResolver()->directoriesFor(dirName)) {
+        std::error_code error;
+        std::filesystem::directory_iterator it(dir, std::filesystem::directory_options::skip_permission_denied, error);
+        for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (!endsWithNoCase(name, extension)) continue;
+            std::error_code statError;
+            if (!std::filesystem::is_symlink(it->symlink_status(statError)) || statError) continue;
+            if (std::filesystem::exists(it->path(), statError)) continue;
+            const bool listed = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return lowerAscii(n) == lowerAscii(name); });
+            if (!listed) {
+                names.push_back(name);
+                added = true;
+            }
+        }
+    }
+    if (added) std::sort(names.begin(), names.end());
     return names;
 }
 

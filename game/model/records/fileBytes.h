@@ -76,7 +76,8 @@ public:
     // Replaces the file with `bytes` whole; false when it could not be written completely, and
     // then the file is as it was before.
     virtual bool write(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
-    // Names (without folder) of the files in `folder` whose names end in `extension` (any case).
+    // Names (without folder) of the entries in `folder` whose names end in `extension` (any
+    // case): files, and links also when they point nowhere (a name that takes a slot).
     virtual std::vector<std::string> list(const std::string& folder, const std::string& extension) = 0;
     // False when `name` is there but is no plain file of its folder: a symbolic link (whose
     // bytes come from wherever it points), a device, a pipe or a folder. A missing name is

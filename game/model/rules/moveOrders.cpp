@@ -400,6 +400,7 @@ bool MoveRules::recordMoveUndo(const moveOrder& o) {
     if (o.path[0] == 0 || !isOnMap(model, o.hexX, o.hexY) || o.pathLength < 1 || o.pathLength > maxUndoSteps) return false;
     moveUndoRecord& r = undo_;
     r = moveUndoRecord{};
+    if (viewOrigin) r.viewOrigin = viewOrigin();
     r.order = o;
     for (int i = 0; i < 3; ++i) {
         if (o.units[i] > 0 && validUnitSlot(o.units[i])) r.units[i] = model.unit(o.units[i]);
@@ -434,6 +435,7 @@ void MoveRules::recordSingleUnitMove(int unit) {
     const unitRecord& u = model.unit(unit);
     moveUndoRecord& r = undo_;
     r = moveUndoRecord{};
+    if (viewOrigin) r.viewOrigin = viewOrigin();
     r.order.units[0] = r.order.moving[0] = static_cast<int16_t>(unit);
     r.order.hexX = u.hexX;
     r.order.hexY = u.hexY;
@@ -491,6 +493,7 @@ void MoveRules::onUndo(const moveOrder& order, bool poster) {
     const bool truckBefore = single != 0 && model.unit(single).hasFlag(unitTruckSupplied);
     const int stepBefore = single != 0 ? model.unit(single).step : 0;
     if (poster) clearSelection(false);
+    if (viewsForceToMove(model) && restoreViewOrigin) restoreViewOrigin(undo_.viewOrigin.x, undo_.viewOrigin.y);
     for (int i = 0; i < 3; ++i) {
         const int slot = undo_.order.units[i];
         if (slot > 0 && validUnitSlot(slot)) model.unit(slot) = undo_.units[i];

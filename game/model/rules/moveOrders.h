@@ -29,6 +29,9 @@ struct moveUndoRecord {
     int16_t markerSide;   // 1 air-interdiction slot, 0 Greif slot
     int16_t markerSlot;
     bool singleUnit;      // a replacement or supply action of one unit
+    // This machine's map view origin when the record was taken (MoveRules::viewOrigin). Each
+    // machine keeps its own: the record is never saved, sent or hashed.
+    HexXY viewOrigin;
     moveOrder order;
     unitRecord units[3];
     int16_t positions;
@@ -102,6 +105,13 @@ public:
     // Each step of an executed move, once the stack stands on (toX, toY) and both hexes were
     // recounted (the map screen slides the stack there). Empty: nothing.
     std::function<void(const moveOrder& order, int fromX, int fromY, int toX, int toY)> stepTaken;
+    // Where this machine's map view stands, kept with each move or single-unit snapshot.
+    // Empty: (0, 0).
+    std::function<HexXY()> viewOrigin;
+    // An undo on the machine that views the force to move puts its view back where it stood
+    // when the move was made. The view is this machine's own, so the watching machine keeps
+    // its view. Empty: nothing.
+    std::function<void(int col, int row)> restoreViewOrigin;
 
 private:
     void executeMove(const moveOrder& order, bool poster);

@@ -7,9 +7,10 @@
 // may hold any number of files and any names. The list is bounded (slots 1-99, at most 99
 // rows), each description is cut at 79 characters and shown printable, and a file becomes a
 // row only when its name can be used again as a path as it stands. A file that cannot hold a
-// game (shorter than a file's header, unreadable, or no plain file: a symbolic link, a pipe,
-// a device) is listed as damaged, by its name, so that the player sees what takes its slot
-// and may delete it or save over it (a save replaces a link with a file).
+// game (shorter than a file's header, unreadable, or no plain file: a symbolic link, also one
+// that points nowhere, a pipe, a device) is listed as damaged, by its name, so that the player
+// sees what takes its slot and may delete it or save over it (a save puts a file in place of
+// the link or pipe and never writes through it).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -273,7 +274,15 @@ void refreshOrderButtons() {
 void afterOrder() {
     refreshOrderButtons();
     drawStackPanel();
-    redrawMapView(mapRedrawChanged);
+    // The redraw the order asked for is served here, once: left pending, the next event (the
+    // release of the same press) would draw the view a second time. A rescroll stays pending
+    // for the event loop, which moves the view first.
+    int16_t level = mapRedrawChanged;
+    if (gState.redrawLevel != mapRedrawRescrollSmooth && gState.redrawLevel != mapRedrawRescroll) {
+        if (std::abs(gState.redrawLevel) > std::abs(level)) level = gState.redrawLevel;
+        gState.redrawLevel = 0;
+    }
+    redrawMapView(level);
     drawDirty();
 }
 
@@ -540,6 +549,18 @@ void installMapScreenHooks(GameSession& session) {
     gObserver = session.dispatcher().addObserver(onGameMessage);
     installAssaultScreenHooks(session);
     installMoveAnimation(session.moves());
+    // The undo snapshot keeps where this machine's view stood; taking the move back on the
+    // machine that views the force to move returns the view there, drawn whole with the
+    // restored hexes.
+    session.moves().viewOrigin = [] {
+        const MapView& v = mapScreenView();
+        return HexXY{static_cast<int16_t>(v.originCol()), static_cast<int16_t>(v.originRow())};
+    };
+    session.moves().restoreViewOrigin = [](int col, int row) {
+        if (!mapScreenView().moveOrigin(col, row)) return;
+        updateMapScrollBars();
+        requestMapRedraw(mapRedrawAll);
+    };
     // The program's special-phase panel follows the program's session from here on.
     if (&session == &gameSession()) specialPanel();
     // The turn clock handles messages 35 and 36 from the first map screen on.

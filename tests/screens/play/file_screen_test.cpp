@@ -620,9 +620,10 @@ TEST_F(FileScreen, DamagedAndUnreadableSavesAreListedAsDamaged) {
     EXPECT_EQ(fileText(savePath(5)), "");
 }
 
-// A slot that is a symbolic link (to another save outside the folder) or a pipe is no save of
-// the folder: its row is "Damaged file", the link's target is neither shown nor loaded, and a
-// save over the link replaces the link with a file and leaves its target alone.
+// A slot that is a symbolic link (to another save outside the folder, to a folder, or to
+// nothing) or a pipe is no save of the folder: its row is "Damaged file", its slot is taken,
+// the link's target is neither shown nor loaded, and a save over it replaces the entry with a
+// file, leaving whatever a link points to alone.
 TEST_F(FileScreen, SlotsThatAreNoPlainFilesAreListedAsDamaged) {
     startGame();
     saveByEnter("good");
@@ -632,14 +633,20 @@ TEST_F(FileScreen, SlotsThatAreNoPlainFilesAreListedAsDamaged) {
     const std::string secret = "secret line";
     std::copy(secret.begin(), secret.end(), target.begin());
     vorn::test::TempRoots::write(elsewhere, target);
+    const fs::path folder = roots.roots.userDir / "a folder";
+    fs::create_directory(folder);
+    vorn::test::TempRoots::write(folder / "inside.txt", "kept");
+    fs::create_symlink(roots.roots.userDir / "gone.sav", savePath(6));  // points nowhere
+    fs::create_symlink(folder, savePath(7));
     fs::create_symlink(elsewhere, savePath(8));
     ASSERT_EQ(::mkfifo(savePath(9).c_str(), 0644), 0);
     const uint64_t before = sharedStateHash(gameModel());
 
     openFileScreen(false, true, folderSaves);
     ASSERT_TRUE(fileScreenIsOpen());
-    EXPECT_EQ(descriptions(), (std::vector<std::string>{"Damaged file game08.sav", "Damaged file game09.sav", "good"}));
-    for (int row : {0, 1}) {
+    EXPECT_EQ(descriptions(), (std::vector<std::string>{"Damaged file game06.sav", "Damaged file game07.sav",
+                                                        "Damaged file game08.sav", "Damaged file game09.sav", "good"}));
+    for (int row : {0, 1, 2, 3}) {
         chooseRow(row);
         click(fileControl::load);
         ASSERT_TRUE(messageBoxOpen()) << "row " << row << ": " << log();
@@ -650,15 +657,27 @@ TEST_F(FileScreen, SlotsThatAreNoPlainFilesAreListedAsDamaged) {
     }
     xScreenStack->xCloseAllPopups();
 
-    openFileScreen(true, true, folderSaves);
-    chooseRow(0);
-    EXPECT_EQ(fileScreenState().chosenSlot, 8);
-    type("over the link");
-    click(fileControl::save);
-    EXPECT_FALSE(fileScreenIsOpen()) << log();
-    EXPECT_FALSE(fs::is_symlink(savePath(8)));
-    EXPECT_EQ(fileText(savePath(8)).substr(0, 13), "over the link");
+    // Enter takes the lowest free slot: the entries that are no files hold theirs.
+    saveByEnter("second");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(savePath(2))));
+    for (int slot : {6, 7, 8, 9}) EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(savePath(slot)))) << slot;
+
+    for (int slot : {6, 7, 8, 9}) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        openFileScreen(true, true, folderSaves);
+        chooseRow(0);  // the damaged rows sort first; each one saved over leaves the list
+        EXPECT_EQ(fileScreenState().chosenSlot, slot);
+        type("over it");
+        click(fileControl::save);
+        EXPECT_FALSE(fileScreenIsOpen()) << log();
+        xScreenStack->xCloseAllPopups();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(savePath(slot))));
+        EXPECT_EQ(fileText(savePath(slot)).substr(0, 7), "over it");
+    }
     EXPECT_EQ(fileText(elsewhere), target) << "the link's target is not written";
+    EXPECT_EQ(vorn::test::TempRoots::read(folder / "inside.txt"), "kept");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_FALSE(fs::exists(roots.roots.userDir / "gone.sav")) << "nothing is made where the link pointed";
 }
 
 } // namespace

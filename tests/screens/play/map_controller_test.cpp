@@ -17,9 +17,16 @@
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/play/startScreen.h"
 #include "game/screens/play/turnScreen.h"
+#include "game/screens/map/mapOrders.h"
+#include "game/model/rules/moveOrders.h"
+#include "game/model/rules/movement.h"
+#include "game/model/records/rosterLookups.h"
+#include "game/model/records/hexGeometry.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace screentest {
 namespace {
@@ -345,6 +352,220 @@ TEST_F(MapController, ScrollBarsMoveOneCoordinateAndKeysToggleTheDisplay) {
     event(xk_EVENT_CLICK, mapControl::mapDetail);
     EXPECT_NE(v.display().detailed, before.detailed);
     EXPECT_TRUE(v.display().roadOverlay && v.display().hexsideOverlay) << "our detailed tiles carry no roads or rivers";
+}
+
+} // namespace
+} // namespace screentest
+
+namespace screentest {
+namespace {
+
+// The orders of the person at the map, event by event: what a press selects, the stack groups
+// the panel's slots give, and what an undo puts back on this machine's screen.
+class MapOrders : public MapController {
+protected:
+    void SetUp() override {
+        MapController::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openNewGame());
+        ASSERT_NO_FATAL_FAILURE(startPhase());
+        event();
+        xScreenStack->xCloseAllPopups();
+        ASSERT_TRUE(topIs(ids::streamOfScreen(ids::screenMap)));
+    }
+    // A unit of the force to move on the map that can take a step, with the hex of that step.
+    int unitThatCanStep(HexXY& step) {
+        GameModel& m = gameModel();
+        for (int slot = 1; slot < unitCount; ++slot) {
+            const unitRecord& u = m.unit(slot);
+            if (!onMapUnit(u) || static_cast<int>(u.force()) != m.state.forceToMove) continue;
+            selectStackOfUnit(slot);
+            const moveOrder& o = m.order;
+            for (int d = 0; d < 6; ++d) {
+                const HexXY n = neighbourOf(u.hexX, u.hexY, d);
+                if (!isOnMap(m, n.x, n.y)) continue;
+                bool empty = true;
+                for (int i = 1; i < unitCount; ++i)
+                    if (onMapUnit(m.unit(i)) && m.unit(i).hexX == n.x && m.unit(i).hexY == n.y) empty = false;
+                const int cost = moveCostInDirection(m, u.hexX, u.hexY, d, o.moveClass, 10);
+                if (empty && cost > 0 && cost <= o.movementLeft) {
+                    step = n;
+                    return slot;
+                }
+            }
+        }
+        return 0;
+    }
+    // A screen point inside hex (col, row) of the view as it stands.
+    bool pointOnHex(int32_t col, int32_t row, int32_t& x, int32_t& y) {
+        int64_t sx = 0, sy = 0, n = 0;
+        for (int32_t py = mapViewScreenY; py < mapViewScreenY + mapViewHeight; py += 2)
+            for (int32_t px = mapViewScreenX; px < mapViewScreenX + mapViewWidth; px += 2) {
+                const HexCoord h = mapScreenView().hexAtScreen(px, py);
+                if (h.col == col && h.row == row) sx += px, sy += py, ++n;
+            }
+        if (n == 0) return false;
+        x = static_cast<int32_t>(sx / n);
+        y = static_cast<int32_t>(sy / n);
+        const HexCoord h = mapScreenView().hexAtScreen(x, y);
+        return h.col == col && h.row == row;
+    }
+    void press(int32_t kind, int32_t code, int32_t x, int32_t y) {
+        xScreenStack->xDispatchEvent(xcEvent::make(kind, code, 0, x, y, 0, 0));
+    }
+};
+
+// Every press and release on the map that changes the selection or the path draws the view
+// once: the next event finds no redraw still asked for (it would draw the view a second time).
+TEST_F(MapOrders, EachPressAndReleaseOnTheMapDrawsTheViewOnce) {
+    HexXY step{};
+    const int unit = unitThatCanStep(step);
+    ASSERT_NE(unit, 0);
+    onOrderButton(9);  // deselect: the release below selects
+    const unitRecord& u = gameModel().unit(unit);
+    const HexXY start{u.hexX, u.hexY};
+    const HexCoord o = mapScreenView().centringOrigin(start.x, start.y);
+    jumpMapViewTo(o.col, o.row);
+    event();
+    ASSERT_EQ(mapScreenState().redrawLevel, 0);
+    int32_t x = 0, y = 0, sx = 0, sy = 0;
+    ASSERT_TRUE(pointOnHex(start.x, start.y, x, y));
+    ASSERT_TRUE(pointOnHex(step.x, step.y, sx, sy));
+    struct Case {
+        const char* what;
+        int32_t kind, x, y;
+    };
+    const Case cases[] = {
+        {"the press on the unit", xk_EVENT_DRAG_START, x, y},
+        {"the release that selects it", xk_EVENT_DRAG_END, x, y},
+        {"the press that plans the path", xk_EVENT_DRAG_START, sx, sy},
+        {"the release that moves", xk_EVENT_DRAG_END, sx, sy},
+    };
+    for (const Case& c : cases) {
+        press(c.kind, mapControl::map, c.x, c.y);
+        EXPECT_EQ(mapScreenState().redrawLevel, 0) << c.what;
+    }
+    EXPECT_EQ(gameModel().order.selectionActive, 1);
+    EXPECT_EQ(u.hexX, step.x) << "the press and release moved the stack";
+    EXPECT_EQ(u.hexY, step.y);
+}
+
+// A unit told by its panel slot to move along takes the lead's stack group, and a lead without
+// one gets the lowest free number as Space gives it: never 0 or 1. With every number in use
+// both say so and change nothing.
+TEST_F(MapOrders, PanelSlotsAndSpaceGiveTheSameFreeGroupNumbers) {
+    GameModel& m = gameModel();
+    HexXY step{};
+    const int lead = unitThatCanStep(step);
+    ASSERT_NE(lead, 0);
+    // A second unit of the force joins the lead's hex; every group is cleared but one.
+    int other = 0, far = 0;
+    for (int slot = 1; slot < unitCount; ++slot) {
+        unitRecord& u = m.unit(slot);
+        if (static_cast<int>(u.force()) != m.state.forceToMove || !onMapUnit(u)) continue;
+        u.setStackGroup(0);
+        if (slot == lead) continue;
+        // One already beside the lead comes second in the panel; else the first one joins it.
+        if (u.hexX == m.unit(lead).hexX && u.hexY == m.unit(lead).hexY && (other == 0 || m.unit(other).hexX != u.hexX ||
+                                                                           m.unit(other).hexY != u.hexY)) {
+            if (other != 0 && far == 0) far = other;
+            other = slot;
+        } else if (other == 0) {
+            other = slot;
+        } else if (far == 0) {
+            far = slot;
+        }
+    }
+    ASSERT_NE(far, 0);
+    m.unit(other).hexX = m.unit(lead).hexX;
+    m.unit(other).hexY = m.unit(lead).hexY;
+    m.unit(far).setStackGroup(2);
+    struct Case {
+        const char* what;
+        std::function<bool()> order;
+        bool otherMovesFirst;  // Space groups the units that move; the slot brings one in
+    };
+    const Case cases[] = {
+        {"the panel's second slot", [] { return onUnitSlotClick(1); }, false},
+        {"Space", [] { return groupOrUngroupStack(true); }, true},
+    };
+    auto selectPair = [&](const Case& c) {
+        m.unit(lead).setStackGroup(0);
+        m.unit(other).setStackGroup(0);
+        selectStackOfUnit(lead);
+        ASSERT_EQ(m.order.units[1], other);
+        ASSERT_EQ(m.order.moving[1], 0) << "without a group the second unit stays";
+        if (c.otherMovesFirst) m.order.moving[1] = static_cast<int16_t>(other);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(selectPair(c));
+        ASSERT_TRUE(c.order());
+        EXPECT_EQ(m.unit(lead).stackGroup(), 3u) << "2 is taken, 0 and 1 are never given";
+        EXPECT_EQ(m.unit(other).stackGroup(), 3u);
+        EXPECT_EQ(xScreenStack->xDepth(), 0);
+    }
+
+    // Every number from 2 to 254 taken by units of the force on the map.
+    std::vector<int> filled;
+    for (int slot = 1; slot < unitCount && filled.size() < 253; ++slot) {
+        unitRecord& u = m.unit(slot);
+        if (slot == lead || slot == other) continue;
+        if (!onMapUnit(u)) {
+            u.setForce(static_cast<unsigned>(m.state.forceToMove));
+            u.hexX = static_cast<uint8_t>(m.state.viewBounds[0]);
+            u.hexY = static_cast<uint8_t>(m.state.viewBounds[1]);
+            u.setFlag(unitOnMap, true);
+        }
+        if (static_cast<int>(u.force()) != m.state.forceToMove) continue;
+        filled.push_back(slot);
+        u.setStackGroup(static_cast<unsigned>(filled.size() + 1));
+    }
+    ASSERT_EQ(filled.size(), 253u);
+    ASSERT_EQ(findFreeGroupNumber(m), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(selectPair(c));
+        EXPECT_FALSE(c.order());
+        EXPECT_EQ(m.unit(lead).stackGroup(), 0u);
+        EXPECT_EQ(m.unit(other).stackGroup(), 0u);
+        ASSERT_GT(xScreenStack->xDepth(), 0) << "a message box says why";
+        xScreenStack->xCloseAllPopups();
+    }
+}
+
+// Undo on the machine of the force to move: the view goes back to where it stood when the
+// move was made, and the next-unit search measures from the hex the unit stands on again.
+TEST_F(MapOrders, UndoBringsBackTheViewAndTheNextUnitSearchFollowsTheUnit) {
+    GameModel& m = gameModel();
+    HexXY step{};
+    const int unit = unitThatCanStep(step);
+    ASSERT_NE(unit, 0);
+    const HexXY start{m.unit(unit).hexX, m.unit(unit).hexY};
+    MapView& v = mapScreenView();
+    const HexCoord origin = v.centringOrigin(start.x, start.y);
+    jumpMapViewTo(origin.col, origin.row);
+    const HexCoord before{v.originCol(), v.originRow()};
+    ASSERT_TRUE(gameSession().moves().setDestination(step.x, step.y, true, false));
+    ASSERT_EQ(m.unit(unit).hexX, step.x);
+    ASSERT_TRUE(gameSession().moves().undoAvailable());
+    // The player scrolls away before taking the move back.
+    const MapBounds b = v.bounds();
+    jumpMapViewTo(before.col == b.minCol ? b.maxOriginCol() : b.minCol, before.row == b.minRow ? b.maxOriginRow() : b.minRow);
+    ASSERT_FALSE(v.originCol() == before.col && v.originRow() == before.row);
+    const MapOrdersState& orders = mapOrdersState();
+    ASSERT_FALSE(orders.nextOriginCol == start.x && orders.nextOriginRow == start.y);
+
+    press(xk_EVENT_CLICK, 8, 0, 0);
+    EXPECT_EQ(m.unit(unit).hexX, start.x);
+    EXPECT_EQ(m.unit(unit).hexY, start.y);
+    EXPECT_EQ(v.originCol(), before.col);
+    EXPECT_EQ(v.originRow(), before.row);
+    EXPECT_EQ(orders.nextOriginCol, start.x);
+    EXPECT_EQ(orders.nextOriginRow, start.y);
+    auto* h = dynamic_cast<xcScrollBar*>(xScreenStack->xBase().xFindElement(mapControl::hScroll));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->xValue(), before.col) << "the scroll bars show the view as it is";
+    EXPECT_EQ(mapScreenState().redrawLevel, 0) << "the click's redraw was served";
 }
 
 } // namespace

@@ -166,6 +166,10 @@ bool selectionCannotGoOn() {
     return true;
 }
 
+void showNoFreeGroupBox() {
+    showMsgBox(0, 1, "Stack", "Every stack group number is in use.", "Take another stack apart", "with Backspace first.", nullptr);
+}
+
 } // namespace
 
 MapOrdersState& mapOrdersState() { return gOrders; }
@@ -381,7 +385,7 @@ bool groupOrUngroupStack(bool put) {
     if (put) {
         group = findFreeGroupNumber(m);
         if (group == 0) {
-            showMsgBox(0, 1, "Stack", "Every stack group number is in use.", "Take another stack apart", "with Backspace first.", nullptr);
+            showNoFreeGroupBox();
             return false;
         }
     }
@@ -429,16 +433,17 @@ bool onUnitSlotClick(int slot) {
         u.setStackGroup(0);
     } else {
         if (lead.stackGroup() == 0) {
-            bool used[256] = {};
-            for (int i = 1; i < unitCount; ++i)
-                if (static_cast<int>(m.unit(i).force()) == m.state.forceToMove) used[m.unit(i).stackGroup() & 0xff] = true;
-            for (unsigned g = 1; g < 256; ++g)
-                if (!used[g]) {
-                    lead.setStackGroup(g);
-                    break;
-                }
+            // The same numbers Space gives: never 0 (no group) or 1.
+            const int group = findFreeGroupNumber(m);
+            if (group == 0) {
+                showNoFreeGroupBox();
+                return false;
+            }
+            lead.setStackGroup(static_cast<unsigned>(group));
         }
         u.setStackGroup(lead.stackGroup());
+        xDebugPrintf(0, "stack group %u: unit %d moves with unit %d\n", lead.stackGroup(), static_cast<int>(units[slot]),
+                     static_cast<int>(units[0]));
     }
     const int16_t destX = o.destX, destY = o.destY;
     moves().selectStack(units);
@@ -532,7 +537,16 @@ void markSelectedHex() {
 
 void showPathAfterUndo() {
     GameSession& s = gameSession();
-    const moveOrder& o = s.model().order;
+    const GameModel& m = s.model();
+    const moveOrder& o = m.order;
+    // The next-unit search measures from where the taken-back units stand again, not from the
+    // hex they had moved to.
+    const moveUndoRecord& undone = s.moves().undoRecord();
+    const int lead = undone.order.units[0];
+    if (viewsForceToMove(m) && !undone.marker && lead > 0 && validUnitSlot(lead) && onMapUnit(m.unit(lead))) {
+        gOrders.nextOriginCol = m.unit(lead).hexX;
+        gOrders.nextOriginRow = m.unit(lead).hexY;
+    }
     // The restored cells bring back the path marks they carried when the move was made: the
     // path is marked again from the restored stack, or erased.
     if (o.selectionActive != 0 && o.destX != 0) s.moves().setDestination(o.destX, o.destY, false, false);

@@ -64,7 +64,10 @@ void beforeMapControl(int32_t id);
 bool groupOrUngroupStack(bool put);
 // A click on slot 0-2 of the stack panel: its unit moves with the selection or stays. The
 // first slot's unit leads: told to stay it gives the lead to the next unit that moves and
-// goes last; when it moves alone it cannot stay, and a message box says so.
+// goes last; when it moves alone it cannot stay, and a message box says so. A unit told to
+// move along takes the lead's stack group; a lead without one first gets the lowest free
+// number (findFreeGroupNumber, as Space), and when none is free a message box says so and
+// nothing changes.
 bool onUnitSlotClick(int slot);
 
 // Selects the stack of the force to move that `unit` stands in, the unit first.
@@ -87,7 +90,9 @@ void afterOwnMove();
 void refreshSelectionAfterCombat();
 // Only this machine's display: the selected stack's hex carries the selected mark, no other.
 void markSelectedHex();
-// After an undo was applied here: the map shows the restored stack's path, no stale marks.
+// After an undo was applied here: the map shows the restored stack's path, no stale marks; on
+// the machine that views the force to move the next-unit search measures from the hex the
+// taken-back units stand on again.
 void showPathAfterUndo();
 // The distances of the range display and the cost marker follow the selection after a change.
 void refreshSelectionDistances();
