@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-// The Part's decoder: the file, the frame decoder, the position on the screen.
+// One film being played: its open file, the frame decoder and where on the screen it goes.
 class xcFlcPlayer {
 public:
     // 0 on success, or the decoder's error (3 cannot open, 2 header, 4 not an FLC, 5 frame,

@@ -36,7 +36,8 @@ struct FlcHeader {
 
 class FlcDecoder {
 public:
-    // The Part-numbered failure codes of the decoder.
+    // The decoder's failure codes. xcFlcPlayer::xOpen hands them on to the media list as they
+    // are, so their numbers must not change.
     enum Error : int32_t { kOk = 0, kNoMemory = 1, kHeaderUnreadable = 2, kCannotOpen = 3, kNotFlc = 4, kFrameUnreadable = 5 };
     using ReadAtFn = std::function<bool(uint32_t offset, void* buffer, uint32_t n)>;
     // 6-bit components to an engine palette index.

@@ -1,6 +1,6 @@
 #pragma once
 // Record layouts of the element types that may appear in an element stream. Each screen
-// element's issue adds its type here (one table row); the compiler and the dump then handle it.
+// element type that comes in adds its row here; the compiler and the dump then handle it.
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -8,7 +8,8 @@
 
 namespace tavik {
 
-// What the rules of other Parts and the map screen do around a withdrawal. Each may be empty.
+// What combat's losses and the map screen do around a withdrawal, handed in so that the
+// withdrawals need neither. Each may be empty.
 struct WithdrawalHooks {
     // Takes the unit off the map as combat losses do; empty: the unit is marked eliminated
     // and leaves the map.

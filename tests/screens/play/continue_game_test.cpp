@@ -135,10 +135,11 @@ TEST_F(ContinueGame, AGameOfTwoComputerSidesGoesOnAsItWasSetUp) {
     EXPECT_NE(text.find("the interrupted computer turn was played to its end"), std::string::npos) << text;
 }
 
-// The round of a player: a game of two computer sides is closed during a computer turn,
-// the program starts again and continues it, and so on. Each continued game closed in one of its
-// computer turns is offered again, from the quick save of the turn the close cut short, both
-// sides still the computer's: whether the close falls in the turn played again or in a later one.
+// A player's round of closing and continuing: a game of two computer sides is closed during a
+// computer turn, the program starts again and continues it, and so on. Each continued game closed
+// in one of its computer turns is offered again, from the quick save of the turn the close cut
+// short, both sides still the computer's: whether the close falls in the turn played again or in
+// a later one.
 TEST_F(ContinueGame, AContinuedGameClosedInAComputerTurnIsOfferedAgainEachTime) {
     GameModel& m = gameModel();
     m.state.allied.controller = controllerComputer;
