@@ -46,25 +46,33 @@ RandomPlayer::Action RandomPlayer::tryMove() {
     moves_.selectStackOfUnit(unit);
     moveOrder o = model.order;
     const int steps = dice_.roll(1, 6, 0, 0);
+    // Each step goes a random way the rules let the stack go on from there (both machines
+    // refuse any other), tried from a random direction round.
+    if (!model.rules.movement.tablesBuilt) buildMoveTables(model);
     int x = o.hexX;
     int y = o.hexY;
     int n = 0;
-    for (int s = 0; s < steps; ++s) {
-        const int d = dice_.roll(1, 6, -1, 0);
-        const HexXY next = neighbourOf(x, y, d);
-        if (!isOnMap(model, next.x, next.y)) break;
-        o.path[n++] = static_cast<uint8_t>(d + 1);
-        x = next.x;
-        y = next.y;
+    for (int s = 0; s < steps && n == s; ++s) {
+        const int first = dice_.roll(1, 6, -1, 0);
+        for (int k = 0; k < 6 && n == s; ++k) {
+            const int d = (first + k) % 6;
+            const HexXY next = neighbourOf(x, y, d);
+            if (!isOnMap(model, next.x, next.y)) continue;
+            o.path[n] = static_cast<uint8_t>(d + 1);
+            o.pathLength = static_cast<int16_t>(n + 1);
+            if (movableSteps(model, o) == n + 1) {
+                ++n;
+                x = next.x;
+                y = next.y;
+            } else {
+                o.path[n] = 0;
+            }
+        }
     }
     if (n == 0) return none;
     o.pathLength = static_cast<int16_t>(n);
     o.destX = static_cast<int16_t>(x);
     o.destY = static_cast<int16_t>(y);
-    // A wandering path goes as far as the rules let the stack go: both machines refuse more.
-    if (!model.rules.movement.tablesBuilt) buildMoveTables(model);
-    o.pathLength = static_cast<int16_t>(movableSteps(model, o));
-    if (o.pathLength == 0) return none;
     commitPending();
     dispatcher_.postRecord(gmMoveOrder, o);
     return move;

@@ -157,6 +157,21 @@ TEST(PeerClaims, ForgedMovesAreRefusedWhole) {
              return record(gmMoveOrder, 1, o);
          },
          "path shorter than its length"},
+        {"a unit whose own class pays more than its points",
+         [](GameModel& g) {
+             // Unit 8 plans the stack's steps in the dearest-terrain class 0, where the road
+             // step north costs 1; unit 5 pays 2 for it in class 4 and has 1 point.
+             g.unit(8).moveClass = 0;
+             g.unit(5).moveClass = 4;
+             g.unit(5).phasePoints = 1;
+             g.unit(5).reservePoints = 0;
+         },
+         [] {
+             moveOrder o = path(5, 8, 5, {dirN});
+             o.units[1] = o.moving[1] = 8;
+             return record(gmMoveOrder, 1, o);
+         },
+         "not enough operation points for the path"},
         {"a path without a moving unit", aloneOnItsHex,
          [] {
              moveOrder o = path(5, 8, 5, {dirN});
@@ -199,6 +214,7 @@ TEST(PeerClaims, ForgedOrdersOfEveryOtherKindAreRefusedWhole) {
          "nothing of the other side to assault"},
         {"an assault far from every unit of the side to move", {}, [] { return longs(gmAssaultOpen, 1, {3, 3}); },
          "no unit of the side to move next to the target"},
+        {"a close where no assault is open", {}, [] { return longs(gmAssaultClose, 1, {5, 5}); }, "no assault open on the hex"},
         {"an allotment of no kind", {},
          [] {
              phaseAction a = fixtureAction(actionInfantryReplacement, 0);
@@ -290,24 +306,45 @@ TEST(PeerClaims, RulesAbidingOrdersAreTakenAndSeen) {
 }
 
 TEST(PeerClaims, ThePlannersOrdersAreNeverRefused) {
-    // Every hex of the patch as a destination of each Axis stack, planned and sent by the
-    // guest's own planner, its plan kept from a flood of a cheaper class (a stale plan): the
-    // order is cut to what the rules allow before it leaves, and both machines take it.
-    for (int unit : {5, 6, 7}) {
+    // Every third hex of the patch as a destination of each Axis stack, planned and sent by
+    // the guest's own planner, its plan kept from a flood of another class (a stale plan):
+    // the order is cut to what the rules allow before it leaves, and both machines take it.
+    struct Stack {
+        const char* name;
+        int unit;
+        std::function<void(GameModel&)> adjust;
+    };
+    const Stack stacks[] = {
+        {"unit 5", 5, {}},
+        {"unit 6", 6, {}},
+        {"unit 7", 7, {}},
+        // Unit 8 plans in class 0 and unit 5 pays in class 4, with few points.
+        {"a stack of two classes", 5,
+         [](GameModel& g) {
+             g.unit(8).moveClass = 0;
+             g.unit(5).moveClass = 4;
+             g.unit(5).setStackGroup(3);
+             g.unit(8).setStackGroup(3);
+             g.unit(5).phasePoints = 3;
+         }},
+    };
+    for (const Stack& stack : stacks) {
         for (int x = 1; x <= fixtureColumns; x += 3) {
             for (int y = 1; y <= fixtureRows; y += 2) {
-                Peers t;
+                SCOPED_TRACE(std::string(stack.name) + " to " + std::to_string(x) + "," + std::to_string(y));
+                Peers t(stack.adjust);
                 GameModel& g = *t.models[1];
                 MoveRules& moves = *t.rules[1].moves;
-                moves.selectStackOfUnit(unit);
-                g.order.moveClass = 0;
+                moves.selectStackOfUnit(stack.unit);
+                const int16_t ownClass = g.order.moveClass;
+                g.order.moveClass = static_cast<int16_t>(ownClass == 0 ? 4 : 0);
                 moves.setDestination(x, y, false, false);
-                g.order.moveClass = g.unit(unit).moveClass;
-                g.order.pathKey[2] = g.order.moveClass;
+                g.order.moveClass = ownClass;
+                g.order.pathKey[2] = ownClass;
                 moves.setDestination(x, y, true, false);
                 t.bus->deliverAll();
-                EXPECT_EQ(t.host().refusedCount(), 0u) << unit << " to " << x << "," << y << ": " << t.host().lastRefusal();
-                EXPECT_EQ(t.guest().refusedCount(), 0u) << unit << " to " << x << "," << y << ": " << t.guest().lastRefusal();
+                EXPECT_EQ(t.host().refusedCount(), 0u) << t.host().lastRefusal();
+                EXPECT_EQ(t.guest().refusedCount(), 0u) << t.guest().lastRefusal();
                 EXPECT_TRUE(t.same());
             }
         }

@@ -152,9 +152,11 @@ TEST(MoveUndo, CommitAndLaterOrdersMakeTheMoveFinal) {
     // An assault opened after the move commits it on both machines, even unasked.
     {
         UndoMachines t;
+        // A U.S. unit beside the Axis unit 6 on (9, 2), for the assault.
+        for (auto& model : t.models) placeFixtureUnit(*model, 20, forceUS, 9, 1);
         const moveOrder o = randomWalk(*t.models[1], 5, 2, dice);
         t.post(gmMoveOrder, &o, sizeof(o));
-        const std::array<int32_t, 2> target{3, 3};
+        const std::array<int32_t, 2> target{9, 1};
         t.post(gmAssaultOpen, target.data(), 8);
         t.post(gmAssaultClose, target.data(), 8);
         const uint64_t committed = t.hash(0);

@@ -308,7 +308,8 @@ void applyCombat(GameModel& model, const combatResult& r, const RuleHooks& hooks
 
 const char* checkAssaultTarget(const GameModel& model, int type, int x, int y) {
     if (!isOnMap(model, x, y)) return "target not on the map";
-    if (type != gmAssaultOpen) return nullptr;
+    // Only an assault opened on the hex is given up there.
+    if (type != gmAssaultOpen) return model.cell(x, y).hasFlag(cellAssaultTarget) ? nullptr : "no assault open on the hex";
     // An assault is opened on a hex the other side holds or defends, from next to it.
     const int attacking = model.sideToMove();
     const int defending = model.sideNotToMove();

@@ -22,8 +22,9 @@ int applyStepLosses(GameModel& model, int unit, int n, const RuleHooks& hooks);
 void eliminateUnit(GameModel& model, int unit, const RuleHooks& hooks);
 
 // Messages 15 and 16 (the model's half of the assault screen) and 19.
-// Messages 15 and 16 name a hex on the map; an opening (15) one the other side holds or
-// defends, with a unit of the side to move next to it. Null when taken, else why not.
+// Messages 15 and 16 name a hex on the map: an opening (15) one the other side holds or
+// defends, with a unit of the side to move next to it; a close (16) one an assault was opened
+// on. Null when taken, else why not.
 const char* checkAssaultTarget(const GameModel& model, int type, int x, int y);
 void onAssaultOpen(GameModel& model, int x, int y, const RuleHooks& hooks);
 void onAssaultClose(GameModel& model, int x, int y, const RuleHooks& hooks);

@@ -111,6 +111,7 @@ int walkOrder(const GameModel& model, const moveOrder& o, int limit, HexXY* ends
     int x = o.hexX;
     int y = o.hexY;
     int spent = 0;
+    int unitSpent[3] = {0, 0, 0};
     ends[0] = HexXY{static_cast<int16_t>(x), static_cast<int16_t>(y)};
     *why = nullptr;
     int s = 0;
@@ -142,6 +143,25 @@ int walkOrder(const GameModel& model, const moveOrder& o, int limit, HexXY* ends
             *why = "not enough operation points for the path";
             break;
         }
+        // Each unit pays its own class's price and must have the points for it: a step is
+        // never paid with points a unit does not have.
+        bool unitShort = false;
+        for (int i = 0; i < 3 && !unitShort; ++i) {
+            const int m = o.moving[i];
+            if (m <= 0 || !validUnitSlot(m)) continue;
+            const unitRecord& u = model.unit(m);
+            const int own = moveTableOfClass(u.moveClass);
+            const int price = stepCostToward(model, x, y, d, own >= 0 ? own : moveTableA);
+            if (price == 0) {
+                *why = "step a moving unit's own class cannot take";
+                unitShort = true;
+            } else if (unitSpent[i] + price > u.operationPoints()) {
+                *why = "not enough operation points for the path";
+                unitShort = true;
+            }
+            unitSpent[i] += price;
+        }
+        if (unitShort) break;
         spent += cost;
         x = n.x;
         y = n.y;

@@ -52,7 +52,9 @@ const char* checkReceivedMove(const GameModel& model, const moveOrder& order);
 // whatever the order claims about them: each step is priced from the movement tables of the
 // smallest movement class among the units (as the plan was), may not cost more than the
 // smallest allowance, may not enter a hex the other side holds, and all of them together may
-// not cost more than the fewest operation points; the stack must fit on the hex it ends on.
+// not cost more than the fewest operation points; each unit must also be able to take every
+// step in its own class and pay for all of them from its own points; the stack must fit on
+// the hex it ends on.
 // Null when the order's whole path length keeps to that, else why not. The movement tables
 // must be built.
 const char* checkMoveClaims(const GameModel& model, const moveOrder& order);

@@ -308,7 +308,8 @@ TEST(MapView, RandomGameMessagesKeepIncrementalEqualToFull) {
     for (bool detailed : {true, false}) {
         auto model = std::make_unique<GameModel>();
         campaignModel(*model);
-        model->state.lastTurn = 4;
+        // Turns enough for 200 messages: the random player moves only as the rules allow.
+        model->state.lastTurn = 10;
         HeadlessMachine machine(*model);
         vorn::Dice dice;
         dice.setSeed(detailed ? 5u : 9u);
