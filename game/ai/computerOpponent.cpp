@@ -592,7 +592,12 @@ bool resumeComputerTurn(TurnSequence& sequence, ComputerOpponent& opponent) {
     m.machine.bothComputer = both;
     m.rules.sequence.computerTurn = true;
     m.machine.computerBusy = true;
+    // The screens follow the turn by the same steps as any computer turn of the sequence.
+    const auto& log = sequence.hooks().log;
+    if (log) log("Change Turn");
+    if (log) log("doAI");
     opponent.doAI(both);
+    if (log) log("End Turn");
     sequence.endForceTurn(true);
     m.rules.sequence.computerTurn = false;
     m.machine.computerBusy = false;

@@ -767,7 +767,9 @@ void drawEndPicture(Canvas& c, int code) {
     c.source(cr, won ? pal::highlight : pal::khaki);
     drawText(cr, 320, 20, title, style);
     c.source(cr, pal::paper);
-    drawText(cr, 320, 72, "THE ARDENNES  \xC2\xB7  DECEMBER 1944 - JANUARY 1945", TextStyle{"DejaVu Serif Bold", 12, Align::Centre, 2});
+    // Every scenario ends under this picture, the short ones in December: no dates that only
+    // the campaign reaches.
+    drawText(cr, 320, 72, "THE ARDENNES  \xC2\xB7  WINTER 1944 - 1945", TextStyle{"DejaVu Serif Bold", 12, Align::Centre, 2});
     c.fold();
     // The end screen lays its closing text on a paper panel at the left (the emblem of a
     // victory stands right of it, at 342,98) and its buttons on a plate along the foot.

@@ -394,20 +394,23 @@ void CombatSession::combatRollResult(bool totals) {
         if (k == 0) r.firstDie = static_cast<int16_t>(die);
         else r.secondDie = static_cast<int16_t>(die);
     }
-    if (totals) {
-        int base = 0;
-        int bonus = 0;
-        int river = 0;
-        for (int n = 0; n < maxAttackers; ++n) {
-            if (r.attackers[n] == 0 || r.attackerTakesPart[n] == 0) continue;
-            base += setup_.attackerBase[n];
-            bonus += setup_.attackerBonus[n];
-            river += setup_.attackerRiverLoss[n];
-        }
-        r.attackBase = static_cast<int16_t>(base);
-        r.attackDivisionBonus = static_cast<int16_t>(bonus);
-        r.attackRiverLoss = static_cast<int16_t>(river);
+    if (totals) attackFigures(r);
+}
+
+void CombatSession::attackFigures(combatResult& into) const {
+    const combatResult& r = model_.combat;
+    int base = 0;
+    int bonus = 0;
+    int river = 0;
+    for (int n = 0; n < maxAttackers; ++n) {
+        if (r.attackers[n] == 0 || r.attackerTakesPart[n] == 0) continue;
+        base += setup_.attackerBase[n];
+        bonus += setup_.attackerBonus[n];
+        river += setup_.attackerRiverLoss[n];
     }
+    into.attackBase = static_cast<int16_t>(base);
+    into.attackDivisionBonus = static_cast<int16_t>(bonus);
+    into.attackRiverLoss = static_cast<int16_t>(river);
 }
 
 // ---- participants ----------------------------------------------------------------------------

@@ -100,6 +100,9 @@ public:
     // Attack of the taking-part attackers and defence of the defenders, after modifiers.
     int attackTotal() const;
     int defenceTotal() const;
+    // The display words 12-14 of `into` (the taking-part attackers' own attack, their division
+    // bonus, their loss across rivers) as they stand now; the roll with totals fills them so.
+    void attackFigures(combatResult& into) const;
 
 private:
     void addDefender(int slot, int virtualMarker);

@@ -109,6 +109,14 @@ int countEnemyNeighbours(const GameModel& model, int unit) {
     return count;
 }
 
+int scheduledWeather(const GameModel& model, int turn) {
+    for (int i = maxTurns - 1; i >= 0; --i) {
+        const weatherEntry& w = model.block.weather[i];
+        if (static_cast<int>(w.turn()) == turn && w.hasWeather()) return static_cast<int>(w.code());
+    }
+    return weatherClear;
+}
+
 void loadForceSchedule(GameModel& model) {
     gameState& s = model.state;
     for (int i = 0; i < airMarkerSlots; ++i) {
@@ -119,14 +127,7 @@ void loadForceSchedule(GameModel& model) {
         s.greifSlots[i] = slotUnavailable;
         s.greifHexes[i] = hexPoint32{0, 0};
     }
-    s.weatherCode = weatherClear;
-    for (int i = maxTurns - 1; i >= 0; --i) {
-        const weatherEntry& w = model.block.weather[i];
-        if (static_cast<int>(w.turn()) == s.turn && w.hasWeather()) {
-            s.weatherCode = static_cast<int16_t>(w.code());
-            break;
-        }
-    }
+    s.weatherCode = static_cast<int16_t>(scheduledWeather(model, s.turn));
     for (int f = 0; f < 4; ++f) {
         s.supplyActions[f] = 0;
         s.infantryReplacements[f] = 0;

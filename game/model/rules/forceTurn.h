@@ -24,6 +24,9 @@ int countEnemyNeighbours(const GameModel& model, int unit);
 
 // Phase-start steps, for the force to move.
 void loadForceSchedule(GameModel& model);
+// The weather code the schedule gives `turn` (the last entry for it wins; clear without one):
+// what the phase start of that turn sets.
+int scheduledWeather(const GameModel& model, int turn);
 void applyRefitAndFreeze(GameModel& model);
 void countSupplyActions(GameModel& model);
 void applyBritishHold(GameModel& model);

@@ -112,12 +112,12 @@ void centreOnForceToMove() {
 
 // The computer's turns have themes of their own (in a game of two computer sides the first
 // one plays on); a person's phase after them brings a person's theme back.
-void playPhaseTheme(const GameModel& m) {
+void playPhaseTheme(const GameModel& m, bool computerTurn) {
     const int32_t playing = screens::rememberedCdMusic();
     const bool humanTheme = playing >= screens::kFirstHumanTheme && playing < screens::kFirstHumanTheme + screens::kTurnThemeCount;
     const bool computerTheme =
         playing >= screens::kFirstComputerTheme && playing < screens::kFirstComputerTheme + screens::kTurnThemeCount;
-    if (m.rules.sequence.computerTurn) {
+    if (computerTurn) {
         if (!(m.machine.bothComputer && computerTheme)) screens::playTurnTheme(false);
     } else if (!humanTheme) {
         screens::playTurnTheme(true);
@@ -151,6 +151,47 @@ void runCommand(int command) {
     }
 }
 
+// The pending redraw level, with the return to the view's saved origin after a load.
+void applyRedrawLevel() {
+    if (gState.redrawLevel == 0) return;
+    int16_t level = gState.redrawLevel;
+    gState.redrawLevel = 0;
+    if (level == mapRedrawRescrollSmooth || level == mapRedrawRescroll) {
+        if (level == mapRedrawRescrollSmooth) scrollMapViewTo(gState.rescrollX, gState.rescrollY);
+        else mapScreenView().moveOrigin(gState.rescrollX, gState.rescrollY);
+        level = mapRedrawAll;
+        updateMapScrollBars();
+    }
+    redrawMapView(level);
+}
+
+// The turn screen is about to open over the map, and the map's events wait until it goes: what
+// they would show is shown now, so that behind the turn screen stand the view, the side panel,
+// the minimap, the lamps and the clock of the turn that comes (and not blank or the last
+// force's). The side panel of a phase still to start has no special-phase panel yet.
+// The side panel of the force whose turn screen is up: before its phase starts, or of its
+// phase resumed after a load (only a loaded solo game resumes without a new phase start).
+void drawSidePanelOfComingTurn() {
+    const GameModel& m = model();
+    const sequenceState& q = m.rules.sequence;
+    const bool phaseComes =
+        q.resumeArgument == 0 || q.continueRequested || m.machine.networkGame || m.state.emailMarker != 0;
+    if (phaseComes) drawSidePanelBeforePhase();
+    else drawSidePanel();
+}
+
+void prepareMapForTurnScreen() {
+    if (!mapScreenIsTop()) return;
+    applyRedrawLevel();
+    drawSidePanelOfComingTurn();
+    gState.refreshMinimap = false;
+    showMinimap();
+    gState.lampLog = gState.lampReinforcements = -1;
+    updateTurnIndicators(0);
+    screens::programTurnClock().showNow();
+    drawDirty();
+}
+
 // ---- the start kinds -----------------------------------------------------------------------
 
 // A load of kind 2-4 that fails: back to the start screen with the loader's message.
@@ -171,6 +212,8 @@ void loadFailed(const char* what, const std::string& error) {
 void resumeInterruptedComputerTurn() {
     GameSession& session = gameSession();
     redrawMapView(mapRedrawAll);
+    // The computer's turn has its own music, as when it began.
+    if (session.sequence().sideToMoveIsComputer()) playPhaseTheme(session.model(), true);
     pumpWindowMsgs();
     const bool resumed = resumeComputerTurn(session.sequence(), programComputerOpponent());
     // The turn played again is over (the turns after it keep their own note); a close that cut
@@ -517,7 +560,10 @@ void installMapScreenHooks(GameSession& session) {
         }
         queueWithdrawalNotice(units);
     };
-    h.showTurnScreen = showTurnScreen;
+    h.showTurnScreen = [](int force) {
+        prepareMapForTurnScreen();
+        showTurnScreen(force);
+    };
     h.closeTurnScreen = closeTurnScreen;
     h.turnScreenOpen = turnScreenIsOpen;
     h.redrawTurnScreen = redrawTurnScreen;
@@ -538,7 +584,7 @@ void installMapScreenHooks(GameSession& session) {
     h.phaseStartScreens = [](GameModel& m) {
         resetMapOrders();
         rebuildCountersForViewer(m, mapScreenView().counters(), mapScreenSheets());
-        playPhaseTheme(m);
+        playPhaseTheme(m, m.rules.sequence.computerTurn);
         queueMapCommand(mapCommandSidePanel);
         requestMapRedraw(mapRedrawAll);
     };
@@ -666,17 +712,7 @@ int16_t mapScreenOnEvent(const xcEvent* event) {
         gState.refreshView = false;
         reapplyMapView();
     }
-    if (gState.redrawLevel != 0) {
-        int16_t level = gState.redrawLevel;
-        gState.redrawLevel = 0;
-        if (level == mapRedrawRescrollSmooth || level == mapRedrawRescroll) {
-            if (level == mapRedrawRescrollSmooth) scrollMapViewTo(gState.rescrollX, gState.rescrollY);
-            else mapScreenView().moveOrigin(gState.rescrollX, gState.rescrollY);
-            level = mapRedrawAll;
-            updateMapScrollBars();
-        }
-        redrawMapView(level);
-    }
+    applyRedrawLevel();
     switch (event->kind) {
     case xk_EVENT_CLICK: onMapControlClick(*event); break;
     case xk_EVENT_DRAG:
@@ -808,8 +844,12 @@ void setComputerTurnShown(bool on) {
         enableInfoButtons();
         mapScreenOnOpen(nullptr);
         showComputerStatus("");
-        // The turn that comes is shown: the side panel has the force to move now.
-        if (mapScreenIsBase()) drawSidePanel();
+        // The turn that comes is shown: the side panel has the force to move now (under its
+        // turn screen, as its phase will have it).
+        if (mapScreenIsBase()) {
+            if (turnScreenIsOpen()) drawSidePanelOfComingTurn();
+            else drawSidePanel();
+        }
     }
     drawDirty();
 }

@@ -13,7 +13,9 @@
 #include "game/model/messages/GameDispatcher.h"
 #include "game/model/records/gameMsg.h"
 #include "game/model/session/gameSession.h"
+#include "engine/controls/xcScreen.h"
 #include "game/screens/play/mapScreen.h"
+#include "game/screens/play/turnScreen.h"
 #include "game/screens/common/resourceIds.h"
 
 namespace tavik::screens {
@@ -124,6 +126,17 @@ void TurnClock::second() {
     if (show) show(text.time, text.suffix, 10);
 }
 
+void TurnClock::showNow() {
+    if (counting_) {
+        showRemaining(minutes_, seconds_);
+        return;
+    }
+    int hour = 0, minute = 0, sec = 0;
+    if (!localTime || !localTime(hour, minute, sec)) return;
+    const WallClockText text = wallClockText(hour, minute, sec);
+    if (show) show(text.time, text.suffix, 10);
+}
+
 void TurnClock::timeUp() {
     counting_ = false;
     timeUpPending_ = false;
@@ -143,8 +156,16 @@ namespace {
 constexpr int32_t kStripWidth = 76, kStripHeight = 19, kStripScreenX = 540, kStripScreenY = 0;
 constexpr int32_t kSidePanelSheet = 15;
 
+// The strip lies outside the turn screen: the clock goes on behind it, but not behind the
+// curtain of a hand-over, which keeps the whole screen dark.
+bool stripShown() {
+    if (tavik::mapScreenIsTop()) return true;
+    return tavik::mapScreenIsBase() && xScreenStack->xDepth() == 1 && tavik::turnScreenIsOpen() &&
+           !tavik::turnScreenCurtainUp();
+}
+
 void drawStrip(const char* text, const char* suffix, int colour) {
-    if (!tavik::mapScreenIsTop()) return;
+    if (!stripShown()) return;
     xcBmap* sheet = xFindBmap(kSidePanelSheet);
     if (sheet == nullptr || sheet->xLoad(0) != 0) return;
     sheet->xBlit(0, 20, kStripWidth, kStripHeight, *sheet, 0, 0);

@@ -35,6 +35,9 @@ public:
 
     // Once a second (the map screen's slow timer).
     void second();
+    // Shows what the clock shows now, counting nothing (a screen that opens over the map
+    // before the next second would otherwise find the strip blank).
+    void showNow();
     // The countdown stops (the map screen closing, the end of the game).
     void stop() { counting_ = false; }
     // The countdown stops because the force turn ends (message 20 is being handled); what it

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "engine/core/xDebug.h"
 #include "engine/core/xErrors.h"
@@ -77,7 +78,8 @@ void drawStrip() {
     if (!isTop()) return;
     CombatPanelRules rules;
     rules.takesPart = [](int unit) { return gCombat != nullptr && gCombat->combatUnitTakesPart(unit) != 0; };
-    rules.refused = [](int unit) { return !isAssaultEligible(unit, false); };
+    // Once the combat is fought its units are spent: the strip shows who fought, not who may.
+    rules.refused = [](int unit) { return !gAssault.executing && !isAssaultEligible(unit, false); };
     drawCombatGroupPanel(gAssault.strip, rules, assaultBackdropBitmap);
 }
 
@@ -92,6 +94,12 @@ void drawViews() {
     if (xcBmap* back = xFindBmap(assaultBackdropBitmap)) back->xBlitScr(groundX, groundY, hexPictureWidth, hexPictureHeight, groundX, groundY);
     drawHexTerrainPicture(model(), gAssault.targetCol, gAssault.targetRow, groundX, groundY);
     setLabel(groundCaption, "The ground of the target");
+}
+
+// "= 7 -4 river" under a readout whose total is not the units' own strength.
+std::string assaultFiguresLine(const std::string& figures, int total) {
+    if (figures == std::to_string(total)) return std::string();
+    return "= " + figures;
 }
 
 void drawTexts() {
@@ -113,6 +121,12 @@ void drawTexts() {
         if (r.defenders[k] != 0) ++defenders;
     std::snprintf(line, sizeof line, "Defence %d from %d unit%s", gCombat->defenceTotal(), defenders, defenders == 1 ? "" : "s");
     setLabel(defence, line);
+    // What made the two figures, worded as the combat reports word them; nothing when the
+    // units' own strength stands unchanged.
+    combatResult figures = r;
+    gCombat->attackFigures(figures);
+    setLabel(attackFigures, assaultFiguresLine(combatAttackFigures(figures), gCombat->attackTotal()).c_str());
+    setLabel(defenceFigures, assaultFiguresLine(combatDefenceFigures(figures), gCombat->defenceTotal()).c_str());
     std::snprintf(line, sizeof line, "Directions %d%s", gCombat->countingDirectionsUsed(),
                   r.artilleryInRange != 0 ? ", enemy guns in range" : "");
     setLabel(shift, line);
@@ -128,6 +142,12 @@ void drawTexts() {
 
 void updateButtons() {
     if (!isTop()) return;
+    // The result is being told: nothing can be changed any more.
+    if (gAssault.executing) {
+        for (int32_t id : {info, bestSupport, airSupport, airStrike, addAll, takeOut, execute, cancel, switchView})
+            xControlSetState(id, 2);
+        return;
+    }
     for (int32_t id : {info, bestSupport, airSupport, airStrike, addAll, takeOut, execute, cancel, switchView})
         xControlSetState(id, assaultButtonState(id));
 }
@@ -148,6 +168,8 @@ void cancelAssault() {
     markSelectedHex();
 }
 
+void closeAfterResult(int);
+
 void showCombatResult(const combatResult& r) {
     char first[48], second[48], third[48];
     if (r.secondDie != 0)
@@ -159,28 +181,45 @@ void showCombatResult(const combatResult& r) {
                   r.attackerLosses == 1 ? "" : "s");
     std::snprintf(third, sizeof third, "The defenders lose %d step%s%s", static_cast<int>(r.defenderLosses),
                   r.defenderLosses == 1 ? "" : "s", r.defenderRetreats != 0 ? " and retreat." : ".");
-    showMsgBox(0, 1, "Assault", first, second, third, nullptr);
+    showMsgBox(0, 1, "Assault", first, second, third, closeAfterResult);
+}
+
+// OK on the result: the screen goes, and the map (drawn under it all along) is shown.
+void closeAfterResult(int) {
+    if (gAssault.open) closePopup();
+}
+
+// The combat of this screen was applied: the strip shows what it took from the units (the
+// lost steps, and the steps the record allocated as blanks first), then the result is told
+// over the screen.
+void showAppliedCombat() {
+    gAssault.resultShown = true;
+    xDebugPrintf(0, "assault screen: the assault on %d,%d was executed\n", static_cast<int>(gAssault.targetCol),
+                 static_cast<int>(gAssault.targetRow));
+    // The map under the screen shows the combat's outcome when the screen goes.
+    redrawMapView(mapRedrawChanged);
+    refreshAssaultScreen();
+    showCombatResult(model().combat);
 }
 
 void executeAssault() {
-    if (gCombat == nullptr || gCombat->combatAnyAttacker() == 0) return;
-    // The pop-up goes before the result is applied: the combat's own redraws reach the map.
-    std::unique_ptr<CombatSession> combat = std::move(gCombat);
-    gAssault.open = false;
-    if (isTop()) xScreenStack->xClosePopup();
-    if (!combat->combatResolveAndSend(gameDispatcher())) {
+    if (gCombat == nullptr || gAssault.executing || gCombat->combatAnyAttacker() == 0) return;
+    gAssault.executing = true;
+    gAssault.resultShown = false;
+    updateButtons();
+    if (!gCombat->combatResolveAndSend(gameDispatcher())) {
         // Nothing was fought: the target is given back as after Cancel.
         xDebugPrintf(0, "assault screen: the combat could not be sent; the assault is given up\n");
-        const std::array<int32_t, 2> target{gAssault.targetCol, gAssault.targetRow};
-        gameDispatcher().post(gmAssaultClose, target.data(), static_cast<int>(sizeof target));
-        markSelectedHex();
+        cancelAssault();
         return;
     }
-    xDebugPrintf(0, "assault screen: the assault on %d,%d was executed\n", static_cast<int>(gAssault.targetCol),
-                 static_cast<int>(gAssault.targetRow));
-    // The map under the result shows the combat's outcome.
-    redrawMapView(mapRedrawChanged);
-    showCombatResult(model().combat);
+    // A port that hands the message back later applies it then (the observer shows it); one
+    // applied at once and not seen was refused by the rules: nothing was fought.
+    const GameMsgPort* port = gameDispatcher().port();
+    if (gAssault.open && !gAssault.resultShown && (port == nullptr || !port->deliversLocally())) {
+        xDebugPrintf(0, "assault screen: the combat was refused; the assault is given up\n");
+        cancelAssault();
+    }
 }
 
 bool localPlayerMoves(const GameModel& m) {
@@ -188,7 +227,7 @@ bool localPlayerMoves(const GameModel& m) {
            gameDispatcher().mayPlayerAct(m.machine.networkGame ? m.machine.localPlayer : 0) != 0;
 }
 
-void onGameMessage(const gameMsg& msg, int length, bool) {
+void onGameMessage(const gameMsg& msg, int length, bool sentHere) {
     if (msg.type != gmAssaultOpen && msg.type != gmAssaultClose && msg.type != gmCombatResult) return;
     if (!mapScreenIsBase()) return;
     GameModel& m = model();
@@ -206,6 +245,11 @@ void onGameMessage(const gameMsg& msg, int length, bool) {
     requestMapRedraw(mapRedrawChanged);
     // The selected stack may have fought: its panel shows what the combat left of it.
     if (msg.type == gmCombatResult && localPlayerMoves(m)) refreshSelectionAfterCombat();
+    if (msg.type == gmCombatResult && sentHere && gAssault.open && gAssault.executing && !gAssault.resultShown &&
+        col == gAssault.targetCol && row == gAssault.targetRow) {
+        showAppliedCombat();
+        return;
+    }
     if (msg.type != gmAssaultOpen) {
         // The assault ended elsewhere (the turn's time ran out, the peer cancelled).
         if (gAssault.open && col == gAssault.targetCol && row == gAssault.targetRow) closePopup();
@@ -392,7 +436,10 @@ void openAssaultScreen(int32_t col, int32_t row) {
 bool assaultScreenIsOpen() { return gAssault.open && isTop(); }
 
 void cancelAssaultScreen() {
-    if (gAssault.open) cancelAssault();
+    if (!gAssault.open) return;
+    // A combat already posted is fought: only the screen goes.
+    if (gAssault.executing) closePopup();
+    else cancelAssault();
 }
 
 void refreshAssaultScreen() {
@@ -406,6 +453,11 @@ void refreshAssaultScreen() {
 
 int16_t assaultScreenOnEvent(const xcEvent* event) {
     if (event == nullptr || !gAssault.open) return 0;
+    if (gAssault.executing) {
+        // The combat is out: the screen only shows it (a screenshot may still be taken).
+        if (event->kind == xk_EVENT_KEY && event->code == screens::kKeyScreenshot) xSaveScreenshot();
+        return 0;
+    }
     switch (event->kind) {
     case xk_EVENT_CLICK:
         switch (event->code) {

@@ -28,6 +28,8 @@ inline constexpr int32_t info = 1, bestSupport = 2, airSupport = 3, airStrike = 
 inline constexpr int32_t cancel = 7, execute = 8, switchView = 9, views = 10, strip = 11;
 inline constexpr int32_t title = 20, odds = 21, attack = 22, defence = 23, shift = 24, supports = 25, air = 26;
 inline constexpr int32_t stripCaption = 27, viewCaption = 28, groundCaption = 29;
+// Under the attack and defence readouts: what changed them (the river, the division, dug in).
+inline constexpr int32_t attackFigures = 30, defenceFigures = 31;
 // The target's ground, hex-shaped, in the readouts' well under the texts.
 inline constexpr int32_t groundX = 24, groundY = 296;
 } // namespace assaultControl
@@ -45,6 +47,10 @@ struct AssaultScreenState {
     int16_t group[3] = {};               // the stack that opened the assault
     int16_t strip[3] = {};               // the units the strip shows
     int stripCount = 0;
+    // Execute posted the combat: the screen waits for it to be applied, then shows the strip
+    // with what the combat took and the result over it; OK on the result closes the screen.
+    bool executing = false;
+    bool resultShown = false;
 };
 AssaultScreenState& assaultScreenState();
 // The set-up of the assault being prepared; null when none is.

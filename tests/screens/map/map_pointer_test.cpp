@@ -34,6 +34,7 @@ struct Case {
     bool unready = false;          // the selected units are not ready
     bool allyDefended = false;     // 9,6 carries the Allied weak defended mark
     int destCol = 0, destRow = 0;  // the selection's destination
+    bool leaderFought = false;     // only the stack's first unit is not ready
 };
 
 using P = MapPress;
@@ -56,8 +57,12 @@ const std::vector<Case>& cases() {
         {"empty hex with Ctrl: no move on the release", forceAxis, axisStack, none, true, 10, 3, 13, P::retarget,
          P::retarget, no, no},
         {"adjacent enemy: the press alone assaults", forceAxis, axisStack, none, false, 7, 5, 7, P::assault, no, no, no},
-        {"adjacent enemy with Ctrl", forceAxis, axisStack, none, true, 7, 5, 7, no, no, no, no},
-        {"adjacent enemy, no unit may attack", forceAxis, axisStack, none, false, 7, 5, 7, no, no, no, no, true, true, true},
+        // The crosshair only where the press opens the assault screen; elsewhere the arrow.
+        {"adjacent enemy with Ctrl", forceAxis, axisStack, none, true, 7, 5, 5, no, no, no, no},
+        {"adjacent enemy, every unit has fought", forceAxis, axisStack, none, false, 7, 5, 5, no, no, no, no, true, true,
+         true},
+        {"adjacent enemy, one unit still may attack", forceAxis, axisStack, none, false, 7, 5, 7, P::assault, no, no, no,
+         true, true, false, false, 0, 0, true},
         {"adjacent defended hex", forceAxis, axisStack, none, false, 9, 6, 7, P::assault, no, no, no, true, true, false,
          true},
         {"enemy three hexes away is a destination", forceAxis, axisStack, none, false, 5, 5, 12, P::retarget, P::retarget,
@@ -106,6 +111,7 @@ TEST_P(MapPointerTable, PointerAndWhatAnEventDoes) {
         o.selectionActive = 1;
         if (c.unready)
             for (int16_t u : {a, b}) m.unit(u).setFlag(unitReady, false);
+        if (c.leaderFought) m.unit(a).setFlag(unitReady, false);
     }
     MapPointerModes modes;
     modes.blow = c.mode == blow;

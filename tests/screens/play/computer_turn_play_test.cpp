@@ -17,6 +17,7 @@
 #include "game/model/records/fileBytes.h"
 #include "game/model/session/gameSession.h"
 #include "game/model/files/saveFiles.h"
+#include "game/model/rules/forceTurn.h"
 #include "game/model/rules/withdrawals.h"
 #include "game/screens/play/computerTurnView.h"
 #include "game/screens/map/view/engineSurface.h"
@@ -354,6 +355,51 @@ TEST_F(ComputerTurnPlay, TheSidePanelShowsTheAxisWhileTheAxisComputerPlays) {
 
 TEST_F(ComputerTurnPlay, TheSidePanelShowsEachAlliedForceWhileTheAlliedComputerPlays) {
     expectTheStripOfTheForceToMove(*this, controllerHuman, controllerComputer, {forceUS, forceBritish});
+}
+
+// After the computer's turn the person's turn screen stands over that person's side panel: the
+// force strip of the force to move, and the turn and weather texts its phase then shows (the
+// turn may change, and with it the weather, before the phase starts).
+TEST_F(ComputerTurnPlay, TheTurnScreenAfterTheComputersTurnStandsOverThePersonsSidePanel) {
+    GameModel& m = gameModel();
+    m.state.axis.controller = controllerHuman;
+    m.state.allied.controller = controllerComputer;
+    auto baseLabel = [](int32_t id) {
+        auto* l = dynamic_cast<xcTextLabel*>(xScreenStack->xBase().xFindElement(id));
+        return l != nullptr && l->xText() != nullptr ? std::string(l->xText()) : std::string();
+    };
+    doMapScreen(mapStartNew);
+    event();  // the start kind
+    event();  // command 2: the Axis turn screen
+    event(xk_EVENT_KEY, ' ');
+    event();
+    const int16_t axisTurn = m.state.turn;
+    ASSERT_EQ(axisTurn, 1);
+    // The second turn's weather differs from the first's.
+    const int second = m.state.weatherCode % 3 + 1;
+    bool set = false;
+    for (weatherEntry& w : m.block.weather)
+        if (w.hasWeather() && w.turn() == 2) w.setCode(static_cast<unsigned>(second)), set = true;
+    for (weatherEntry& w : m.block.weather)
+        if (!set && !w.hasWeather()) {
+            w.setTurn(2);
+            w.setCode(static_cast<unsigned>(second));
+            set = w.hasWeather();
+        }
+    ASSERT_EQ(scheduledWeather(m, 2), second);
+    event(xk_EVENT_CLICK, mapControl::endTurn);
+    event();  // command 2: the Allied computer's turns, then the Axis turn screen of the next turn
+    ASSERT_TRUE(turnScreenIsOpen());
+    ASSERT_EQ(m.state.forceToMove, forceAxis);
+    ASSERT_EQ(m.state.turn, axisTurn + 1);
+    EXPECT_EQ(screenArea(forceStripX, forceStripY, forceStripWidth, forceStripHeight), stripOf(forceAxis));
+    const std::string turnBehind = baseLabel(mapControl::turnText), weatherBehind = baseLabel(mapControl::weatherText);
+    EXPECT_FALSE(turnBehind.empty());
+    EXPECT_FALSE(weatherBehind.empty());
+    event(xk_EVENT_KEY, ' ');
+    event();  // the phase start
+    EXPECT_EQ(baseLabel(mapControl::turnText), turnBehind);
+    EXPECT_EQ(baseLabel(mapControl::weatherText), weatherBehind);
 }
 
 } // namespace

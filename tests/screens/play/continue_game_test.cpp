@@ -2,6 +2,8 @@
 // game's set-up and the view, and the computer plays on to the end.
 #include "tests/screens/gameDataFixture.h"
 
+#include "engine/controls/xcControl.h"
+#include "engine/controls/xcLabel.h"
 #include "engine/controls/xcScreen.h"
 #include "game/ai/programOpponent.h"
 #include "game/model/messages/GameDispatcher.h"
@@ -11,6 +13,7 @@
 #include "game/screens/play/computerTurnView.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/map/view/mapView.h"
+#include "game/screens/map/panels/sidePanel.h"
 #include "game/screens/common/messageBox.h"
 #include "game/screens/common/optionsFile.h"
 #include "game/screens/play/startScreen.h"
@@ -19,6 +22,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace screentest {
 namespace {
@@ -133,6 +138,86 @@ TEST_F(ContinueGame, AGameOfTwoComputerSidesGoesOnAsItWasSetUp) {
     EXPECT_FALSE(computerTurnInterrupted(files));
     const std::string text = log();
     EXPECT_NE(text.find("the interrupted computer turn was played to its end"), std::string::npos) << text;
+}
+
+// What a player sees of a computer turn, taken when its quick save is written.
+struct ComputerTurnLook {
+    std::string status, turnText, weatherText;
+    std::vector<int32_t> buttons;  // the order buttons 3-11 and End Turn
+    bool computerRunning = false;
+    std::vector<uint8_t> strip;    // the force strip beside the minimap on the screen
+    bool operator==(const ComputerTurnLook&) const = default;
+};
+
+// The computer's turn played again after Continue Game shows and behaves as it did the first
+// time: its status line, its side panel, the order buttons and End Turn disabled.
+TEST_F(ContinueGame, TheContinuedComputerTurnLooksAsItDidTheFirstTime) {
+    GameModel& m = gameModel();
+    m.state.axis.controller = controllerComputer;
+    m.state.allied.controller = controllerHuman;
+    auto lookNow = [&] {
+        ComputerTurnLook look;
+        look.status = computerStatusText();
+        auto text = [](int32_t id) {
+            auto* l = dynamic_cast<xcTextLabel*>(xScreenStack->xBase().xFindElement(id));
+            return l != nullptr && l->xText() != nullptr ? std::string(l->xText()) : std::string();
+        };
+        look.turnText = text(mapControl::turnText);
+        look.weatherText = text(mapControl::weatherText);
+        for (int32_t id = mapControl::firstOrder; id <= mapControl::endTurn; ++id) {
+            if (id > mapControl::lastOrder && id != mapControl::endTurn) continue;
+            auto* c = dynamic_cast<xcControl*>(xScreenStack->xBase().xFindElement(id));
+            look.buttons.push_back(c != nullptr ? c->xGetState() : -1);
+        }
+        look.computerRunning = mapScreenView().display().computerRunning;
+        for (int32_t y = 0; y < forceStripHeight; ++y)
+            for (int32_t x = 0; x < forceStripWidth; ++x)
+                look.strip.push_back(platform.nullPresenter().pixelAt(forceStripX + x, forceStripY + y));
+        return look;
+    };
+    ComputerOpponent& ai = programComputerOpponent();
+    const auto quickSave = ai.host().quickSave;
+    std::vector<uint8_t> killedSave;
+    std::vector<ComputerTurnLook> looks;
+    ai.host().quickSave = [&](GameModel& g) {
+        quickSave(g);
+        looks.push_back(lookNow());
+        if (killedSave.empty()) {
+            ASSERT_EQ(gameFileStore().read(".\\save\\tolva.sav", maxSaveFileSize, killedSave), GameFileStore::ReadResult::ok);
+        }
+    };
+    doMapScreen(mapStartNew);
+    event();  // the start kind
+    event();  // command 2: the Axis computer's turn, then the U.S. turn screen
+    ASSERT_EQ(looks.size(), 1u);
+    ASSERT_TRUE(turnScreenIsOpen());
+
+    closeEverything();
+    EngineFileStore files;
+    ASSERT_TRUE(files.write(".\\save\\tolva.sav", killedSave));
+    noteComputerTurn(files, true);
+    m.clear();
+    loadOptions();
+    openStartScreen();
+    ASSERT_EQ(xScreenStack->xCurrentScreenId(), ids::streamOfPopup(ids::popupMessageBox));
+    xScreenStack->xDispatchEvent(xcEvent::make(xk_EVENT_CLICK, screens::kMsgBoxPositive, 0, 0, 0, 0, 0));
+    event();  // the start kind: the quick save, and the turn played again
+    ai.host().quickSave = quickSave;
+    ASSERT_EQ(looks.size(), 2u);
+    const ComputerTurnLook& first = looks[0];
+    const ComputerTurnLook& again = looks[1];
+    EXPECT_EQ(again.status, "doAI");
+    EXPECT_TRUE(again.computerRunning);
+    EXPECT_EQ(again.buttons, std::vector<int32_t>(again.buttons.size(), 2)) << "order buttons or End Turn enabled";
+    EXPECT_FALSE(again.turnText.empty());
+    EXPECT_EQ(again.status, first.status);
+    EXPECT_EQ(again.turnText, first.turnText);
+    EXPECT_EQ(again.weatherText, first.weatherText);
+    EXPECT_EQ(again.buttons, first.buttons);
+    EXPECT_EQ(again.strip, first.strip) << "the force strip beside the minimap";
+    // Then the person's turn, as after any computer turn.
+    EXPECT_TRUE(turnScreenIsOpen());
+    EXPECT_STREQ(computerStatusText(), "");
 }
 
 // A player's round of closing and continuing: a game of two computer sides is closed during a

@@ -17,6 +17,10 @@
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/common/messageBox.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace screentest {
 namespace {
 
@@ -144,6 +148,19 @@ TEST(EndingCode, NetworkHostAndGuestEachSeeTheirOwnSidesOutcome) {
         const int16_t onGuest = endingCodeFor(endingSituationOf(*guestModel, guest.dispatcher(), true, true));
         EXPECT_EQ(onHost, allies > 0 ? endingAlliedVictory : endingAlliedDefeat) << allies;
         EXPECT_EQ(onGuest, allies > 0 ? endingAxisDefeat : endingAxisVictory) << allies;
+    }
+}
+
+// The closing texts are one per ending code, shown at the end of every scenario (the short ones
+// end in December, the campaign in January): none names a month or a date only some reach.
+TEST(ClosingTexts, NameNoMonthThatOnlySomeScenariosReach) {
+    for (const char* ending : {"alvictory", "aldefeat", "axvictory", "axdefeat"}) {
+        const std::string path = std::string(VORN_SOURCE_DIR) + "/data/eanim/" + ending + ".txt";
+        std::ifstream in(path);
+        ASSERT_TRUE(in.good()) << path;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const char* word : {"December", "January", "February", "Christmas", "New Year", "1945"})
+            EXPECT_EQ(text.find(word), std::string::npos) << ending << " names " << word;
     }
 }
 

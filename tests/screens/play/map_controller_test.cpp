@@ -14,10 +14,13 @@
 #include "game/model/session/gameSession.h"
 #include "game/model/files/saveFiles.h"
 #include "game/model/files/scenarioFiles.h"
+#include "game/screens/map/panels/panelPicture.h"
+#include "game/screens/map/panels/sidePanel.h"
+#include "game/screens/map/panels/stackPanel.h"
 #include "game/screens/play/mapScreen.h"
 #include "game/screens/play/startScreen.h"
 #include "game/screens/play/turnScreen.h"
-#include "game/screens/map/mapOrders.h"
+#include "game/screens/map/orders/mapOrders.h"
 #include "game/model/rules/moveOrders.h"
 #include "game/model/rules/movement.h"
 #include "game/model/records/rosterLookups.h"
@@ -61,6 +64,11 @@ protected:
         event(xk_EVENT_KEY, ' ');
         ASSERT_FALSE(turnScreenIsOpen());
         event();  // command 3: the phase start
+    }
+    // The text of one of the map screen's own labels (also while a pop-up covers it).
+    std::string baseLabel(int32_t id) {
+        auto* l = dynamic_cast<xcTextLabel*>(xScreenStack->xBase().xFindElement(id));
+        return l != nullptr && l->xText() != nullptr ? l->xText() : "";
     }
     std::vector<uint8_t> screenArea(int32_t x, int32_t y, int32_t w, int32_t h) {
         std::vector<uint8_t> out;
@@ -179,6 +187,50 @@ TEST_F(MapController, ASavedGameComesBackWithItsOriginAndSidePanel) {
     EXPECT_EQ(mapScreenView().originCol(), 30);
     EXPECT_EQ(mapScreenView().originRow(), 33);
     EXPECT_EQ(mapScreenState().commandsRun[mapCommandPhaseStart], 0) << "a resumed force does not start its phase again";
+}
+
+// The map's events wait while the turn screen is up: what the load asked them for (the view at
+// its saved origin, the side panel) stands behind the turn screen already, and so do the clock
+// and the turn and weather texts that the phase then shows.
+TEST_F(MapController, BehindTheTurnScreenOfALoadedGameStandItsViewSidePanelAndClock) {
+    openNewGame();
+    startPhase();
+    saveViewState view;
+    view.viewX = 30;
+    view.viewY = 33;
+    ASSERT_TRUE(saveToSlot(gameModel(), gameFileStore(), "test", 3, view));
+    const int force = gameModel().state.forceToMove;
+    startScreenState().chosenSlot = 3;
+    doMapScreen(mapStartSave);
+    event();  // the load
+    event();  // command 2: the turn screen
+    ASSERT_TRUE(turnScreenIsOpen());
+    EXPECT_EQ(mapScreenView().originCol(), 30);
+    EXPECT_EQ(mapScreenView().originRow(), 33);
+    // The force strip of the force to move beside the minimap.
+    const PixelSurface sheet = mapScreenSheets().surface(panelBitmap::sidePanel);
+    const int k = force == forceUS ? 0 : force == forceBritish ? 1 : 2;
+    std::vector<uint8_t> strip, clockBlank;
+    for (int32_t y = 0; y < forceStripHeight; ++y)
+        for (int32_t x = 0; x < forceStripWidth; ++x) strip.push_back(sheet.row(y)[369 + 33 * k + x]);
+    EXPECT_EQ(screenArea(forceStripX, forceStripY, forceStripWidth, forceStripHeight), strip);
+    // The clock's strip holds a time, not its bare background.
+    for (int32_t y = 0; y < 19; ++y)
+        for (int32_t x = 0; x < 76; ++x) clockBlank.push_back(sheet.row(20 + y)[x]);
+    const PixelSurface backdrop = mapBackdropSurface();
+    std::vector<uint8_t> toolBar;
+    for (int32_t y = 0; y < 19; ++y)
+        for (int32_t x = 0; x < 76; ++x) toolBar.push_back(backdrop.row(y)[540 + x]);
+    const std::vector<uint8_t> clockShown = screenArea(540, 0, 76, 19);
+    EXPECT_NE(clockShown, toolBar) << "no clock behind the turn screen";
+    EXPECT_NE(clockShown, clockBlank) << "the clock is blank behind the turn screen";
+    const std::string turnBehind = baseLabel(mapControl::turnText), weatherBehind = baseLabel(mapControl::weatherText);
+    EXPECT_FALSE(turnBehind.empty());
+    EXPECT_FALSE(weatherBehind.empty());
+    event(xk_EVENT_KEY, ' ');
+    event();
+    EXPECT_EQ(baseLabel(mapControl::turnText), turnBehind);
+    EXPECT_EQ(baseLabel(mapControl::weatherText), weatherBehind);
 }
 
 TEST_F(MapController, ADamagedSaveGoesBackToTheStartScreenWithABox) {

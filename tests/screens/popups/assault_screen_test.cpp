@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "engine/display/xcBmap.h"
 #include "engine/display/xcBmapList.h"
@@ -23,6 +24,7 @@
 #include "game/model/records/hexGeometry.h"
 #include "game/model/messages/stateHash.h"
 #include "game/model/rules/zones.h"
+#include "game/screens/common/messageBox.h"
 #include "game/screens/popups/assaultScreen.h"
 #include "game/screens/map/view/assaultViews.h"
 #include "game/screens/play/mapScreen.h"
@@ -309,12 +311,84 @@ TEST_F(AssaultScreen, ExecutePostsTheCombatAndBothMachinesApplyIt) {
     EXPECT_EQ(posted, (std::vector<int>{gmCombatResult}));
     EXPECT_FALSE(targetMarked(gameModel()));
     EXPECT_EQ(sharedStateHash(gameModel()), sharedStateHash(*guestModel));
-    EXPECT_EQ(assaultCombat(), nullptr);
     // The result is told in a message box; after it the map is the map.
     ASSERT_EQ(platform.nullMessageBoxes().shown().size(), 0u);
     EXPECT_EQ(xScreenStack->xCurrentScreenId(), ids::streamOfPopup(ids::popupMessageBox));
     EXPECT_TRUE(viewBitmapIsFullRedraw()) << "the map under the result is the map after the combat";
-    xScreenStack->xClosePopup();
+    event(xk_EVENT_CLICK, screens::kMsgBoxPositive);
+    EXPECT_EQ(assaultCombat(), nullptr);
+    expectMapAsFullRedraw();
+}
+
+// Across a river the attack is halved, and the dug-in defender stronger: the lines under the
+// attack and the defence say so, in the words of the combat report of the same combat.
+TEST_F(AssaultScreen, TheOddsLinesNameWhatChangedTheAttackAsTheReportDoes) {
+    GameModel& g = gameModel();
+    // The stack's hex lies in direction 1 of the target; the river runs along that side.
+    g.cell(kTarget.col, kTarget.row).setHexsideFeature(1, hexsideRiver);
+    g.cell(stackHex.col, stackHex.row).setHexsideFeature(4, hexsideRiver);
+    g.unit(1).setFlag(unitEntrenched, true);
+    openMap(true);
+    assault();
+    ASSERT_TRUE(assaultOnTop());
+    const std::string attackLine = label(assaultControl::attackFigures), defenceLine = label(assaultControl::defenceFigures);
+    EXPECT_NE(attackLine.find(" river"), std::string::npos) << attackLine;
+    EXPECT_NE(defenceLine.find(" dug in"), std::string::npos) << defenceLine;
+    ASSERT_EQ(attackLine.rfind("= ", 0), 0u) << attackLine;
+    ASSERT_EQ(defenceLine.rfind("= ", 0), 0u) << defenceLine;
+    // The readouts' totals are what the figures add up to.
+    char total[64];
+    std::snprintf(total, sizeof total, "Attack %d from 2 units", assaultCombat()->attackTotal());
+    EXPECT_EQ(label(assaultControl::attack), total);
+    click(assaultControl::execute);
+    bus->deliverAll();
+    // The report of this very combat words both figures as the screen did.
+    const PanelReportLines report = combatReportLines(gameModel().combat);
+    EXPECT_EQ(report[1], "Attack " + attackLine.substr(2) + ", defence " + defenceLine.substr(2));
+}
+
+// Execute keeps the screen up until the combat is applied: its strip shows what the combat
+// took (the steps the record allocated to each attacker come first as blank boxes) under the
+// result, and OK on the result closes the screen.
+TEST_F(AssaultScreen, TheStripShowsWhatTheCombatTookUnderTheResult) {
+    // The worst die every time: the attackers lose at least one step at any odds below 9.
+    gameModel().state.axis.combatBonus = -10;
+    openMap(true);
+    assault();
+    ASSERT_TRUE(assaultOnTop());
+    ASSERT_LE(gameModel().combat.column, 8);
+    click(assaultControl::execute);
+    bus->deliverAll();
+    // The result's box over the screen, which still stands under it.
+    EXPECT_EQ(xScreenStack->xCurrentScreenId(), ids::streamOfPopup(ids::popupMessageBox));
+    ASSERT_EQ(xScreenStack->xDepth(), 2);
+    EXPECT_TRUE(assaultScreenState().open);
+    const combatResult& r = gameModel().combat;
+    xcBmap* parts = xFindBmap(panelBitmap::parts);
+    ASSERT_NE(parts, nullptr);
+    ASSERT_EQ(parts->xLoad(0), 0);
+    int blanksSeen = 0;
+    for (int slot = 0; slot < assaultScreenState().stripCount; ++slot) {
+        const int unit = assaultScreenState().strip[slot];
+        int share = 0;
+        for (int k = 0; k < maxAttackers; ++k)
+            if (r.attackers[k] == unit) share = r.attackerLossShare[k];
+        for (int box = 0; box < share && box < 3; ++box) {
+            // A blank box is bitmap 17's piece at 337,73, 16 x 24.
+            const int32_t x = stackSlotX[slot] + 19 + 30 + 18 * box, y = stackPanelTop - 390 + 2;
+            std::vector<uint8_t> want;
+            for (int32_t j = 0; j < 24; ++j)
+                for (int32_t i = 0; i < 16; ++i) want.push_back(parts->xSurface()[(73 + j) * parts->xSurfacePitch() + 337 + i]);
+            EXPECT_EQ(screenArea(x, y, 16, 24), want) << "unit " << unit << " box " << box;
+            ++blanksSeen;
+        }
+    }
+    EXPECT_GT(blanksSeen, 0) << "the combat took no step of a unit of the strip";
+    // OK on the result: the screen goes, the map is on top.
+    event(xk_EVENT_CLICK, screens::kMsgBoxPositive);
+    EXPECT_TRUE(mapScreenIsTop());
+    EXPECT_FALSE(assaultScreenState().open);
+    EXPECT_EQ(assaultCombat(), nullptr);
     expectMapAsFullRedraw();
 }
 
@@ -358,7 +432,7 @@ TEST_F(AssaultScreen, TheStackPanelShowsWhatTheCombatLeftAtOnce) {
     click(assaultControl::addAll);
     click(assaultControl::execute);
     bus->deliverAll();
-    xScreenStack->xClosePopup();  // OK on the result
+    event(xk_EVENT_CLICK, screens::kMsgBoxPositive);  // OK on the result
     event();
     // The selection's sums are those of its units as they stand (the attackers are spent).
     int attack = 0, defence = 0;

@@ -100,8 +100,12 @@ int mapPointerAt(const GameModel& m, const MapPointerModes& modes, const MapPoin
     if (o.selectionActive == 0) return own ? mapPointer::ownUnit : mapPointer::arrow;
     if (p.col == o.hexX && p.row == o.hexY) return mapPointer::ownStack;
     if (p.ctrl && own) return mapPointer::ownUnit;
-    if (enemyAtHex(m, p.col, p.row, nullptr) != 0)
-        return hexDistance(p.col, p.row, o.hexX, o.hexY) == 1 ? mapPointer::attack : mapPointer::enemyFar;
+    if (enemyAtHex(m, p.col, p.row, nullptr) != 0) {
+        if (hexDistance(p.col, p.row, o.hexX, o.hexY) > 1) return mapPointer::enemyFar;
+        // The crosshair promises an assault: only where a press opens one. Otherwise a press
+        // next to the enemy does nothing, and the pointer says so.
+        return !p.ctrl && anyAssaultEligible(m) ? mapPointer::attack : mapPointer::arrow;
+    }
     return mapPointer::destination;
 }
 

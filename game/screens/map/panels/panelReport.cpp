@@ -49,6 +49,21 @@ int combatDefenderStepsLost(const combatResult& r) {
     return steps;
 }
 
+std::string combatAttackFigures(const combatResult& r) {
+    std::string figures = std::to_string(r.attackBase);
+    addChange(figures, r.attackDivisionBonus, "division");
+    addChange(figures, -r.attackRiverLoss, "river");
+    return figures;
+}
+
+std::string combatDefenceFigures(const combatResult& r) {
+    std::string figures = std::to_string(r.defence);
+    addChange(figures, r.defenceDivisionBonus, "division");
+    addChange(figures, r.defenceEntrenchment, "dug in");
+    addChange(figures, -r.defenceNotFull, "not in full defence");
+    return figures;
+}
+
 PanelReportLines combatReportLines(const combatResult& r) {
     PanelReportLines lines;
     char text[160];
@@ -57,17 +72,7 @@ PanelReportLines combatReportLines(const combatResult& r) {
     std::snprintf(text, sizeof text, "Combat at %d,%d: attack %d against defence %d, column %s", static_cast<int>(r.targetX),
                   static_cast<int>(r.targetY), attack, defence, oddsColumnName(r.column));
     lines[0] = text;
-
-    std::snprintf(text, sizeof text, "Attack %d", static_cast<int>(r.attackBase));
-    std::string figures = text;
-    addChange(figures, r.attackDivisionBonus, "division");
-    addChange(figures, -r.attackRiverLoss, "river");
-    std::snprintf(text, sizeof text, ", defence %d", static_cast<int>(r.defence));
-    figures += text;
-    addChange(figures, r.defenceDivisionBonus, "division");
-    addChange(figures, r.defenceEntrenchment, "dug in");
-    addChange(figures, -r.defenceNotFull, "not in full defence");
-    lines[1] = figures;
+    lines[1] = "Attack " + combatAttackFigures(r) + ", defence " + combatDefenceFigures(r);
 
     // The shifts as the column was worked out: the attack's directions (word 15 holds it + 4),
     // each support taking part, the defenders' guns in range, the aircraft and the air strike.

@@ -25,6 +25,13 @@ const char* oddsColumnName(int column);
 int combatAttackerStepsLost(const combatResult& record);
 int combatDefenderStepsLost(const combatResult& record);
 
+// What a combat's attack (the attackers' own strength, then the division bonus and the loss
+// across a river) and defence (the defenders' own, then the division bonus, the gain of the
+// dug in and the loss of those not in full defence) were made of, each change named as the
+// reports name it: "7 -4 river", "3 +1 dug in". Just the figure when nothing changed it.
+std::string combatAttackFigures(const combatResult& record);
+std::string combatDefenceFigures(const combatResult& record);
+
 // The combat report of a record: where, the attack and defence figures with what changed them,
 // the column's shifts, the column and the dice, and each side's losses ("x %d", " R" when the
 // defenders retreat).

@@ -6,6 +6,7 @@
 #include "engine/display/xcBmapList.h"
 #include "engine/controls/xcLabel.h"
 #include "engine/controls/xcScreen.h"
+#include "game/model/rules/forceTurn.h"
 #include "game/model/session/gameSession.h"
 #include "game/screens/map/view/counterSheet.h"
 #include "game/screens/map/view/mapServices.h"
@@ -56,6 +57,12 @@ TurnStatusTexts turnStatusTexts(const gameState& s) {
     return t;
 }
 
+TurnStatusTexts turnStatusTextsBeforePhase(const GameModel& model) {
+    gameState coming = model.state;
+    coming.weatherCode = static_cast<int16_t>(scheduledWeather(model, coming.turn));
+    return turnStatusTexts(coming);
+}
+
 void rebuildCountersForViewer(const GameModel& model, CounterSheet& counters, MapSheets& sheets) {
     const PixelSurface parts = sheets.surface(mapBitmap::parts), sheet = sheets.surface(mapBitmap::counters);
     for (int force : {forceAxis, forceUS, forceBritish})
@@ -103,6 +110,21 @@ void drawSidePanel() {
     }
     requestMinimapRebuild();
     drawTurnStatus(0);
+}
+
+void drawSidePanelBeforePhase() {
+    const gameState& s = model().state;
+    const int force = s.forceToMove;
+    const int supply = force >= 0 && force <= 3 ? s.supplyLevel[force] : 0;
+    if (drawSidePanelPictures(mapScreenSheets(), force, supply, panelPictureSurface())) {
+        showPanelRect(forceStripX, forceStripY, forceStripWidth, forceStripHeight);
+        showPanelRect(statusBoxX, statusBoxY, statusBoxWidth, statusBoxHeight);
+    }
+    requestMinimapRebuild();
+    const TurnStatusTexts t = turnStatusTextsBeforePhase(model());
+    setBaseLabel(mapControl::turnText, t.turn.c_str());
+    setBaseLabel(mapControl::weatherText, t.weather.c_str());
+    if (mapScreenIsTop()) xScreenStack->xDrawDirty();
 }
 
 void clearPanelAreas() {

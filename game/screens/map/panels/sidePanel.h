@@ -35,6 +35,10 @@ struct TurnStatusTexts {
 // "Turn %d of %d" and "Weather is %s"; after the last turn "Turn %d" and "Game is Over". A
 // weather code outside 1-3 gives an empty weather text.
 TurnStatusTexts turnStatusTexts(const gameState& state);
+// The same texts between two force turns, before the phase of the force to move has started:
+// the weather is the one the schedule gives its turn (the turn may have changed since the
+// last phase set the weather).
+TurnStatusTexts turnStatusTextsBeforePhase(const GameModel& model);
 
 // The three counter sheets composed for the viewing force, Axis, U.S., British in turn.
 void rebuildCountersForViewer(const GameModel& model, CounterSheet& counters, MapSheets& sheets);
@@ -43,6 +47,10 @@ void rebuildCountersForViewer(const GameModel& model, CounterSheet& counters, Ma
 // The map screen's minimap.
 Minimap& programMinimap();
 void drawSidePanel();
+// Between two force turns, while the turn screen of the force to move is up: that force's
+// strip and status box and the turn and weather its phase will have. The special-phase panel
+// stays empty until the phase starts and gives the force its allotments.
+void drawSidePanelBeforePhase();
 void drawTurnStatus(int flag);
 // The side-panel and stack-panel areas get their backdrop back (end of a force turn).
 void clearPanelAreas();
