@@ -406,6 +406,7 @@ void refreshAssaultScreen() {
 
 int16_t assaultScreenOnEvent(const xcEvent* event) {
     if (event == nullptr || !gAssault.open) return 0;
+    popupCommonEvent(event);
     switch (event->kind) {
     case xk_EVENT_CLICK:
         switch (event->code) {
@@ -437,9 +438,7 @@ int16_t assaultScreenOnEvent(const xcEvent* event) {
     case xk_EVENT_KEY:
         if (event->code == ' ') toggleAssaultGroup(false);
         else if (event->code == 8) toggleAssaultGroup(true);
-        else if (event->code == screens::kKeyScreenshot) xSaveScreenshot();
         break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
     default: break;
     }
     return 0;
