@@ -18,7 +18,8 @@ Options:
                    a cut before moving anything (the paths as in the includes).
   --libs DIR=LIB   (repeatable) a built static library per room: the undefined symbols of each
                    are looked up with nm in the libraries of the higher rooms, so that calls
-                   going the wrong way are found even without an include.
+                   going the wrong way are found even without an include. A room built as several
+                   libraries (rooms of its own) names them all, comma-separated: map=a.a,b.a.
   --edges          prints every include between rooms as well (lowest first).
   --door HEADER    (repeatable) a header of a room whose source sits at the folder's top on
                    purpose: a door through which a low room calls the top at run time (the
@@ -110,12 +111,16 @@ def strongly_connected(nodes, edges):
     return [c for c in out if len(c) > 1]
 
 
-def defined_and_undefined(lib):
-    res = subprocess.run(['nm', '-C', '--defined-only', '-g', lib], capture_output=True, text=True, check=True)
-    defined = {l.split(' ', 2)[2] for l in res.stdout.splitlines() if l.count(' ') >= 2 and l.split(' ')[1] in 'TDBRVW'}
-    res = subprocess.run(['nm', '-C', '-u', lib], capture_output=True, text=True, check=True)
-    undefined = {l.strip().split(' ', 1)[1] for l in res.stdout.splitlines() if l.strip().startswith('U ')}
-    return defined, undefined
+def defined_and_undefined(libs):
+    """The symbols the libraries (comma-separated) define, and those they use but define not."""
+    defined, undefined = set(), set()
+    for lib in libs.split(','):
+        res = subprocess.run(['nm', '-C', '--defined-only', '-g', lib], capture_output=True, text=True, check=True)
+        defined |= {l.split(' ', 2)[2] for l in res.stdout.splitlines()
+                    if l.count(' ') >= 2 and l.split(' ')[1] in 'TDBRVW'}
+        res = subprocess.run(['nm', '-C', '-u', lib], capture_output=True, text=True, check=True)
+        undefined |= {l.strip().split(' ', 1)[1] for l in res.stdout.splitlines() if l.strip().startswith('U ')}
+    return defined, undefined - defined
 
 
 def main():

@@ -11,6 +11,7 @@
 #include "game/model/rules/moveOrders.h"
 #include "game/model/rules/movement.h"
 #include "game/screens/map/orders/mapOrders.h"
+#include "game/screens/map/view/mapServices.h"
 #include "game/screens/map/view/mapView.h"
 #include "game/screens/map/view/miniMap.h"
 #include "game/screens/map/panels/stackPanel.h"

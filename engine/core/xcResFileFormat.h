@@ -77,6 +77,46 @@ inline void writeName(uint8_t* p, const char* name) {
     if (n > 0) std::memcpy(p, name, n);
 }
 
+// One field of a record laid out in the file: a 32-bit number or a fixed-width name. The fields
+// of a record follow each other without gaps in the order of its table, so one table gives both
+// directions their offsets and the record its size.
+template <typename R>
+struct Field {
+    int32_t R::*number = nullptr;
+    char (R::*name)[xk_RES_NAME_SIZE] = nullptr;
+    constexpr int32_t size() const { return number != nullptr ? 4 : xk_RES_NAME_SIZE; }
+};
+template <typename R>
+constexpr Field<R> number(int32_t R::*member) { return {member, nullptr}; }
+template <typename R>
+constexpr Field<R> name(char (R::*member)[xk_RES_NAME_SIZE]) { return {nullptr, member}; }
+
+// The bytes a table of fields takes.
+template <typename R, size_t N>
+constexpr int32_t recordSize(const Field<R> (&fields)[N]) {
+    int32_t size = 0;
+    for (const Field<R>& f : fields) size += f.size();
+    return size;
+}
+
+template <typename R, size_t N>
+void decodeFields(R& record, const uint8_t* p, const Field<R> (&fields)[N]) {
+    for (const Field<R>& f : fields) {
+        if (f.number != nullptr) record.*f.number = readInt32(p);
+        else readName(p, record.*f.name);
+        p += f.size();
+    }
+}
+
+template <typename R, size_t N>
+void encodeFields(const R& record, uint8_t* p, const Field<R> (&fields)[N]) {
+    for (const Field<R>& f : fields) {
+        if (f.number != nullptr) writeInt32(p, record.*f.number);
+        else writeName(p, record.*f.name);
+        p += f.size();
+    }
+}
+
 } // namespace vorn::res
 
 struct xcResSectionHeader {
@@ -86,20 +126,17 @@ struct xcResSectionHeader {
     int32_t entrySize = 0;
     int32_t dataLength = 0;
 
-    void xDecode(const uint8_t* p) {
-        type = vorn::res::readInt32(p);
-        subtype = vorn::res::readInt32(p + 4);
-        count = vorn::res::readInt32(p + 8);
-        entrySize = vorn::res::readInt32(p + 12);
-        dataLength = vorn::res::readInt32(p + 16);
-    }
-    void xEncode(uint8_t* p) const {
-        vorn::res::writeInt32(p, type);
-        vorn::res::writeInt32(p + 4, subtype);
-        vorn::res::writeInt32(p + 8, count);
-        vorn::res::writeInt32(p + 12, entrySize);
-        vorn::res::writeInt32(p + 16, dataLength);
-    }
+    // The fields in the file's order: decoding and encoding both read this table.
+    static constexpr vorn::res::Field<xcResSectionHeader> kFields[] = {
+        vorn::res::number(&xcResSectionHeader::type),
+        vorn::res::number(&xcResSectionHeader::subtype),
+        vorn::res::number(&xcResSectionHeader::count),
+        vorn::res::number(&xcResSectionHeader::entrySize),
+        vorn::res::number(&xcResSectionHeader::dataLength),
+    };
+
+    void xDecode(const uint8_t* p) { vorn::res::decodeFields(*this, p, kFields); }
+    void xEncode(uint8_t* p) const { vorn::res::encodeFields(*this, p, kFields); }
 };
 
 // Section 1.
@@ -108,16 +145,15 @@ struct xcResFontEntry {
     char face[xk_RES_NAME_SIZE] = {};
     int32_t height = 0;
 
-    void xDecode(const uint8_t* p) {
-        id = vorn::res::readInt32(p);
-        vorn::res::readName(p + 4, face);
-        height = vorn::res::readInt32(p + 36);
-    }
-    void xEncode(uint8_t* p) const {
-        vorn::res::writeInt32(p, id);
-        vorn::res::writeName(p + 4, face);
-        vorn::res::writeInt32(p + 36, height);
-    }
+    // The fields in the file's order: decoding and encoding both read this table.
+    static constexpr vorn::res::Field<xcResFontEntry> kFields[] = {
+        vorn::res::number(&xcResFontEntry::id),
+        vorn::res::name(&xcResFontEntry::face),
+        vorn::res::number(&xcResFontEntry::height),
+    };
+
+    void xDecode(const uint8_t* p) { vorn::res::decodeFields(*this, p, kFields); }
+    void xEncode(uint8_t* p) const { vorn::res::encodeFields(*this, p, kFields); }
 };
 
 // Section 2.
@@ -131,26 +167,20 @@ struct xcResBitmapEntry {
     int32_t height = 0;
     int32_t group = 0;
 
-    void xDecode(const uint8_t* p) {
-        id = vorn::res::readInt32(p);
-        vorn::res::readName(p + 4, fileName);
-        pathPrefix = vorn::res::readInt32(p + 36);
-        colourKey = vorn::res::readInt32(p + 40);
-        preload = vorn::res::readInt32(p + 44);
-        width = vorn::res::readInt32(p + 48);
-        height = vorn::res::readInt32(p + 52);
-        group = vorn::res::readInt32(p + 56);
-    }
-    void xEncode(uint8_t* p) const {
-        vorn::res::writeInt32(p, id);
-        vorn::res::writeName(p + 4, fileName);
-        vorn::res::writeInt32(p + 36, pathPrefix);
-        vorn::res::writeInt32(p + 40, colourKey);
-        vorn::res::writeInt32(p + 44, preload);
-        vorn::res::writeInt32(p + 48, width);
-        vorn::res::writeInt32(p + 52, height);
-        vorn::res::writeInt32(p + 56, group);
-    }
+    // The fields in the file's order: decoding and encoding both read this table.
+    static constexpr vorn::res::Field<xcResBitmapEntry> kFields[] = {
+        vorn::res::number(&xcResBitmapEntry::id),
+        vorn::res::name(&xcResBitmapEntry::fileName),
+        vorn::res::number(&xcResBitmapEntry::pathPrefix),
+        vorn::res::number(&xcResBitmapEntry::colourKey),
+        vorn::res::number(&xcResBitmapEntry::preload),
+        vorn::res::number(&xcResBitmapEntry::width),
+        vorn::res::number(&xcResBitmapEntry::height),
+        vorn::res::number(&xcResBitmapEntry::group),
+    };
+
+    void xDecode(const uint8_t* p) { vorn::res::decodeFields(*this, p, kFields); }
+    void xEncode(uint8_t* p) const { vorn::res::encodeFields(*this, p, kFields); }
 };
 
 // Section 3. For CD audio the name is the track number in decimal.
@@ -162,22 +192,18 @@ struct xcResMediaEntry {
     int32_t loop = 0;
     int32_t mediaType = 0;
 
-    void xDecode(const uint8_t* p) {
-        id = vorn::res::readInt32(p);
-        vorn::res::readName(p + 4, name);
-        pathPrefix = vorn::res::readInt32(p + 36);
-        preload = vorn::res::readInt32(p + 40);
-        loop = vorn::res::readInt32(p + 44);
-        mediaType = vorn::res::readInt32(p + 48);
-    }
-    void xEncode(uint8_t* p) const {
-        vorn::res::writeInt32(p, id);
-        vorn::res::writeName(p + 4, name);
-        vorn::res::writeInt32(p + 36, pathPrefix);
-        vorn::res::writeInt32(p + 40, preload);
-        vorn::res::writeInt32(p + 44, loop);
-        vorn::res::writeInt32(p + 48, mediaType);
-    }
+    // The fields in the file's order: decoding and encoding both read this table.
+    static constexpr vorn::res::Field<xcResMediaEntry> kFields[] = {
+        vorn::res::number(&xcResMediaEntry::id),
+        vorn::res::name(&xcResMediaEntry::name),
+        vorn::res::number(&xcResMediaEntry::pathPrefix),
+        vorn::res::number(&xcResMediaEntry::preload),
+        vorn::res::number(&xcResMediaEntry::loop),
+        vorn::res::number(&xcResMediaEntry::mediaType),
+    };
+
+    void xDecode(const uint8_t* p) { vorn::res::decodeFields(*this, p, kFields); }
+    void xEncode(uint8_t* p) const { vorn::res::encodeFields(*this, p, kFields); }
 };
 
 // Section 4.
@@ -191,26 +217,20 @@ struct xcResCutEntry {
     int32_t width = 0;
     int32_t height = 0;
 
-    void xDecode(const uint8_t* p) {
-        id = vorn::res::readInt32(p);
-        bitmapId = vorn::res::readInt32(p + 4);
-        keyed = vorn::res::readInt32(p + 8);
-        special = vorn::res::readInt32(p + 12);
-        sourceX = vorn::res::readInt32(p + 16);
-        sourceY = vorn::res::readInt32(p + 20);
-        width = vorn::res::readInt32(p + 24);
-        height = vorn::res::readInt32(p + 28);
-    }
-    void xEncode(uint8_t* p) const {
-        vorn::res::writeInt32(p, id);
-        vorn::res::writeInt32(p + 4, bitmapId);
-        vorn::res::writeInt32(p + 8, keyed);
-        vorn::res::writeInt32(p + 12, special);
-        vorn::res::writeInt32(p + 16, sourceX);
-        vorn::res::writeInt32(p + 20, sourceY);
-        vorn::res::writeInt32(p + 24, width);
-        vorn::res::writeInt32(p + 28, height);
-    }
+    // The fields in the file's order: decoding and encoding both read this table.
+    static constexpr vorn::res::Field<xcResCutEntry> kFields[] = {
+        vorn::res::number(&xcResCutEntry::id),
+        vorn::res::number(&xcResCutEntry::bitmapId),
+        vorn::res::number(&xcResCutEntry::keyed),
+        vorn::res::number(&xcResCutEntry::special),
+        vorn::res::number(&xcResCutEntry::sourceX),
+        vorn::res::number(&xcResCutEntry::sourceY),
+        vorn::res::number(&xcResCutEntry::width),
+        vorn::res::number(&xcResCutEntry::height),
+    };
+
+    void xDecode(const uint8_t* p) { vorn::res::decodeFields(*this, p, kFields); }
+    void xEncode(uint8_t* p) const { vorn::res::encodeFields(*this, p, kFields); }
 };
 
 // Section 5.
@@ -221,20 +241,17 @@ struct xcResScreenEntry {
     int32_t width = 0;
     int32_t height = 0;
 
-    void xDecode(const uint8_t* p) {
-        id = vorn::res::readInt32(p);
-        backdropBitmap = vorn::res::readInt32(p + 4);
-        streamId = vorn::res::readInt32(p + 8);
-        width = vorn::res::readInt32(p + 12);
-        height = vorn::res::readInt32(p + 16);
-    }
-    void xEncode(uint8_t* p) const {
-        vorn::res::writeInt32(p, id);
-        vorn::res::writeInt32(p + 4, backdropBitmap);
-        vorn::res::writeInt32(p + 8, streamId);
-        vorn::res::writeInt32(p + 12, width);
-        vorn::res::writeInt32(p + 16, height);
-    }
+    // The fields in the file's order: decoding and encoding both read this table.
+    static constexpr vorn::res::Field<xcResScreenEntry> kFields[] = {
+        vorn::res::number(&xcResScreenEntry::id),
+        vorn::res::number(&xcResScreenEntry::backdropBitmap),
+        vorn::res::number(&xcResScreenEntry::streamId),
+        vorn::res::number(&xcResScreenEntry::width),
+        vorn::res::number(&xcResScreenEntry::height),
+    };
+
+    void xDecode(const uint8_t* p) { vorn::res::decodeFields(*this, p, kFields); }
+    void xEncode(uint8_t* p) const { vorn::res::encodeFields(*this, p, kFields); }
 };
 
 // Section 6.
@@ -248,24 +265,27 @@ struct xcResPopupEntry {
     int32_t y = 0;
     int32_t keyedBackdrop = 0;
 
-    void xDecode(const uint8_t* p) {
-        id = vorn::res::readInt32(p);
-        backdropBitmap = vorn::res::readInt32(p + 4);
-        streamId = vorn::res::readInt32(p + 8);
-        width = vorn::res::readInt32(p + 12);
-        height = vorn::res::readInt32(p + 16);
-        x = vorn::res::readInt32(p + 20);
-        y = vorn::res::readInt32(p + 24);
-        keyedBackdrop = vorn::res::readInt32(p + 28);
-    }
-    void xEncode(uint8_t* p) const {
-        vorn::res::writeInt32(p, id);
-        vorn::res::writeInt32(p + 4, backdropBitmap);
-        vorn::res::writeInt32(p + 8, streamId);
-        vorn::res::writeInt32(p + 12, width);
-        vorn::res::writeInt32(p + 16, height);
-        vorn::res::writeInt32(p + 20, x);
-        vorn::res::writeInt32(p + 24, y);
-        vorn::res::writeInt32(p + 28, keyedBackdrop);
-    }
+    // The fields in the file's order: decoding and encoding both read this table.
+    static constexpr vorn::res::Field<xcResPopupEntry> kFields[] = {
+        vorn::res::number(&xcResPopupEntry::id),
+        vorn::res::number(&xcResPopupEntry::backdropBitmap),
+        vorn::res::number(&xcResPopupEntry::streamId),
+        vorn::res::number(&xcResPopupEntry::width),
+        vorn::res::number(&xcResPopupEntry::height),
+        vorn::res::number(&xcResPopupEntry::x),
+        vorn::res::number(&xcResPopupEntry::y),
+        vorn::res::number(&xcResPopupEntry::keyedBackdrop),
+    };
+
+    void xDecode(const uint8_t* p) { vorn::res::decodeFields(*this, p, kFields); }
+    void xEncode(uint8_t* p) const { vorn::res::encodeFields(*this, p, kFields); }
 };
+
+// Each table covers its record's whole size in the file.
+static_assert(vorn::res::recordSize(xcResSectionHeader::kFields) == xk_RES_SECTION_HEADER_SIZE);
+static_assert(vorn::res::recordSize(xcResFontEntry::kFields) == xk_RES_FONT_ENTRY_SIZE);
+static_assert(vorn::res::recordSize(xcResBitmapEntry::kFields) == xk_RES_BITMAP_ENTRY_SIZE);
+static_assert(vorn::res::recordSize(xcResMediaEntry::kFields) == xk_RES_MEDIA_ENTRY_SIZE);
+static_assert(vorn::res::recordSize(xcResCutEntry::kFields) == xk_RES_CUT_ENTRY_SIZE);
+static_assert(vorn::res::recordSize(xcResScreenEntry::kFields) == xk_RES_SCREEN_ENTRY_SIZE);
+static_assert(vorn::res::recordSize(xcResPopupEntry::kFields) == xk_RES_POPUP_ENTRY_SIZE);

@@ -12,7 +12,7 @@ bool isInteractive(int32_t type) { return (type >= 1 && type <= 6) || type == xk
 bool isButton(int32_t type) {
     return type == xk_ELEMENT_BITMAP_BUTTON || type == xk_ELEMENT_DRAWN_BUTTON || type == xk_ELEMENT_LABEL_BUTTON;
 }
-bool idle(int32_t state) { return state == 0 || state == 3; }
+bool idle(int32_t state) { return state == xk_STATE_NORMAL || state == xk_STATE_LIT; }
 
 } // namespace
 
@@ -58,7 +58,7 @@ xcInputControl* xcInput::xHitTest(int32_t x, int32_t y, int32_t mode) {
         if (!inX || !inY || !control->xIsShown()) continue;
         const int32_t state = control->xGetState();
         if (mode == kHitIdle && !idle(state)) continue;
-        if (mode == kHitLive && !(idle(state) || state == 1)) continue;
+        if (mode == kHitLive && !(idle(state) || state == xk_STATE_PRESSED)) continue;
         return control;
     }
     return nullptr;
@@ -71,7 +71,7 @@ void xcInput::staleCheck(bool reset) {
     else if (pressed_ != nullptr && screen != pressScreen_) stale = &pressed_;
     else if (hovered_ != nullptr && screen != hoverScreen_) stale = &hovered_;
     if (stale == nullptr) return;
-    if (reset) (*stale)->xSetState(0);
+    if (reset) (*stale)->xSetState(xk_STATE_NORMAL);
     *stale = nullptr;
 }
 
@@ -99,28 +99,28 @@ bool xcInput::xMouseMove(int32_t x, int32_t y, uint32_t keyFlags) {
     xcInputControl* r = pressed_;
     if (r != nullptr) {
         if (q == r) {
-            if (q->xGetState() != 1) {
-                q->xSetState(1);
+            if (q->xGetState() != xk_STATE_PRESSED) {
+                q->xSetState(xk_STATE_PRESSED);
                 q->xDraw();
             }
-        } else if (r->xGetState() != 3 && r->xGetState() != 2) {
+        } else if (r->xGetState() != xk_STATE_LIT && r->xGetState() != xk_STATE_DISABLED) {
             // Off the pressed control: highlighted, so a release here does not click it.
-            r->xSetState(3);
+            r->xSetState(xk_STATE_LIT);
             r->xDraw();
         }
         return true;
     }
     if (q != nullptr) {
-        if (q->xGetState() != 0) return false;
-        if (hovered_ != nullptr && (hovered_->xGetState() == 1 || hovered_->xGetState() == 3)) {
-            hovered_->xSetState(0);
+        if (q->xGetState() != xk_STATE_NORMAL) return false;
+        if (hovered_ != nullptr && (hovered_->xGetState() == xk_STATE_PRESSED || hovered_->xGetState() == xk_STATE_LIT)) {
+            hovered_->xSetState(xk_STATE_NORMAL);
             hovered_->xDraw();
             hovered_ = nullptr;
             post(xk_EVENT_HOVER, 0, m, x, y, x, y);
         }
         // An entry field shows its own focus, not a highlight.
         if (q->xGetType() != xk_ELEMENT_ENTRY) {
-            q->xSetState(3);
+            q->xSetState(xk_STATE_LIT);
             hovered_ = q;
             hoverScreen_ = xCurrentScreenId();
             q->xDraw();
@@ -130,8 +130,8 @@ bool xcInput::xMouseMove(int32_t x, int32_t y, uint32_t keyFlags) {
         return true;
     }
     if (hovered_ == nullptr) return false;
-    if (hovered_->xGetState() != 0) {
-        if (hovered_->xGetState() == 3) hovered_->xSetState(0);
+    if (hovered_->xGetState() != xk_STATE_NORMAL) {
+        if (hovered_->xGetState() == xk_STATE_LIT) hovered_->xSetState(xk_STATE_NORMAL);
         hovered_->xDraw();
         hovered_ = nullptr;
         post(xk_EVENT_HOVER, 0, m, x, y, x, y);
@@ -168,7 +168,7 @@ bool xcInput::xLButtonDown(int32_t x, int32_t y, uint32_t keyFlags) {
         dragX_ = x;
         dragY_ = y;
     } else {
-        q->xSetState(1);
+        q->xSetState(xk_STATE_PRESSED);
         q->xDraw();
         pressed_ = q;
         pressScreen_ = xCurrentScreenId();
@@ -194,9 +194,9 @@ bool xcInput::xLButtonUp(int32_t x, int32_t y, uint32_t keyFlags) {
     }
     if (pressed_ == nullptr) return false;
     xcInputControl* q = xHitTest(x, y, kHitAny);
-    int32_t d = 0;
+    int32_t d = xk_STATE_NORMAL;
     if (q == pressed_) {
-        d = 3;
+        d = xk_STATE_LIT;
         offsetIn(*q, x, y, ox, oy);
         switch (q->xGetType()) {
         case xk_ELEMENT_CHECK: {
@@ -235,7 +235,7 @@ bool xcInput::xRButtonDown(int32_t x, int32_t y, uint32_t keyFlags) {
     const int16_t m = xModifiers(keyFlags);
     int32_t ox = 0, oy = 0;
     offsetIn(*q, x, y, ox, oy);
-    if (q->xGetType() == xk_ELEMENT_DRAG_PICTURE && q->xGetState() != 2) {
+    if (q->xGetType() == xk_ELEMENT_DRAG_PICTURE && q->xGetState() != xk_STATE_DISABLED) {
         dragged_ = q;
         pressScreen_ = xCurrentScreenId();
         dragButton_ = 1;
@@ -302,9 +302,9 @@ bool xcInput::xTick(uint32_t keyFlags) {
 }
 
 void xcInput::clickByKey(xcInputControl& control) {
-    control.xSetState(1);
+    control.xSetState(xk_STATE_PRESSED);
     control.xDraw();
-    control.xSetState(0);
+    control.xSetState(xk_STATE_NORMAL);
     control.xDraw();
 }
 
@@ -313,7 +313,7 @@ bool xcInput::xKey(int32_t key) {
     if (top == nullptr) return false;
     if (focus_ != nullptr && focus_->xTakeKey(key)) return true;
     const size_t count = top->xControlCount();
-    if (key == 13) {
+    if (key == xk_CHAR_RETURN) {
         for (size_t i = 0; i < count; ++i) {
             xcInputControl* c = top->xControlAt(i);
             if (c == nullptr || !isButton(c->xGetType()) || !c->xIsDefault() || !c->xIsShown() || !idle(c->xGetState()))

@@ -18,6 +18,12 @@ enum : int32_t {
     xk_ELEMENT_LABEL_BUTTON = 21,
 };
 
+// The visual states of an interactive control (xGetState, xSetState); lit: the pointer is over it.
+enum : int32_t { xk_STATE_NORMAL = 0, xk_STATE_PRESSED = 1, xk_STATE_DISABLED = 2, xk_STATE_LIT = 3 };
+
+// The character code of Return, which presses the screen's default button.
+inline constexpr int32_t xk_CHAR_RETURN = 13;
+
 class xcInputControl {
 public:
     virtual ~xcInputControl() = default;
@@ -27,7 +33,7 @@ public:
     // Two opposite corners of the element's rectangle, inclusive, in either order.
     virtual void xGetCorners(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const = 0;
     virtual bool xIsShown() const = 0;
-    // -1 not drawn yet, 0 normal, 1 pressed, 2 disabled, 3 highlighted.
+    // -1 not drawn yet, else an xk_STATE_ value.
     virtual int32_t xGetState() const = 0;
     // Setting 0 or 1 posts event 22 or 23 (when the state changes or the control was hidden).
     virtual void xSetState(int32_t state) = 0;

@@ -18,6 +18,25 @@ constexpr uint32_t defendedMarks = cellAlliedWeakDefended | cellAlliedStrongDefe
                                    cellAxisStrongDefended;
 constexpr int maxUnitLoss = 3;   // two from the table and one for the retreat
 
+// Terrain classes of a hex (cellBits::terrainClass); from strong clear up the ground is strong.
+enum terrainKind : unsigned {
+    terrainClear = 1, terrainWoods = 2, terrainForest = 3, terrainStrongClear = 4, terrainStrongWoods = 5,
+    terrainStrongForest = 6, terrainTown = 7
+};
+// The combat column from which a wiped-out defender leaves no remnant strongpoint (3:1 and up).
+constexpr int remnantColumnLimit = 10;
+// The hasty-defence counters of a remnant strongpoint: clear ground holds it for less long.
+constexpr unsigned remnantHoldOnClear = 2, remnantHold = 3;
+// The turns a city near a remnant strongpoint on strong ground counts as held, at least.
+constexpr int remnantCityTurnsHeld = 3;
+
+// Classes whose losses mark a neighbour only along a road, and the first class (artillery,
+// rockets, supply, markers) whose losses mark none.
+bool roadBoundClass(int cls) {
+    return cls == classArmour || cls == classTankDestroyer || cls == classAntiTank || cls == classRecon;
+}
+constexpr int firstUnmarkingClass = classArtillery;
+
 bool roadBetween(const GameModel& model, int x, int y, int d) { return model.cell(x, y).hasRoadToward(d); }
 
 } // namespace
@@ -175,14 +194,14 @@ void placeCombatMarkers(GameModel& model, const combatResult& r, const bool elim
             attackerThere = a.hasFlag(unitOnMap) && a.hexX == nb.x && a.hexY == nb.y;
         }
         const unsigned terrain = model.cell(nb.x, nb.y).terrainClass();
-        const bool softens = terrain == 3 || terrain == 6 || attackerThere;
+        const bool softens = terrain == terrainForest || terrain == terrainStrongForest || attackerThere;
         bool light = supportsTookPart;
         bool heavy = false;
         for (int n = 0; n < maxDefenders; ++n) {
             if (!eliminated[n]) continue;
             const int cls = model.unit(r.defenders[n]).unitClass;
-            if (cls >= 13) continue;
-            if ((cls == 0 || cls == 1 || cls == 4 || cls == 5) && !roadBetween(model, x, y, d)) continue;
+            if (cls >= firstUnmarkingClass) continue;
+            if (roadBoundClass(cls) && !roadBetween(model, x, y, d)) continue;
             const int lost = r.defenderLossShare[n];
             if (lost == 1 || (lost > 1 && softens)) light = true;
             else if (lost > 1) heavy = true;
@@ -274,7 +293,7 @@ void applyCombat(GameModel& model, const combatResult& r, const RuleHooks& hooks
     for (int n = 0; n < maxDefenders; ++n) {
         if (!eliminated[n]) continue;
         const unitRecord& u = model.unit(r.defenders[n]);
-        if (u.highestStep <= 1 || u.force() == forceBritish || u.unitClass == classAntiTank || r.column >= 10) continue;
+        if (u.highestStep <= 1 || u.force() == forceBritish || u.unitClass == classAntiTank || r.column >= remnantColumnLimit) continue;
         if (!onGrid(u.hexX, u.hexY)) continue;
         mapCell& c = model.cell(u.hexX, u.hexY);
         if (c.fortifiedLine() || model.cell(x, y).hasFlag(defendedMarks)) continue;
@@ -286,12 +305,12 @@ void applyCombat(GameModel& model, const combatResult& r, const RuleHooks& hooks
             c.setOwner(sideAllied);
         }
         const unsigned terrain = c.terrainClass();
-        c.setHastyDefence(terrain == 1 ? 2 : 3);
-        if (terrain >= 4) {
+        c.setHastyDefence(terrain == terrainClear ? remnantHoldOnClear : remnantHold);
+        if (terrain >= terrainStrongClear) {
             const int city = nearestHeldCity(model, u.hexX, u.hexY, false);
             if (city != 0) {
                 cityRecord& cr = model.cities[city];
-                if (cr.turnsHeld < 3) cr.turnsHeld = 3;
+                if (cr.turnsHeld < remnantCityTurnsHeld) cr.turnsHeld = remnantCityTurnsHeld;
                 cr.setFlag(cityHeldByAllies, model.cell(cr.hexX, cr.hexY).owner() == sideAllied);
             }
         }

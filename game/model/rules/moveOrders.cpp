@@ -280,6 +280,46 @@ void MoveRules::clearSelection(bool keepPath) {
     model.order = moveOrder{};
 }
 
+void MoveRules::clearDestination() {
+    GameModel& model = dispatcher_.model();
+    moveOrder& o = model.order;
+    for (int16_t u : o.moving)
+        if (u > 0 && validUnitSlot(u)) model.unit(u).destX = model.unit(u).destY = 0;
+    o.destX = o.destY = 0;
+    o.pathLength = 0;
+    std::memset(o.path, 0, sizeof o.path);
+    o.pathKey[0] = o.pathKey[1] = o.pathKey[2] = -1;
+    erasePathMarks();
+}
+
+void MoveRules::markMovingUnits(uint16_t mark) {
+    GameModel& model = dispatcher_.model();
+    for (int16_t u : model.order.moving)
+        if (u > 0 && validUnitSlot(u)) model.unit(u).setFlag(mark, true);
+}
+
+void MoveRules::setMovingStackGroup(unsigned group) {
+    GameModel& model = dispatcher_.model();
+    for (int16_t u : model.order.moving)
+        if (u > 0 && validUnitSlot(u)) model.unit(u).setStackGroup(group);
+}
+
+void MoveRules::floodSelectionReach() {
+    GameModel& model = dispatcher_.model();
+    moveOrder& o = model.order;
+    if (o.selectionActive == 0) return;
+    if (!model.rules.movement.tablesBuilt) buildMoveTables(model);
+    floodFromHex(model, o.hexX, o.hexY, o.movementLeft, o.moveClass);
+    o.pathKey[0] = o.pathKey[1] = o.pathKey[2] = -1;
+}
+
+void MoveRules::markSelectedHex() {
+    GameModel& model = dispatcher_.model();
+    for (mapCell& c : model.map) c.setFlag(cellSelectedStack, false);
+    if (model.order.selectionActive != 0 && isOnMap(model, model.order.hexX, model.order.hexY))
+        model.cell(model.order.hexX, model.order.hexY).setFlag(cellSelectedStack, true);
+}
+
 int MoveRules::stackCountOn(int x, int y, int force) const {
     const GameModel& model = dispatcher_.model();
     int count = 0;

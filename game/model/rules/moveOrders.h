@@ -61,6 +61,10 @@ const char* checkMoveClaims(const GameModel& model, const moveOrder& order);
 // The most steps of the order's path, up to its path length, that keep to those rules and
 // end where the stack fits: what a poster trims its order to before sending it.
 int movableSteps(const GameModel& model, const moveOrder& order);
+// The group marks of order buttons 11 (done) and 10 (hold), in unitGroupMarks: this machine's
+// own notes, which the next-unit search passes over.
+inline constexpr uint16_t unitDoneMark = 0x0002, unitHoldMark = 0x0004;
+static_assert((unitDoneMark | unitHoldMark) == unitGroupMarks);
 
 class MoveRules {
 public:
@@ -70,6 +74,18 @@ public:
     void selectStack(const int16_t units[3]);
     void selectStackOfUnit(int unit);
     void clearSelection(bool keepPath);
+    // The selection stays, its destination goes: the moving units' planned destinations, the
+    // path and its marks and the path's cache key.
+    void clearDestination();
+    // Sets a group mark (unitHoldMark, unitDoneMark) on the moving units of the selection.
+    void markMovingUnits(uint16_t mark);
+    // Puts the moving units of the selection in stack group `group` (0: none).
+    void setMovingStackGroup(unsigned group);
+    // Measures every hex the selection can reach (the range display's distances); the path's
+    // cache key is dropped, since the flood replaced the distances its path was read from.
+    void floodSelectionReach();
+    // Only the selected stack's hex carries the selected mark (this machine's display).
+    void markSelectedHex();
     // 1 when the selection can reach (x, y); overStack becomes 1 when it would not fit there.
     int canMoveSelectionTo(int x, int y, int* overStack) const;
     // Plans (and marks) the path to (x, y); with execute posts message 10. False when

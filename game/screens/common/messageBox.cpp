@@ -45,10 +45,8 @@ int16_t msgBoxEvent(const xcEvent* event) {
         xScreenStack->xClosePopup();
         xScreenStack->xRedrawCurrent();
         if (answer != nullptr) answer(event->code == kMsgBoxPositive ? 1 : 0);
-    } else if (event->kind == xk_EVENT_KEY && event->code == kKeyScreenshot) {
-        xSaveScreenshot();
-    } else if (event->kind == xk_EVENT_RBUTTON_DOWN) {
-        showControlHelp(event);
+    } else {
+        popupCommonEvent(event);
     }
     return 0;
 }

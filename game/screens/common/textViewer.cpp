@@ -90,6 +90,7 @@ int32_t textViewerPageCount() { return gViewer.pageCount; }
 
 int16_t textViewerEvent(const xcEvent* event) {
     if (event == nullptr) return 0;
+    popupCommonEvent(event);
     switch (event->kind) {
     case xk_EVENT_CLICK:
         if (event->code == close && xScreenStack != nullptr) xScreenStack->xClosePopup();
@@ -98,10 +99,6 @@ int16_t textViewerEvent(const xcEvent* event) {
         break;
     case xk_EVENT_KEY:
         if (event->code == kKeyQuit) quitNow();
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN:
-        showControlHelp(event);
         break;
     default:
         break;

@@ -198,6 +198,7 @@ bool endScreenIsOpen() {
 
 int16_t endScreenEvent(const xcEvent* event) {
     if (event == nullptr || !endScreenIsOpen()) return 0;
+    popupCommonEvent(event);
     switch (event->kind) {
     case xk_EVENT_CLICK:
         if (event->code == status) openStatusReport();
@@ -208,9 +209,7 @@ int16_t endScreenEvent(const xcEvent* event) {
         break;
     case xk_EVENT_KEY:
         if (event->code == kKeyQuit) quitNow();
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
         break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
     default: break;
     }
     return 0;

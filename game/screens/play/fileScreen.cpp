@@ -280,6 +280,7 @@ int16_t fileScreenEvent(const xcEvent* event) {
         gFiles.fullWarning = 0;
         showMsgBox(0, 1, "Save Game Warning", "Maximum slots used.", "You must use delete to", "free up more space.", nullptr);
     }
+    popupCommonEvent(event);
     switch (event->kind) {
     case xk_EVENT_CLICK:
         switch (event->code) {
@@ -310,8 +311,6 @@ int16_t fileScreenEvent(const xcEvent* event) {
             }
         } else if (event->code == screens::kKeyQuit) {
             quitNow();
-        } else if (event->code == screens::kKeyScreenshot) {
-            xSaveScreenshot();
         }
         break;
     case xk_EVENT_LIST_SELECT:
@@ -327,7 +326,6 @@ int16_t fileScreenEvent(const xcEvent* event) {
         showInfoText("File Name", text, event->x, event->y);
         break;
     }
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
     default: break;
     }
     return 0;

@@ -161,6 +161,7 @@ bool chatLogIsOpen() { return isTop(); }
 int16_t chatLogEvent(const xcEvent* event) {
     if (event == nullptr || !isTop()) return 0;
     followEntry();
+    popupCommonEvent(event);
     switch (event->kind) {
     case xk_EVENT_CLICK:
         if (event->code == send) sendLine();
@@ -168,9 +169,7 @@ int16_t chatLogEvent(const xcEvent* event) {
         break;
     case xk_EVENT_KEY:
         if (event->code == 13) sendLine();
-        else if (event->code == kKeyScreenshot) xSaveScreenshot();
         break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
     default: break;
     }
     return 0;

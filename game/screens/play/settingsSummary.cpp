@@ -71,16 +71,13 @@ void openSettingsSummary() {
 
 int16_t settingsSummaryEvent(const xcEvent* event) {
     if (event == nullptr) return 0;
+    popupCommonEvent(event);
     switch (event->kind) {
     case xk_EVENT_CLICK:
         if (event->code == close && xScreenStack != nullptr) xScreenStack->xClosePopup();
         break;
     case xk_EVENT_KEY:
         if (event->code == screens::kKeyQuit) showMsgBox(2, 1, "Quit Game", "", "Do you really want", "to abandon this game?", quitAnswer);
-        if (event->code == screens::kKeyScreenshot) xSaveScreenshot();
-        break;
-    case xk_EVENT_RBUTTON_DOWN:
-        showControlHelp(event);
         break;
     default:
         break;

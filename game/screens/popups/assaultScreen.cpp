@@ -458,6 +458,7 @@ int16_t assaultScreenOnEvent(const xcEvent* event) {
         if (event->kind == xk_EVENT_KEY && event->code == screens::kKeyScreenshot) xSaveScreenshot();
         return 0;
     }
+    popupCommonEvent(event);
     switch (event->kind) {
     case xk_EVENT_CLICK:
         switch (event->code) {
@@ -489,9 +490,7 @@ int16_t assaultScreenOnEvent(const xcEvent* event) {
     case xk_EVENT_KEY:
         if (event->code == ' ') toggleAssaultGroup(false);
         else if (event->code == 8) toggleAssaultGroup(true);
-        else if (event->code == screens::kKeyScreenshot) xSaveScreenshot();
         break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
     default: break;
     }
     return 0;

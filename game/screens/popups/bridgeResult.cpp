@@ -77,14 +77,13 @@ void openBridgeResult() {
 
 int16_t bridgeResultEvent(const xcEvent* event) {
     if (event == nullptr || !isTop()) return 0;
+    popupCommonEvent(event);
     switch (event->kind) {
     case xk_EVENT_KEY:
-        if (event->code == kKeyScreenshot) xSaveScreenshot();
         closeResult();
         break;
     case xk_EVENT_LBUTTON:
     case xk_EVENT_RBUTTON: closeResult(); break;
-    case xk_EVENT_RBUTTON_DOWN: showControlHelp(event); break;
     default: break;
     }
     return 0;

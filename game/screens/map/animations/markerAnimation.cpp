@@ -151,6 +151,12 @@ void restartMarkerAnimation() { programMarkerAnimation().restart(); }
 
 void onMapViewShown() { programMarkerAnimation().viewShown(gameSession().model(), mapScreenView(), mapScreenIsTop()); }
 
+namespace {
+// Every copy of the view to the screen covers the marker; the services call back here after
+// each one, for as long as this animation is part of the program.
+[[maybe_unused]] const bool gFollowsViewCopies = (setAfterMapViewShown(&onMapViewShown), true);
+} // namespace
+
 void setMarkerAnimation(bool on) { programMarkerAnimation().setOn(on, mapScreenIsTop()); }
 
 } // namespace tavik

@@ -1,9 +1,9 @@
 #include "game/screens/map/orders/mapOrders.h"
 
 #include <array>
-#include <cstring>
 
 #include "engine/core/xDebug.h"
+#include "engine/input/xcInputScreen.h"
 #include "game/model/records/GameModel.h"
 #include "game/model/rules/bridges.h"
 #include "game/model/session/gameSession.h"
@@ -18,9 +18,12 @@
 #include "game/screens/common/messageBox.h"
 #include "game/screens/map/orders/nextUnit.h"
 #include "game/screens/map/orders/specialPanel.h"
+#include "game/screens/map/panels/sidePanel.h"
 #include "game/screens/map/panels/stackPanel.h"
 
 namespace tavik {
+
+using namespace mapControl;
 
 namespace {
 
@@ -126,22 +129,8 @@ bool postBridgeOrder(bool blow, int32_t col, int32_t row) {
     return posted;
 }
 
-void markMovingUnits(uint16_t mark) {
-    GameModel& m = model();
-    for (int16_t u : m.order.moving)
-        if (u > 0 && validUnitSlot(u)) m.unit(u).setFlag(mark, true);
-}
-
 void clearDestination() {
-    GameModel& m = model();
-    moveOrder& o = m.order;
-    for (int16_t u : o.moving)
-        if (u > 0 && validUnitSlot(u)) m.unit(u).destX = m.unit(u).destY = 0;
-    o.destX = o.destY = 0;
-    o.pathLength = 0;
-    std::memset(o.path, 0, sizeof o.path);
-    o.pathKey[0] = o.pathKey[1] = o.pathKey[2] = -1;
-    moves().erasePathMarks();
+    moves().clearDestination();
     requestMapRedraw(mapRedrawChanged);
 }
 
@@ -174,23 +163,32 @@ void showNoFreeGroupBox() {
 
 MapOrdersState& mapOrdersState() { return gOrders; }
 
+SpecialPanel& specialPanel() {
+    static SpecialPanel panel(gameSession(), mapOrdersState().modes);
+    static const bool hooked = [] {
+        panel.hooks.redraw = [] { queueMapCommand(mapCommandTurnStatus); };
+        panel.hooks.centreOn = [](int32_t col, int32_t row) {
+            const HexCoord c = mapScreenView().centringOrigin(col, row);
+            scrollMapViewTo(c.col, c.row);
+        };
+        panel.hooks.selectUnit = [](int unit) { selectStackOfUnit(unit); };
+        panel.hooks.marksChanged = [] { requestMapRedraw(mapRedrawChanged); };
+        return true;
+    }();
+    (void)hooked;
+    return panel;
+}
+
+namespace {
+// The side panel's turn status draws the program's special-phase panel with its labels.
+[[maybe_unused]] const bool gTurnStatusDrawsSpecialPanel =
+    (setTurnStatusPanelDrawer([] { drawSpecialPhasePanel(specialPanel()); }), true);
+} // namespace
+
 void resetMapOrders() {
     gOrders.nextOriginCol = gOrders.nextOriginRow = 0;
     gOrders.modes = MapPointerModes{};
     specialPanel().reset();
-}
-
-int listStackAtHex(const GameModel& m, int16_t list[3], int first, int32_t col, int32_t row) {
-    list[0] = list[1] = list[2] = 0;
-    int n = 0;
-    if (first > 0 && validUnitSlot(first)) list[n++] = static_cast<int16_t>(first);
-    for (int i = 1; i < unitCount && n < 3; ++i) {
-        const unitRecord& u = m.unit(i);
-        if (i == first || !onMapUnit(u) || u.hexX != col || u.hexY != row) continue;
-        if (static_cast<int>(u.force()) != m.state.forceToMove) continue;
-        list[n++] = static_cast<int16_t>(i);
-    }
-    return n;
 }
 
 MapPoint mapPointOnScreen(int32_t x, int32_t y, int32_t modifiers) {
@@ -269,28 +267,28 @@ bool onMapEvent(int32_t kind, int32_t x, int32_t y, int32_t flags) {
 
 bool onOrderButton(int32_t id) {
     GameModel& m = model();
-    if (orderButtonState(id) != 0) return false;
-    if (id >= 3 && id <= 5) clearPointerModes(true, false);
+    if (orderButtonState(id) != xk_STATE_NORMAL) return false;
+    if (id >= orderRange && id <= orderNextUnit) clearPointerModes(true, false);
     else clearPointerModes(true, true);
     bool done = true;
     switch (id) {
-    case 3: setMovementRangeShown(!mapScreenView().display().rangeDisplay); return true;
-    case 4: {
+    case orderRange: setMovementRangeShown(!mapScreenView().display().rangeDisplay); return true;
+    case orderCentre: {
         const HexCoord c = mapScreenView().centringOrigin(m.order.hexX, m.order.hexY);
         scrollMapViewTo(c.col, c.row);
         break;
     }
-    case 5: selectNextUnit(); break;
-    case 6:
+    case orderNextUnit: selectNextUnit(); break;
+    case orderMove:
         done = moves().setDestination(m.order.destX, m.order.destY, true, false);
         markSelectedHex();
         break;
-    case 7: clearDestination(); break;
-    case 8: done = moves().sendUndo(); break;
-    case 9: deselect(); break;
-    case 10:
-    case 11:
-        markMovingUnits(id == 10 ? 0x0004 : 0x0002);
+    case orderClear: clearDestination(); break;
+    case orderUndo: done = moves().sendUndo(); break;
+    case orderDeselect: deselect(); break;
+    case orderHold:
+    case orderDone:
+        moves().markMovingUnits(id == orderHold ? unitHoldMark : unitDoneMark);
         selectNextUnit();
         break;
     default: return false;
@@ -306,31 +304,31 @@ int32_t orderButtonState(int32_t id) {
     const bool selected = o.selectionActive != 0;
     bool on = false;
     switch (id) {
-    case 3:
-    case 9:
-    case 10:
-    case 11: on = selected; break;
-    case 4: on = selected && !mapScreenView().hexInView(o.hexX, o.hexY, false); break;
-    case 5: on = anyUnitCanAct(); break;
-    case 6:
-    case 7: on = selected && o.destX != 0 && o.path[0] != 0; break;
-    case 8: on = s.moves().undoAvailable(); break;
+    case orderRange:
+    case orderDeselect:
+    case orderHold:
+    case orderDone: on = selected; break;
+    case orderCentre: on = selected && !mapScreenView().hexInView(o.hexX, o.hexY, false); break;
+    case orderNextUnit: on = anyUnitCanAct(); break;
+    case orderMove:
+    case orderClear: on = selected && o.destX != 0 && o.path[0] != 0; break;
+    case orderUndo: on = s.moves().undoAvailable(); break;
     default: break;
     }
-    return localPlayerMayOrder() && on ? 0 : 2;
+    return localPlayerMayOrder() && on ? xk_STATE_NORMAL : xk_STATE_DISABLED;
 }
 
 bool onBridgeButton(int32_t id) {
     GameModel& m = model();
     clearPointerModes(false, true);
     MapPointerModes& modes = gOrders.modes;
-    const bool blow = id == mapControl::blowBridge;
+    const bool blow = id == blowBridge;
     if (modes.bridge()) {
         // An active mode is switched off, whichever button.
         clearPointerModes(true, false);
         return true;
     }
-    if (bridgeButtonState(id) != 0 || m.order.selectionActive == 0) return false;
+    if (bridgeButtonState(id) != xk_STATE_NORMAL || m.order.selectionActive == 0) return false;
     const moveOrder& o = m.order;
     const int can = blow ? canBlowFrom(m, o.hexX, o.hexY, o.moving, true) : canBuildFrom(m, o.hexX, o.hexY, o.moving, true);
     if (can == 0) return false;
@@ -342,13 +340,13 @@ bool onBridgeButton(int32_t id) {
 int32_t bridgeButtonState(int32_t id) {
     GameModel& m = model();
     const MapPointerModes& modes = gOrders.modes;
-    const bool blow = id == mapControl::blowBridge;
-    if (blow ? modes.blow : modes.build) return 0;
+    const bool blow = id == blowBridge;
+    if (blow ? modes.blow : modes.build) return xk_STATE_NORMAL;
     const moveOrder& o = m.order;
-    if (!localPlayerMayOrder() || o.selectionActive == 0) return 2;
+    if (!localPlayerMayOrder() || o.selectionActive == 0) return xk_STATE_DISABLED;
     // Asked without marking: the highlights of an active mode stay as they are.
     const int can = blow ? canBlowFrom(m, o.hexX, o.hexY, o.moving, false) : canBuildFrom(m, o.hexX, o.hexY, o.moving, false);
-    return can != 0 ? 0 : 2;
+    return can != 0 ? xk_STATE_NORMAL : xk_STATE_DISABLED;
 }
 
 void clearPointerModes(bool bridge, bool special) {
@@ -367,11 +365,11 @@ void clearPointerModes(bool bridge, bool special) {
 }
 
 void beforeMapControl(int32_t id) {
-    const bool orders = id >= 3 && id <= 5;
-    const bool every = (id >= 6 && id <= 16) || (id >= 28 && id <= 32) || (id >= 34 && id <= 39);
+    const bool orders = id >= orderRange && id <= orderNextUnit;
+    const bool every = (id >= orderMove && id <= endTurn) || (id >= gameMenu && id <= history) || (id >= schedule && id <= minimise);
     if (orders) clearPointerModes(true, false);
     if (every) clearPointerModes(true, true);
-    if (id == mapControl::history && localPlayerMayOrder()) moves().sendMoveCommit(1);
+    if (id == history && localPlayerMayOrder()) moves().sendMoveCommit(1);
 }
 
 bool groupOrUngroupStack(bool put) {
@@ -389,8 +387,7 @@ bool groupOrUngroupStack(bool put) {
             return false;
         }
     }
-    for (int16_t u : o.moving)
-        if (u > 0 && validUnitSlot(u)) m.unit(u).setStackGroup(static_cast<unsigned>(group));
+    moves().setMovingStackGroup(static_cast<unsigned>(group));
     xDebugPrintf(0, "stack group %d for the moving units\n", group);
     return true;
 }
@@ -523,17 +520,12 @@ void afterOwnMove() {
     gOrders.nextOriginCol = o.hexX;
     gOrders.nextOriginRow = o.hexY;
     if (selectionCannotGoOn()) {
-        markMovingUnits(0x0004);
+        moves().markMovingUnits(unitHoldMark);
         selectNextUnit();
     }
 }
 
-void markSelectedHex() {
-    GameModel& m = model();
-    for (mapCell& c : m.map) c.setFlag(cellSelectedStack, false);
-    if (m.order.selectionActive != 0 && isOnMap(m, m.order.hexX, m.order.hexY))
-        m.cell(m.order.hexX, m.order.hexY).setFlag(cellSelectedStack, true);
-}
+void markSelectedHex() { moves().markSelectedHex(); }
 
 void showPathAfterUndo() {
     GameSession& s = gameSession();
@@ -554,27 +546,8 @@ void showPathAfterUndo() {
 }
 
 void refreshSelectionDistances() {
-    GameModel& m = model();
-    moveOrder& o = m.order;
-    if (o.selectionActive == 0 || !mapScreenView().display().rangeDisplay) return;
-    if (!m.rules.movement.tablesBuilt) buildMoveTables(m);
-    // Every hex the stack can reach, not only the way to its destination; the path's cache
-    // key is dropped so that the next destination plans afresh.
-    floodFromHex(m, o.hexX, o.hexY, o.movementLeft, o.moveClass);
-    o.pathKey[0] = o.pathKey[1] = o.pathKey[2] = -1;
-}
-
-int32_t costMarkerValue(int32_t col, int32_t row) {
-    const GameModel& m = model();
-    const moveOrder& o = m.order;
-    if (o.selectionActive == 0 || !isOnMap(m, col, row)) return -1;
-    const int d = distanceAt(m, col, row);
-    return o.movementLeft - (d > 0 && d < 110 ? d - floodStartValue : 99);
-}
-
-bool selectionBlockedAt(int32_t col, int32_t row) {
-    int over = 0;
-    return moves().canMoveSelectionTo(col, row, &over) == 0 || over != 0;
+    // Every hex the stack can reach, not only the way to its destination.
+    if (mapScreenView().display().rangeDisplay) moves().floodSelectionReach();
 }
 
 int takeBridgeResult() {

@@ -13,6 +13,7 @@
 namespace tavik {
 
 struct GameModel;
+class SpecialPanel;
 
 // This machine's order state.
 struct MapOrdersState {
@@ -22,12 +23,10 @@ struct MapOrdersState {
     int pointerType = mapPointer::arrow;  // the pointer last set over the map screen
 };
 MapOrdersState& mapOrdersState();
+// The program's special-phase panel, on the program's session and these orders' pointer modes.
+SpecialPanel& specialPanel();
 // A new phase: the search starts from (0, 0) and no pointer mode is on.
 void resetMapOrders();
-
-// The units of the force to move at (col, row): `first` (when not 0) first, then the others in
-// slot order, three at most; the rest 0. Answers how many.
-int listStackAtHex(const GameModel& model, int16_t list[3], int first, int32_t col, int32_t row);
 
 // The map-screen point (x, y) with the event's or pointer's modifiers (2 Ctrl) as the pointer
 // rules read it.
@@ -96,10 +95,6 @@ void markSelectedHex();
 void showPathAfterUndo();
 // The distances of the range display and the cost marker follow the selection after a change.
 void refreshSelectionDistances();
-// Movement left after moving the selection to (col, row) for the cost marker, -1 for none.
-int32_t costMarkerValue(int32_t col, int32_t row);
-// Whether the range display shades (col, row): the selection cannot reach it or would not fit.
-bool selectionBlockedAt(int32_t col, int32_t row);
 
 // The engineering result of the bridge order this machine posted last (bridgeResult of
 // game/model/rules/bridges.h), once, after the order was applied.

@@ -126,4 +126,17 @@ MapPress mapPressAt(const GameModel& m, const MapPointerModes& modes, const MapP
     }
 }
 
+int listStackAtHex(const GameModel& m, int16_t list[3], int first, int32_t col, int32_t row) {
+    list[0] = list[1] = list[2] = 0;
+    int n = 0;
+    if (first > 0 && validUnitSlot(first)) list[n++] = static_cast<int16_t>(first);
+    for (int i = 1; i < unitCount && n < 3; ++i) {
+        const unitRecord& u = m.unit(i);
+        if (i == first || !onMapUnit(u) || u.hexX != col || u.hexY != row) continue;
+        if (static_cast<int>(u.force()) != m.state.forceToMove) continue;
+        list[n++] = static_cast<int16_t>(i);
+    }
+    return n;
+}
+
 } // namespace tavik

@@ -61,6 +61,10 @@ enum class MapEvent { press, drag, release, hold };
 // What `event` at `point` does. The pointer type is mapPointerAt's for the same point.
 MapPress mapPressAt(const GameModel& model, const MapPointerModes& modes, const MapPoint& point, MapEvent event);
 
+// The units of the force to move at (col, row): `first` (when not 0) first, then the others in
+// slot order, three at most; the rest 0. Answers how many.
+int listStackAtHex(const GameModel& model, int16_t list[3], int first, int32_t col, int32_t row);
+
 // A unit that may take part in an assault: ready, with attack at its step.
 bool assaultEligible(const GameModel& model, int unit);
 

@@ -10,7 +10,6 @@
 #include "game/model/records/GameModel.h"
 #include "game/model/session/gameSession.h"
 #include "game/model/rules/specialPhase.h"
-#include "game/screens/map/orders/mapOrders.h"
 #include "game/screens/map/orders/mapPointer.h"
 #include "game/screens/map/view/mapServices.h"
 #include "game/screens/common/resourceIds.h"
@@ -387,20 +386,13 @@ void drawSpecialPanel(const SpecialPanel& panel) {
     redrawSpecialCounts(panel);
 }
 
-SpecialPanel& specialPanel() {
-    static SpecialPanel panel(gameSession(), mapOrdersState().modes);
-    static const bool hooked = [] {
-        panel.hooks.redraw = [] { queueMapCommand(mapCommandTurnStatus); };
-        panel.hooks.centreOn = [](int32_t col, int32_t row) {
-            const HexCoord c = mapScreenView().centringOrigin(col, row);
-            scrollMapViewTo(c.col, c.row);
-        };
-        panel.hooks.selectUnit = [](int unit) { selectStackOfUnit(unit); };
-        panel.hooks.marksChanged = [] { requestMapRedraw(mapRedrawChanged); };
-        return true;
-    }();
-    (void)hooked;
-    return panel;
+void drawSpecialPhasePanel(const SpecialPanel& panel) {
+    using namespace mapControl;
+    mapParts::setState(markerSlots, panel.mayAct() ? 0 : 2);
+    mapParts::setState(footSteps, panel.row(actionInfantryReplacement).enabled ? 0 : 2);
+    mapParts::setState(armourSteps, panel.row(actionArmourReplacement).enabled ? 0 : 2);
+    mapParts::setState(supplyActions, panel.row(actionSupply).enabled ? 0 : 2);
+    drawSpecialPanel(panel);
 }
 
 } // namespace tavik

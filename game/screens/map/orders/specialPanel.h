@@ -112,13 +112,13 @@ private:
     int pendingKind_ = 0;  // 10, 3 or 11 while a pick waits
 };
 
-// The program's panel, on the program's session and the map screen's pointer modes.
-SpecialPanel& specialPanel();
-
 // Draws the panel of the force to move into the map screen (when the map is the top screen):
 // the title strip, the slots and the three rows.
 void drawSpecialPanel(const SpecialPanel& panel);
 // Only the three allotment rows.
 void redrawSpecialCounts(const SpecialPanel& panel);
+// The panel with the states of its controls (20 the slots, 21-23 the rows), as part of the
+// map screen's turn status.
+void drawSpecialPhasePanel(const SpecialPanel& panel);
 
 } // namespace tavik

@@ -85,7 +85,11 @@ void setBaseLabel(int32_t id, const char* text) {
     }
 }
 
+void (*gTurnStatusPanel)() = nullptr;
+
 } // namespace
+
+void setTurnStatusPanelDrawer(void (*draw)()) { gTurnStatusPanel = draw; }
 
 Minimap& programMinimap() {
     static Minimap minimap(mapScreenSheets());
@@ -93,7 +97,7 @@ Minimap& programMinimap() {
 }
 
 void drawTurnStatus(int) {
-    drawSpecialPhasePanel();
+    if (gTurnStatusPanel != nullptr) gTurnStatusPanel();
     const TurnStatusTexts t = turnStatusTexts(model().state);
     setBaseLabel(mapControl::turnText, t.turn.c_str());
     setBaseLabel(mapControl::weatherText, t.weather.c_str());
@@ -159,6 +163,24 @@ void centreOnMinimapPoint(int32_t x, int32_t y, bool drag) {
     else scrollMapViewTo(o.col, o.row);
     // The frame follows at once (nothing is shown before the first rebuild request).
     showMinimap();
+}
+
+// ---- the whole panel picture ----
+
+void resetPanelPicture() {
+    clearPanelReport();
+    const PixelSurface picture = panelPictureSurface(), backdrop = mapBackdropSurface();
+    if (!picture.valid() || !backdrop.valid()) return;
+    copyRect(backdrop, 0, 0, backdrop.width, backdrop.height, picture, 0, 0, CopyMode::opaque);
+}
+
+void showPanels() {
+    for (int slot = 0; slot < 3; ++slot) showPanelRect(stackSlotX[slot], stackPanelTop, stackSlotWidth, stackSlotHeight);
+    showPanelRect(stackSlotX[summarySlot] - 2, stackPanelTop, stackSlotWidth + 2, stackSlotHeight);
+    showPanelRect(forceStripX, forceStripY, forceStripWidth, forceStripHeight);
+    showPanelRect(statusBoxX, statusBoxY, statusBoxWidth, statusBoxHeight);
+    showPanelRect(minimapScreenX, minimapScreenY, minimapWidth, minimapHeight);
+    if (panelReportOn()) showPanelRect(panelReportX, panelReportY, panelReportWidth, panelReportHeight);
 }
 
 } // namespace tavik

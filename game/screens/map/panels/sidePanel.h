@@ -51,7 +51,12 @@ void drawSidePanel();
 // strip and status box and the turn and weather its phase will have. The special-phase panel
 // stays empty until the phase starts and gives the force its allotments.
 void drawSidePanelBeforePhase();
+// The turn status: the special-phase panel (through the drawer below) and the turn and weather
+// labels.
 void drawTurnStatus(int flag);
+// What the turn status draws before its labels; the orders, which own the program's
+// special-phase panel, put its drawing here (nothing until then).
+void setTurnStatusPanelDrawer(void (*draw)());
 // The side-panel and stack-panel areas get their backdrop back (end of a force turn).
 void clearPanelAreas();
 void requestMinimapRebuild();
@@ -60,5 +65,13 @@ void showMinimap();
 // A press (`drag` false: a smooth scroll) or a drag (the view jumps, so the frame follows
 // the pointer) at screen point (x, y) of the minimap.
 void centreOnMinimapPoint(int32_t x, int32_t y, bool drag);
+
+// ---- the whole panel picture (panelPicture.h) ----
+// The picture gets the backdrop's panel areas back (a new map screen); the bottom panel's
+// report goes with them.
+void resetPanelPicture();
+// Every panel area: the four stack slots, the force strip, the status box, the minimap and the
+// bottom panel's report while it is shown.
+void showPanels();
 
 } // namespace tavik

@@ -16,18 +16,11 @@
 #include "game/model/records/GameModel.h"
 #include "game/screens/map/view/counterSheet.h"
 #include "game/screens/map/view/mapSurfaces.h"
+#include "game/screens/map/view/mapView.h"
 
 namespace tavik {
 
 class MapSheets;
-
-namespace panelBitmap {
-inline constexpr int32_t backdrop = 2, sidePanel = 15, parts = 17, unitTypes = 51, minimap = 58;
-// The map screen's panel picture (640 x 480, screen coordinates): the panels and the minimap
-// are drawn into it and copied to the screen from it, so that they are kept up to date while
-// a pop-up covers the map.
-inline constexpr int32_t picture = 140;
-} // namespace panelBitmap
 
 // Slot places: unit slots 0-2 and the summary slot 3.
 inline constexpr int32_t stackSlotX[4] = {3, 91, 179, 390};

@@ -15,14 +15,13 @@
 #include "engine/display/xcPalette.h"
 #include "engine/controls/xcScreen.h"
 #include "engine/window/xcVorn.h"
+#include "game/model/records/hexGeometry.h"
+#include "game/model/rules/moveOrders.h"
+#include "game/model/rules/movement.h"
 #include "game/model/session/gameSession.h"
 #include "game/screens/map/view/engineSurface.h"
-#include "game/screens/map/orders/mapOrders.h"
-#include "game/screens/map/animations/markerAnimation.h"
 #include "game/screens/common/optionsFile.h"
 #include "game/screens/common/resourceIds.h"
-#include "game/screens/map/orders/specialPanel.h"
-#include "game/screens/map/panels/stackPanel.h"
 #include "platform/os/clock.h"
 
 namespace tavik {
@@ -67,15 +66,7 @@ constexpr int32_t kEscape = 27;
 
 bool gEscapeSeen = false;
 
-// The special-phase panel of the force to move and the states of its controls.
-void specialPhasePanelNow() {
-    SpecialPanel& panel = specialPanel();
-    setState(markerSlots, panel.mayAct() ? 0 : 2);
-    setState(footSteps, panel.row(actionInfantryReplacement).enabled ? 0 : 2);
-    setState(armourSteps, panel.row(actionArmourReplacement).enabled ? 0 : 2);
-    setState(supplyActions, panel.row(actionSupply).enabled ? 0 : 2);
-    drawSpecialPanel(panel);
-}
+void (*gAfterViewShown)() = nullptr;
 
 } // namespace
 
@@ -106,7 +97,7 @@ void copyViewToScreen() {
     if (xcBmap* view = xFindBmap(mapBitmap::view))
         view->xBlitScrAbs(viewBitmapVisibleX, viewBitmapVisibleY, mapViewWidth, mapViewHeight, mapViewScreenX, mapViewScreenY);
     gState.viewCopyPending = false;
-    onMapViewShown();
+    if (gAfterViewShown != nullptr) gAfterViewShown();
 }
 
 // The flat calls reach the topmost screen, so the bars follow the view once the map screen is
@@ -153,8 +144,6 @@ using namespace mapParts;
 MapScreenState& mapScreenState() { return gState; }
 
 MapSheets& mapScreenSheets() { return sheets(); }
-
-void drawSpecialPhasePanel() { specialPhasePanelNow(); }
 
 MapView& mapScreenView() {
     static MapView view(sheets());
@@ -289,6 +278,21 @@ void applyMapDisplayOptions(bool rebuildCounters) {
 }
 
 void requestMinimapRefresh() { gState.refreshMinimap = true; }
+
+void setAfterMapViewShown(void (*hook)()) { gAfterViewShown = hook; }
+
+int32_t costMarkerValue(int32_t col, int32_t row) {
+    const GameModel& m = model();
+    const moveOrder& o = m.order;
+    if (o.selectionActive == 0 || !isOnMap(m, col, row)) return -1;
+    const int d = distanceAt(m, col, row);
+    return o.movementLeft - (d > 0 && d < 110 ? d - floodStartValue : 99);
+}
+
+bool selectionBlockedAt(int32_t col, int32_t row) {
+    int over = 0;
+    return gameSession().moves().canMoveSelectionTo(col, row, &over) == 0 || over != 0;
+}
 
 void noteDroppedEscape(const xcEvent& dropped) {
     if (gameSession().model().machine.computerBusy && dropped.kind == xk_EVENT_KEY && dropped.code == kEscape)

@@ -33,6 +33,9 @@ enum mapScreenCommand : int {
 // The map screen's controls.
 namespace mapControl {
 inline constexpr int32_t hScroll = 1, vScroll = 2, firstOrder = 3, lastOrder = 11;
+// The order buttons, firstOrder to lastOrder.
+inline constexpr int32_t orderRange = 3, orderCentre = 4, orderNextUnit = 5, orderMove = 6, orderClear = 7;
+inline constexpr int32_t orderUndo = 8, orderDeselect = 9, orderHold = 10, orderDone = 11;
 inline constexpr int32_t borders = 12, units = 13, zones = 14, supply = 15, endTurn = 16;
 inline constexpr int32_t map = 17, minimap = 18, unitPanel = 19, markerSlots = 20, footSteps = 21, armourSteps = 22;
 inline constexpr int32_t supplyActions = 23, blowBridge = 24, buildBridge = 25, turnText = 26, weatherText = 27;
@@ -108,9 +111,15 @@ void jumpMapViewTo(int32_t col, int32_t row);
 // The engine's bitmaps as the sheets the view and the panels draw from.
 MapSheets& mapScreenSheets();
 
-// The special-phase panel of the force to move with its controls' states (part of the turn
-// status).
-void drawSpecialPhasePanel();
+// What the view shows of the selection: the movement left after moving it to (col, row) for
+// the cost marker (-1 for none), and whether the range display shades (col, row) because the
+// selection cannot reach it or would not fit. The program's view reads both.
+int32_t costMarkerValue(int32_t col, int32_t row);
+bool selectionBlockedAt(int32_t col, int32_t row);
+
+// What runs each time the view bitmap has gone to the screen; the marker animation above the
+// view sets it, so that the selection's marker, which the copy covered, is drawn again at once.
+void setAfterMapViewShown(void (*hook)());
 
 // The options in use reach the map: detail, grid, labels and the counter choice (the counter
 // sheets recomposed when `rebuildCounters`), with a full redraw.

@@ -30,6 +30,15 @@ inline constexpr int32_t scratch = 17, firstDetailSheet = 18, markers = 29, labe
 inline constexpr int32_t detailSheetCount = 11, tilesPerSheet = 294;
 } // namespace mapBitmap
 
+// The panels' bitmaps.
+namespace panelBitmap {
+inline constexpr int32_t backdrop = 2, sidePanel = 15, parts = 17, unitTypes = 51, minimap = 58;
+// The map screen's panel picture (640 x 480, screen coordinates): the panels and the minimap
+// are drawn into it and copied to the screen from it, so that they are kept up to date while
+// a pop-up covers the map.
+inline constexpr int32_t picture = 140;
+} // namespace panelBitmap
+
 // Where the visible part of the view bitmap starts, and its size.
 inline constexpr int32_t viewBitmapVisibleX = 60, viewBitmapVisibleY = 64;
 
