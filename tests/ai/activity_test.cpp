@@ -183,6 +183,7 @@ struct StrengthCase {
     const char* scenario;
     int lastTurn;        // 0: the scenario's own
     uint32_t firstSeed;  // five seeds from here: each half of the ten runs on its own
+    bool axisWinsAgainstPass = false;   // the Axis ends ahead (margin above 0), not only above passing
 };
 
 void PrintTo(const StrengthCase& c, std::ostream* os) { *os << c.scenario << " seeds " << c.firstSeed << "-" << c.firstSeed + 4; }
@@ -206,12 +207,14 @@ void printSeed(const char* what, const StrengthSeed& s, int side) {
 // it. Against the random player the computer's margin is better than the random player's in
 // the same seat. Neither bleeds: units lost at most 1.5 times the enemy units destroyed, over
 // its pass-only and random games. No group attacks one hex twice in its turn. Each half of the
-// ten seeds needs 4 of its 5, which makes 8 of 10 (a little stricter).
+// ten seeds needs 4 of its 5, which makes 8 of 10 (a little stricter). In Race for Bastogne the
+// Axis must also end ahead of a side that only passes: a person pressing End Turn loses.
 TEST_P(ComputerStrength, BeatsPassingAndPlayingAtRandomWithoutBleeding) {
     const StrengthCase c = GetParam();
     const TrialSetup setup = historicalTrial(c.scenario, c.lastTurn);
     struct Tally {
         int passWins = 0;
+        int passVictories = 0;
         int randomWins = 0;
         int lost = 0;
         int destroyed = 0;
@@ -233,6 +236,7 @@ TEST_P(ComputerStrength, BeatsPassingAndPlayingAtRandomWithoutBleeding) {
                 EXPECT_EQ(s.game.refused, 0) << who << " seed " << seed;
                 EXPECT_EQ(s.game.computer[side].repeatedAttacks, 0u) << who << " seed " << seed;
                 if (pass) t.passWins += (side == sideAxis ? s.better : s.atLeast) ? 1 : 0;
+                if (pass && s.margin > 0) ++t.passVictories;
                 else t.randomWins += s.better ? 1 : 0;
                 t.lost += trialUnitsLost(s.game.summary, side);
                 t.destroyed += trialUnitsLost(s.game.summary, enemy);
@@ -245,6 +249,9 @@ TEST_P(ComputerStrength, BeatsPassingAndPlayingAtRandomWithoutBleeding) {
         std::printf("%s %s: %s passing in %d of 5, better than random in %d of 5; lost %d units, destroyed %d\n", c.scenario,
                     who, side == sideAxis ? "beats" : "matches", t.passWins, t.randomWins, t.lost, t.destroyed);
         EXPECT_GE(t.passWins, 4) << who;
+        if (side == sideAxis && c.axisWinsAgainstPass) {
+            EXPECT_GE(t.passVictories, 4) << who << " ended ahead of a side that only passes in " << t.passVictories << " of 5";
+        }
         EXPECT_GE(t.randomWins, 4) << who;
         EXPECT_LE(2 * t.lost, 3 * t.destroyed) << who << ": units lost " << t.lost << ", enemy units destroyed " << t.destroyed;
     }
@@ -253,7 +260,7 @@ TEST_P(ComputerStrength, BeatsPassingAndPlayingAtRandomWithoutBleeding) {
 // The campaign is played for its first 12 turns, as in the activity test: longer games ten
 // times over would take too long under the sanitizers.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Scenarios, ComputerStrength,
-                         ::testing::Values(StrengthCase{"bastogne", 0, 1}, StrengthCase{"bastogne", 0, 6}, StrengthCase{"north", 0, 1},
+                         ::testing::Values(StrengthCase{"bastogne", 0, 1, true}, StrengthCase{"bastogne", 0, 6, true}, StrengthCase{"north", 0, 1},
                                            StrengthCase{"north", 0, 6}, StrengthCase{"campaign", 12, 1}, StrengthCase{"campaign", 12, 6}),
                          [](const ::testing::TestParamInfo<StrengthCase>& param) {
                              return std::string(param.param.scenario) + "_" + std::to_string(param.param.firstSeed);
