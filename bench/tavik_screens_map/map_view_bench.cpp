@@ -121,7 +121,7 @@ void BM_CounterSheets(benchmark::State& state) {
     for (auto _ : state) {
         s.view.counters().forgetAll();
         for (int force = forceUS; force <= forceAxis; ++force)
-            s.view.counters().rebuildForce(*s.model, force, forceAxis, parts, sheet);
+            s.view.counters().rebuildCounterSheet(*s.model, force, forceAxis, parts, sheet);
     }
 }
 BENCHMARK(BM_CounterSheets)->Unit(benchmark::kMicrosecond);

@@ -31,7 +31,7 @@ Models& keptModels() {
 }
 
 void checkLog(const tavik::ChatLog& log) {
-    const tavik::chatLogRecord* r = log.record();
+    const tavik::msgLog* r = log.record();
     if (r == nullptr) return;
     if (r->linesUsed < 0 || r->linesUsed > tavik::chatLogLines) std::abort();
     for (int i = 0; i < tavik::chatLogLines; ++i) {
@@ -62,7 +62,7 @@ void loadAs(bool network, const uint8_t* data, size_t size) {
     const size_t n = size < static_cast<size_t>(tavik::chatLineSize) ? size : static_cast<size_t>(tavik::chatLineSize);
     std::memcpy(msg.payload, data + size - n, n);
     msg.payload[tavik::chatTextSize] = static_cast<uint8_t>(1 + data[0] % 3);
-    log.onChatLine(msg, model.state.turn);
+    log.onLogMsg(msg, model.state.turn);
     checkLog(log);
 
     tavik::MemoryFileStore files;

@@ -70,14 +70,14 @@ void ComputerOpponent::collectAdvanceTargets(AdvancePlan& plan) {
             if (unit != 0) {
                 kind = advanceEnemyUnits;
                 group = cityGroup(objectiveOf(m.unit(unit)));
-            } else if (c.hasFlag(anyDefendedMark) && attacks_->worthwhileEmptyTarget(x, y, plan.group)) {
+            } else if (c.hasFlag(anyDefendedMark) && attacks_->worthwhileEmptyTarget(x, y, plan.advanceGroup)) {
                 kind = advanceDefendedMark;
                 group = cityGroup(nearestGroupCity(x, y));
             } else if (c.terrainClass() >= 4) {
                 kind = advanceStrongTerrain;
                 group = cityGroup(nearestGroupCity(x, y));
             }
-            if (kind == advanceNone || group != plan.group) continue;
+            if (kind == advanceNone || group != plan.advanceGroup) continue;
             const int near = nearestOwnUnitOnMap(x, y);
             if (near <= advanceCloseRange) ++plan.closeTargets;
             found[count++] = Found{kind, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(near)};
@@ -100,7 +100,7 @@ void ComputerOpponent::collectAdvanceTargets(AdvancePlan& plan) {
 void ComputerOpponent::planAdvance(int group, AdvancePlan& plan) {
     GameModel& m = model();
     plan = AdvancePlan{};
-    plan.group = group;
+    plan.advanceGroup = group;
     rebuildEnemyDistances();
     rebuildOwnDistances();
     rebuildCityField();

@@ -82,7 +82,7 @@ int ComputerAttacks::executeAttack(const ChosenAttack& chosen) {
     if (ai_.mayGoOn()) approach(x, y);
     if (ai_.mayGoOn()) placeArtillery(x, y);
     if (!ai_.mayGoOn()) return -1;
-    return resolveAttack(x, y, true);
+    return resolveAiAttack(x, y, true);
 }
 
 void ComputerAttacks::moveEngineersAway(int x, int y) {
@@ -342,7 +342,7 @@ bool ComputerAttacks::sendCombat(CombatSession& session, int x, int y) {
     return true;
 }
 
-int ComputerAttacks::resolveAttack(int x, int y, bool final) {
+int ComputerAttacks::resolveAiAttack(int x, int y, bool final) {
     GameModel& m = model();
     const int force = m.state.forceToMove;
     CombatSession session(m);

@@ -104,7 +104,7 @@ public:
     // Brings the committed units up and resolves the combat when the odds allow; answers the
     // odds column of the combat resolved, -1 when it was given up.
     int executeAttack(const ChosenAttack& chosen);
-    int resolveAttack(int x, int y, bool final);
+    int resolveAiAttack(int x, int y, bool final);
     bool targetSurrounded(int x, int y) const;
     bool acceptOdds(const CombatSession& session, int column, int x, int y, bool surrounded) const;
     // A type-26 permission of the force to move for `group` (0: only those naming no group).

@@ -38,7 +38,7 @@ int ComputerOpponent::roll(int sides) {
 
 void ComputerOpponent::say(const char* text) const { callHook(host_.log, text); }
 
-bool ComputerOpponent::pollAbortKey() {
+bool ComputerOpponent::pollAiAbortKey() {
     if (!aiAbort_ && host_.programClosing && host_.programClosing()) {
         aiAbort_ = true;
         ++stats_.aborts;
@@ -205,7 +205,7 @@ void ComputerOpponent::setCityGroup(int city, int group) {
 // ---- moves and messages -------------------------------------------------------------------
 
 bool ComputerOpponent::moveStackTo(int unit, int x, int y) {
-    pollAbortKey();
+    pollAiAbortKey();
     if (aiAbort_) {
         host_.moves->clearSelection(false);
         return false;

@@ -98,7 +98,7 @@ struct AdvanceTarget {
 };
 
 struct AdvancePlan {
-    int group = 0;
+    int advanceGroup = 0;
     AdvanceTarget targets[advanceTargetSlots];
     uint8_t mark[unitCount] = {};
     int closeTargets = 0;   // targets within advanceCloseRange, also those that found no entry
@@ -135,9 +135,9 @@ public:
 
     // The Escape poll of the moves: true once Escape was seen in a computer-versus-computer
     // game (the rest of the turn is skipped).
-    bool pollAbortKey();
+    bool pollAiAbortKey();
     bool aborted() const { return aiAbort_; }
-    int currentGroup() const { return currentAiGroup_; }
+    int getCurrentAiGroup() const { return currentAiGroup_; }
     int16_t posture(int group) const { return group >= 0 && group < aiGroupCount ? aiPosture_[group] : 0; }
     int16_t enemyCities(int group) const { return group >= 0 && group < aiGroupCount ? groupEnemyCities_[group] : 0; }
     bool groupHasUnits(int group) const { return group >= 0 && group < aiGroupCount && groupHasUnits_[group] != 0; }

@@ -8,10 +8,10 @@
 
 namespace tavik {
 
-chatLogRecord& ChatLog::create() {
+msgLog& ChatLog::create() {
     if (!record_) {
-        record_ = std::make_unique<chatLogRecord>();
-        std::memset(record_.get(), 0, sizeof(chatLogRecord));
+        record_ = std::make_unique<msgLog>();
+        std::memset(record_.get(), 0, sizeof(msgLog));
     }
     return *record_;
 }
@@ -33,11 +33,11 @@ std::string ChatLog::keepPrintable(const std::string& text) {
 }
 
 void ChatLog::clear() {
-    if (record_) std::memset(record_.get(), 0, sizeof(chatLogRecord));
+    if (record_) std::memset(record_.get(), 0, sizeof(msgLog));
 }
 
 int ChatLog::append(int code, const std::string& text) {
-    chatLogRecord& r = create();
+    msgLog& r = create();
     lastAppendScrolled_ = false;
     if (r.linesUsed < 0 || r.linesUsed > chatLogLines) r.linesUsed = chatLogLines;
     if (r.linesUsed == chatLogLines) {
@@ -56,7 +56,7 @@ int ChatLog::append(int code, const std::string& text) {
     return index;
 }
 
-int ChatLog::onChatLine(const gameMsg& msg, int turn) {
+int ChatLog::onLogMsg(const gameMsg& msg, int turn) {
     const int code = msg.payload[chatTextSize];
     if (code < forceUS || code > forceAxis) return -1;
     std::string text;
@@ -79,7 +79,7 @@ void ChatLog::buildChatPayload(const std::string& text, int force, uint8_t (&pay
 }
 
 void ChatLog::countSent() {
-    chatLogRecord& r = create();
+    msgLog& r = create();
     ++r.sentCount;
 }
 
@@ -93,7 +93,7 @@ emailLog ChatLog::toFile() const {
 }
 
 bool ChatLog::sound(const emailLog& log) {
-    chatLogRecord r;
+    msgLog r;
     std::memcpy(&r, log.bytes, sizeof r);
     if (log.value < 0 || log.value > chatLogLines || r.linesUsed < 0 || r.linesUsed > chatLogLines) return false;
     for (int i = 0; i < chatLogLines; ++i) {
@@ -106,7 +106,7 @@ bool ChatLog::sound(const emailLog& log) {
 ChatLog::ReadResult ChatLog::readFromFile(const emailLog& log) {
     if (!log.present || log.value == -1) return ReadResult::absent;
     if (!sound(log)) return ReadResult::refused;
-    chatLogRecord& r = create();
+    msgLog& r = create();
     std::memcpy(&r, log.bytes, sizeof r);
     // A file is outside input like a peer: its lines keep only what the code page prints.
     for (auto& line : r.lines) {

@@ -16,21 +16,21 @@ namespace tavik {
 inline constexpr int chatLogLines = 9;
 inline constexpr int chatLogTextSize = 100;
 
-struct chatLogRecord {
+struct msgLog {
     int16_t linesUsed;                          // 0: 0-9
     int16_t readMark;                           // 2: the sent count when last read from a file
     int16_t sentCount;                          // 4: lines this side sent in e-mail play
     int16_t codes[chatLogLines];                // 6: the sender's force, 0 an empty line
     char lines[chatLogLines][chatLogTextSize];  // 24: each terminated
 };
-static_assert(sizeof(chatLogRecord) == msgLogSize);
+static_assert(sizeof(msgLog) == msgLogSize);
 
 class ChatLog {
 public:
     // The record exists from the first use on and is kept for the rest of the run.
     bool exists() const { return record_ != nullptr; }
-    const chatLogRecord* record() const { return record_.get(); }
-    chatLogRecord& create();
+    const msgLog* record() const { return record_.get(); }
+    msgLog& create();
 
     // Empties the record (when there is one); the new-message flag is left as it is.
     void clear();
@@ -41,7 +41,7 @@ public:
     // Message 26: "[ Turn %2d ] text" with the payload's text (at most 79 characters up to
     // its zero byte, control characters and what the code page does not print left out) and
     // the sender code in its byte 79. A code outside 1-3 is dropped. Answers the index, or -1.
-    int onChatLine(const gameMsg& msg, int turn);
+    int onLogMsg(const gameMsg& msg, int turn);
 
     // The payload of message 26 for `text` (cut to 79 characters) from `force`.
     static void buildChatPayload(const std::string& text, int force, uint8_t (&payload)[chatLineSize]);
@@ -73,7 +73,7 @@ public:
     bool lastAppendScrolled() const { return lastAppendScrolled_; }
 
 private:
-    std::unique_ptr<chatLogRecord> record_;
+    std::unique_ptr<msgLog> record_;
     bool newMessage_ = false;
     bool lastAppendScrolled_ = false;
 };

@@ -15,7 +15,7 @@ bool nameCharacter(char c, bool networkGame) {
 
 } // namespace
 
-std::string filterGameFileName(const std::string& text, bool networkGame) {
+std::string filterFileName(const std::string& text, bool networkGame) {
     std::string name;
     for (char c : text) {
         if (c == '\0') break;
@@ -30,12 +30,12 @@ std::optional<std::string> checkedGameFileName(const gameState& state, bool netw
     const size_t length = strnlen(state.gameFileName, sizeof state.gameFileName);
     if (length == 0 || length >= sizeof state.gameFileName) return std::nullopt;
     const std::string name(state.gameFileName, length);
-    if (filterGameFileName(name, networkGame) != name) return std::nullopt;
+    if (filterFileName(name, networkGame) != name) return std::nullopt;
     return name;
 }
 
 bool setGameFileName(gameState& state, const std::string& name, bool networkGame) {
-    if (name.empty() || name.size() > gameFileNameFieldMax || filterGameFileName(name, networkGame) != name) return false;
+    if (name.empty() || name.size() > gameFileNameFieldMax || filterFileName(name, networkGame) != name) return false;
     std::memset(state.gameFileName, 0, sizeof state.gameFileName);
     std::memcpy(state.gameFileName, name.data(), name.size());
     return true;

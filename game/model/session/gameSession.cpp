@@ -134,7 +134,7 @@ void GameSession::wireTurnSequence() {
 
 void GameSession::wireTurnFiles() {
     dispatcher_.setHandler(GameHandler::chatLog, [this](GameDispatcher&, const gameMsg& msg, int) {
-        chatLog_.onChatLine(msg, model_.state.turn);
+        chatLog_.onLogMsg(msg, model_.state.turn);
     });
     TurnSequenceHooks& h = sequence_.hooks();
     h.saveEmailTurnFile = [this](GameModel& model) {

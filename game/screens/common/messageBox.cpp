@@ -131,7 +131,7 @@ void showMsgBox(int16_t negativeKind, int16_t positiveKind, const char* line1, c
     xScreenStack->xDrawDirty();
 }
 
-void showInfoText(const char* title, const char* text, int32_t x, int32_t y) {
+void showInfoBox(const char* title, const char* text, int32_t x, int32_t y) {
     if (xScreenStack == nullptr) return;
     int32_t px = -1;
     int32_t py = -1;
@@ -165,7 +165,7 @@ void showControlHelp(const xcEvent* event) {
     title[xcControl::kHelpTitleSize] = '\0';
     text[xcControl::kHelpTextSize] = '\0';
     // The box replaces the screen's elements' pointers: copy the texts before it opens.
-    showInfoText(title, text, event->x, event->y);
+    showInfoBox(title, text, event->x, event->y);
 }
 
 void quitNow() {

@@ -52,7 +52,7 @@ void showControlHelp(const xcEvent* event);
 void popupCommonEvent(const xcEvent* event);
 
 // The information box with given texts, placed near (x, y) when both are not negative.
-void showInfoText(const char* title, const char* text, int32_t x, int32_t y);
+void showInfoBox(const char* title, const char* text, int32_t x, int32_t y);
 
 // Closes every pop-up and quits the program without a question.
 void quitNow();

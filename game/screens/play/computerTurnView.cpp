@@ -132,7 +132,7 @@ void installComputerScreenHooks(ComputerOpponent& opponent) {
         if (!mapScreenIsBase()) return;
         const PixelSurface picture = panelPictureSurface();
         if (!picture.valid()) return;
-        programMinimap().blit(gameSession().model(), picture, minimapScreenX, minimapScreenY, false);
+        programMinimap().blitMinimap(gameSession().model(), picture, minimapScreenX, minimapScreenY, false);
         showPanelRect(minimapScreenX, minimapScreenY, minimapWidth, minimapHeight);
     };
     s.resetTurnIndicators = [] { updateTurnIndicators(1); };

@@ -100,7 +100,7 @@ void startNewGameNamed(const std::string& name) {
 
 void emailNameAnswered(int answer) {
     GameModel& m = gameModel();
-    const std::string name = filterGameFileName(screens::textEntryBuffer(), false);
+    const std::string name = filterFileName(screens::textEntryBuffer(), false);
     if (answer == 0 || !setGameFileName(m.state, name, false)) {
         backToStartScreen();
         return;
@@ -110,7 +110,7 @@ void emailNameAnswered(int answer) {
 
 void networkNameAnswered(int answer) {
     GameDispatcher& d = gameDispatcher();
-    const std::string name = filterGameFileName(screens::textEntryBuffer(), true);
+    const std::string name = filterFileName(screens::textEntryBuffer(), true);
     if (answer != 0 && !name.empty()) {
         char payload[netGameNameFieldSize] = {};
         std::memcpy(payload, name.data(), std::min(name.size(), gameFileNameMax));
@@ -199,7 +199,7 @@ void onNetFileNameMsg(const gameMsg& msg) {
     GameModel& m = gameModel();
     if (msg.type == gmNetFileName) {
         const size_t length = strnlen(reinterpret_cast<const char*>(msg.payload), netGameNameFieldSize);
-        const std::string name = filterGameFileName(std::string(reinterpret_cast<const char*>(msg.payload), length), true);
+        const std::string name = filterFileName(std::string(reinterpret_cast<const char*>(msg.payload), length), true);
         if (setGameFileName(m.state, name, true)) {
             startNewGameNamed(name);
             return;

@@ -323,7 +323,7 @@ int16_t fileScreenEvent(const xcEvent* event) {
         char text[80];
         // Every folder's rows, the network games' too: the file the row stands for.
         std::snprintf(text, sizeof text, "%.64s", row.fileName.c_str());
-        showInfoText("File Name", text, event->x, event->y);
+        showInfoBox("File Name", text, event->x, event->y);
         break;
     }
     default: break;

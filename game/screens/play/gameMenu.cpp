@@ -130,8 +130,8 @@ int16_t gameMenuEvent(const xcEvent* event) {
             screens::setTextDocument(*gMenu.briefing, m.state.forceToMove);
             screens::openTextViewer();
             break;
-        case options: screens::openOptionsPopup(); break;
-        case sound: screens::openSoundPopup(); break;
+        case options: screens::openOptionsScreen(); break;
+        case sound: screens::openSoundScreen(); break;
         case menuControl::close: closeMenu(); break;
         default: break;
         }

@@ -78,7 +78,7 @@ int loadChosenFile(int16_t startKind, SaveFileInfo& info) {
         // The network file keeps the message log as an e-mail file does.
         if (result == saveLoaded && info.log.present) {
             xDebugPrintf(0, "load: the network file carries a message log of %d lines\n", static_cast<int>(info.log.value));
-            screens::readBackMessageLog(info.log);
+            screens::readMsgLog(info.log);
         }
         break;
     default: break;
@@ -160,7 +160,7 @@ void loadSaveDuringGame(int slot) {
 
 void readBackEmailLog(const emailLog& log) {
     xDebugPrintf(0, "load: the e-mail file carries %s message log\n", log.present ? "a" : "no");
-    screens::readBackMessageLog(log);
+    screens::readMsgLog(log);
 }
 
 void installRestartHooks(GameDispatcherHooks& hooks) {

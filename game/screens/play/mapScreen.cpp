@@ -304,7 +304,7 @@ void enableInfoButtons() {
 }
 
 // The order and bridge buttons follow the selection, the pending undo and the view.
-void refreshOrderButtons() {
+void updateOrderButtons() {
     for (int32_t id = firstOrder; id <= lastOrder; ++id) setState(id, orderButtonState(id));
     for (int32_t id : {blowBridge, buildBridge}) setState(id, bridgeButtonState(id));
     // The stack panel's slots and small counters take presses while a stack is selected.
@@ -315,7 +315,7 @@ void refreshOrderButtons() {
 // The orders changed the selection's marks or the map: the view and the stack panel show it
 // before the next event.
 void afterOrder() {
-    refreshOrderButtons();
+    updateOrderButtons();
     drawStackPanel();
     // The redraw the order asked for is served here, once: left pending, the next event (the
     // release of the same press) would draw the view a second time. A rescroll stays pending
@@ -348,7 +348,7 @@ void endForceTurnNow() {
     GameModel& m = model();
     if (m.state.viewingForce != m.state.forceToMove) return;
     if (!localPlayerMayAct()) return;
-    if (m.order.selectionActive != 0) onOrderButton(9);
+    if (m.order.selectionActive != 0) doOrderCommand(9);
     requestMapRedraw(mapRedrawAll);
     const int16_t zero = 0;
     gameDispatcher().post(gmEndTurn, &zero, sizeof zero);
@@ -371,7 +371,7 @@ void onMapControlClick(const xcEvent& event) {
     case 9:
     case 10:
     case 11:
-        onOrderButton(event.code);
+        doOrderCommand(event.code);
         if (xInput != nullptr) xInput->xReset();
         afterOrder();
         break;
@@ -399,7 +399,7 @@ void onMapControlClick(const xcEvent& event) {
     }
 }
 
-void applyOptionToggle(int16_t& option, int mapOption) {
+void toggleMapOptionKey(int16_t& option, int mapOption) {
     option = option != 0 ? 0 : 1;
     screens::saveStartScreenOptions(screens::optionsInUse().counterChoice);
     toggleMapOption(mapOption);
@@ -411,11 +411,11 @@ void onMapKey(const xcEvent& event) {
         xSaveScreenshot();
         return;
     }
-    if (key == '1') return applyOptionToggle(screens::optionsInUse().gridOption, 1);
-    if (key == '2') return applyOptionToggle(screens::optionsInUse().labelsOption, 4);
+    if (key == '1') return toggleMapOptionKey(screens::optionsInUse().gridOption, 1);
+    if (key == '2') return toggleMapOptionKey(screens::optionsInUse().labelsOption, 4);
     if (key == '0') return recentreOnSelection();
-    if (key == 'o') return screens::openOptionsPopup();
-    if (key == 'm') return screens::openSoundPopup();
+    if (key == 'o') return screens::openOptionsScreen();
+    if (key == 'm') return screens::openSoundScreen();
     if (!localPlayerMayAct()) return;
     switch (key) {
     case 8:
@@ -443,7 +443,7 @@ void onMapDrag(const xcEvent& event) {
         break;
     case blowBridge:
     case buildBridge:
-        if (press && onBridgeButton(event.code)) {
+        if (press && toggleBridgeMode(event.code)) {
             updateMapPointer(event.x, event.y, event.flags);
             afterOrder();
         }
@@ -451,7 +451,7 @@ void onMapDrag(const xcEvent& event) {
     case unitPanel: {
         if (!press) break;
         const MapPointerModes& modes = mapOrdersState().modes;
-        const bool picking = modes.footPick || modes.armourPick || modes.supplyPick;
+        const bool picking = modes.footReplacementPick || modes.armourReplacementPick || modes.supplyPick;
         if (picking ? specialPanel().onPanelSlotPick(unitSlotHit(event.x)) : onUnitSlotClick(unitSlotHit(event.x))) afterOrder();
         break;
     }
@@ -463,7 +463,7 @@ void onMapDrag(const xcEvent& event) {
         if (event.code == footSteps || event.code == armourSteps) markFullUnitsVisited(model());
         if (!press) break;
         clearPointerModes(true, false);
-        if (specialPanel().onPanelPress(event.code, event.x, event.y, (event.flags & 2) != 0)) {
+        if (specialPanel().onSpecialPanelClick(event.code, event.x, event.y, (event.flags & 2) != 0)) {
             updateMapPointer(event.x, event.y, event.flags);
             afterOrder();
         }
@@ -510,7 +510,7 @@ void onGameMessage(const gameMsg& msg, int, bool sentHere) {
     if ((msg.type == gmBridgeBuild || msg.type == gmBridgeBlow) && sentHere && !model().machine.computerBusy)
         showBridgeResult();
     // While the computer plays, the order buttons stay disabled until its turns are over.
-    if (!mapScreenView().display().computerRunning) refreshOrderButtons();
+    if (!mapScreenView().display().computerRunning) updateOrderButtons();
     if (msg.type == gmEndTurn) updateTurnIndicators(0);
     // A combat nobody ordered here (the computer's, the other player's) is reported in the
     // bottom panel; the computer's is held in sight a moment while the report is read. A
@@ -538,7 +538,7 @@ void clearMapForTimeUp() {
     // An assault being prepared is given up on every machine, not only closed here.
     cancelAssaultScreen();
     xScreenStack->xCloseAllPopups();
-    if (model().order.selectionActive != 0) onOrderButton(9);
+    if (model().order.selectionActive != 0) doOrderCommand(9);
     requestMapRedraw(mapRedrawAll);
 }
 
@@ -746,7 +746,7 @@ void mapScreenOnOpen(xcElementList*) {
     setState(schedule, m.state.turn > m.state.lastTurn ? 2 : 0);
     // The order buttons start disabled; those the selection allows are enabled again below.
     for (int32_t id = firstOrder; id <= lastOrder; ++id) setState(id, 2);
-    refreshOrderButtons();
+    updateOrderButtons();
     drawDirty();
 }
 

@@ -47,7 +47,7 @@ std::string printable(const char* text) {
 }
 
 void showLine(int i) {
-    const chatLogRecord* r = chatLog().record();
+    const msgLog* r = chatLog().record();
     std::string first, rest;
     int code = 0;
     if (r != nullptr && i < r->linesUsed && r->codes[i] >= forceUS && r->codes[i] <= forceAxis) {
@@ -61,7 +61,7 @@ void showLine(int i) {
 }
 
 void drawSenders() {
-    const chatLogRecord* r = chatLog().record();
+    const msgLog* r = chatLog().record();
     xcBmap* sheet = xFindBmap(kSenderSheet);
     if (sheet == nullptr || r == nullptr) return;
     for (int i = 0; i < chatLogLines && i < r->linesUsed; ++i) {
@@ -116,7 +116,7 @@ void phase(int32_t phase) {
 
 void onMessage(const gameMsg& msg, int, bool) {
     if (msg.type != gmChatLine) return;
-    if (const chatLogRecord* r = chatLog().record(); r != nullptr && r->linesUsed > 0 && r->linesUsed <= chatLogLines) {
+    if (const msgLog* r = chatLog().record(); r != nullptr && r->linesUsed > 0 && r->linesUsed <= chatLogLines) {
         const int last = r->linesUsed - 1;
         xDebugPrintf(0, "message log: %d lines, first <%.*s>, last from force %d <%.*s>\n", last + 1, chatLogTextSize,
                      r->lines[0], static_cast<int>(r->codes[last]), chatLogTextSize, r->lines[last]);
@@ -186,9 +186,9 @@ bool hasUnreadChat() { return chatLog().newMessage(); }
 
 void clearMsgLog() { chatLog().clear(); }
 
-bool readBackMessageLog(const SaveFileInfo& info) { return readBackMessageLog(info.log); }
+bool readMsgLog(const SaveFileInfo& info) { return readMsgLog(info.log); }
 
-bool readBackMessageLog(const emailLog& log) {
+bool readMsgLog(const emailLog& log) {
     switch (chatLog().readFromFile(log)) {
     case ChatLog::ReadResult::taken: return true;
     case ChatLog::ReadResult::refused: xDebugPrintf(0, "the file's message log is damaged and was ignored\n"); return false;

@@ -40,8 +40,8 @@ bool hasUnreadChat();
 void clearMsgLog();
 // After a game was loaded from a file (any kind): takes its message log when it holds a
 // sound one; an unsound log is ignored (the game stays loaded). Answers whether it was taken.
-bool readBackMessageLog(const SaveFileInfo& info);
-bool readBackMessageLog(const emailLog& log);
+bool readMsgLog(const SaveFileInfo& info);
+bool readMsgLog(const emailLog& log);
 
 // A chat line split for the pop-up's two rows (the labels hold 63 characters each).
 void splitChatLine(const std::string& line, std::string& first, std::string& rest);

@@ -35,7 +35,7 @@ std::string remainingTimeText(int32_t minutes, int32_t seconds) {
 }
 
 TurnClock::TurnClock(GameDispatcher& dispatcher) : dispatcher_(dispatcher) {
-    dispatcher_.setHandler(GameHandler::turnClock, [this](GameDispatcher&, const gameMsg& msg, int) { onMessage(msg); });
+    dispatcher_.setHandler(GameHandler::turnClock, [this](GameDispatcher&, const gameMsg& msg, int) { onTimerMsg(msg); });
     // However the force turn ends (the End Turn button, time up, the other machine), the
     // countdown ends with it.
     observer_ = dispatcher_.addObserver([this](const gameMsg& msg, int, bool) {
@@ -55,7 +55,7 @@ TurnClock::~TurnClock() {
     dispatcher_.removeObserver(observer_);
 }
 
-void TurnClock::onMessage(const gameMsg& msg) {
+void TurnClock::onTimerMsg(const gameMsg& msg) {
     const gameState& s = dispatcher_.model().state;
     if (msg.type == gmTurnClockStart) {
         seconds_ = 0;

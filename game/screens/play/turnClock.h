@@ -65,7 +65,7 @@ public:
     std::function<bool(int& hour, int& minute, int& second)> localTime;
 
 private:
-    void onMessage(const gameMsg& msg);
+    void onTimerMsg(const gameMsg& msg);
     void showRemaining(int32_t minutes, int32_t seconds);
     // Keeps whether a countdown runs, and its time, for resumeStoppedTurn.
     void keepStoppedTime();

@@ -140,7 +140,7 @@ void drawTexts() {
     setLabel(stripCaption, line);
 }
 
-void updateButtons() {
+void updateAssaultButtons() {
     if (!isTop()) return;
     // The result is being told: nothing can be changed any more.
     if (gAssault.executing) {
@@ -206,7 +206,7 @@ void executeAssault() {
     if (gCombat == nullptr || gAssault.executing || gCombat->combatAnyAttacker() == 0) return;
     gAssault.executing = true;
     gAssault.resultShown = false;
-    updateButtons();
+    updateAssaultButtons();
     if (!gCombat->combatResolveAndSend(gameDispatcher())) {
         // Nothing was fought: the target is given back as after Cancel.
         xDebugPrintf(0, "assault screen: the combat could not be sent; the assault is given up\n");
@@ -258,7 +258,7 @@ void onGameMessage(const gameMsg& msg, int length, bool sentHere) {
     if (!isOnMap(m, col, row)) return;
     if (localPlayerMoves(m)) {
         redrawMapView(mapRedrawChanged);
-        openAssaultScreen(col, row);
+        beginAssaultOnHex(col, row);
         return;
     }
     // The other machine: the target is brought into view when it is not well inside it.
@@ -404,7 +404,7 @@ int32_t assaultButtonState(int32_t control) {
     }
 }
 
-void openAssaultScreen(int32_t col, int32_t row) {
+void beginAssaultOnHex(int32_t col, int32_t row) {
     if (gAssault.open || xScreenStack == nullptr) return;
     GameModel& m = model();
     gAssault = AssaultScreenState{};
@@ -446,7 +446,7 @@ void refreshAssaultScreen() {
     if (!isTop()) return;
     drawViews();
     drawTexts();
-    updateButtons();
+    updateAssaultButtons();
     drawStrip();
     xScreenStack->xDrawDirty();
 }

@@ -81,7 +81,7 @@ int32_t assaultButtonState(int32_t control);
 const char* assaultOddsName(int column);
 
 // Opens the screen on the target (message 15 applied here, this machine's player moves).
-void openAssaultScreen(int32_t col, int32_t row);
+void beginAssaultOnHex(int32_t col, int32_t row);
 bool assaultScreenIsOpen();
 // Gives the open assault up as Cancel does (message 16): the turn's time ran out.
 void cancelAssaultScreen();

@@ -94,7 +94,7 @@ void chooseCounters(int16_t choice) {
 
 } // namespace
 
-void openOptionsPopup() {
+void openOptionsScreen() {
     if (xScreenStack == nullptr || isTop()) return;
     gOptions = OptionsState{};
     gOptions.openedWith = optionsRecord();

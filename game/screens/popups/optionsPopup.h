@@ -16,7 +16,7 @@ inline constexpr int32_t weather = 9, reinforcements = 10, computerBritish = 11;
 } // namespace optionsControl
 
 // Opens the pop-up over the current screen.
-void openOptionsPopup();
+void openOptionsScreen();
 bool optionsPopupIsOpen();
 
 // Words 0-2 compared with the copy made when the pop-up opened: a changed map detail or grid

@@ -240,7 +240,7 @@ void onPicture(const xcEvent& event) {
     if (event.flags != 0) {
         if (event.code == categories) {
             const int c = std::min(std::max(event.x2, 0) / detailStepX, 2) + (event.y2 > cellHeight + 1 ? 3 : 0);
-            showInfoText(kCategoryTitles[c], kCategoryHelp[c], event.x, event.y);
+            showInfoBox(kCategoryTitles[c], kCategoryHelp[c], event.x, event.y);
         } else {
             showControlHelp(&event);
         }

@@ -102,7 +102,7 @@ int16_t sliderLevel(int32_t position) {
     return static_cast<int16_t>(level < 0 ? 0 : level > kMaxVolumeLevel ? kMaxVolumeLevel : level);
 }
 
-void openSoundPopup() {
+void openSoundScreen() {
     if (xScreenStack == nullptr || isTop()) return;
     gSound = SoundState{};
     gSound.openedWith = optionsRecord();

@@ -21,7 +21,7 @@ inline constexpr int32_t kSliderX = 86, kEffectsSliderY = 104, kMusicSliderY = 2
 // The level of a slider position (the pointer's x within the slider, clamped to 4-109).
 int16_t sliderLevel(int32_t position);
 
-void openSoundPopup();
+void openSoundScreen();
 bool soundPopupIsOpen();
 
 int16_t soundPopupEvent(const xcEvent* event);

@@ -214,7 +214,7 @@ void drawSmallMap() {
     const PixelSurface parts = engineBitmapSurface(kPartsBitmap);
     if (!work.holds(0, 0, mapWidth, mapHeight)) return;
     fillRect(work, 0, 0, mapWidth, mapHeight, 10);
-    programMinimap().blit(model(), work, 0, 0, mapScreenView().display().flags[5]);
+    programMinimap().blitMinimap(model(), work, 0, 0, mapScreenView().display().flags[5]);
     const GameModel& m = model();
     HexCoord selected{-1, -1};
     for (int city : gState.places) {

@@ -180,7 +180,7 @@ void onScroll(const xcEvent& event) {
 void onUnloading() {
     gView.open = false;
     gView.replaying = false;
-    gStamps.release();
+    gStamps.freeOverviewStamps();
     setHistoryView(model(), -1, -1);
 }
 
@@ -229,13 +229,13 @@ void openTurnHistory() {
         return;
     }
     gView = TurnHistoryView{};
-    gView.stampsMissing = !gStamps.allocate();
+    gView.stampsMissing = !gStamps.allocOverviewStamps();
     if (gView.stampsMissing) xDebugPrintf(0, "turn history: no memory for the markers\n");
     gView.turnShown = lastTurnShown();
     if (xScreenStack->xOpenPopup(ids::popupTurnHistory, turnHistoryEvent, turnHistoryRedraw, setPointerForControls,
                                  turnHistoryPhase, nullptr) != 0) {
         xDebugPrintf(0, "turn history: the pop-up did not open\n");
-        gStamps.release();
+        gStamps.freeOverviewStamps();
         return;
     }
     gView.open = true;

@@ -149,7 +149,7 @@ TEST_F(MessageBox, TheInformationBoxStaysInsideTheScreen) {
         {-1, 100, 170, 216}, // no place given: centred
     };
     for (const Case& c : cases) {
-        showInfoText("Title", "Text", c.x, c.y);
+        showInfoBox("Title", "Text", c.x, c.y);
         EXPECT_EQ(xScreenStack->xViewX(), c.left) << c.x << "," << c.y;
         EXPECT_EQ(xScreenStack->xViewY(), c.top) << c.x << "," << c.y;
         xScreenStack->xClosePopup();

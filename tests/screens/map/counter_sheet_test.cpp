@@ -16,7 +16,7 @@ std::vector<uint8_t> compose(const GameModel& m, int unit, int view, int hidden,
                              maptest::TestSheets& sheets) {
     std::vector<uint8_t> cell(24 * 24, 0);
     PixelSurface dst{cell.data(), 24, 24, 24};
-    composeCounter(m, unit, view, hidden, choice, sheets.surface(mapBitmap::parts), dst, 0, 0);
+    drawUnitCounter(m, unit, view, hidden, choice, sheets.surface(mapBitmap::parts), dst, 0, 0);
     return cell;
 }
 

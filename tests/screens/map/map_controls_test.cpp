@@ -114,10 +114,10 @@ TEST_F(MapControls, PointerModesEndBeforeTheControlActs) {
         for (const bool bridge : {true, false}) {
             MapPointerModes& modes = mapOrdersState().modes;
             modes = MapPointerModes{};
-            (bridge ? modes.blow : modes.footPick) = true;
+            (bridge ? modes.blowMode : modes.footReplacementPick) = true;
             xcEvent click = xcEvent::make(xk_EVENT_CLICK, c.control, 0, 0, 0, 0, 0);
             mapScreenOnEvent(&click);
-            const bool ended = bridge ? !modes.blow : !modes.footPick;
+            const bool ended = bridge ? !modes.blowMode : !modes.footReplacementPick;
             EXPECT_EQ(ended, bridge ? c.endsBridge : c.endsSpecial) << "control " << c.control << (bridge ? " bridge" : " special");
             xScreenStack->xCloseAllPopups();
             modes = MapPointerModes{};
@@ -128,10 +128,10 @@ TEST_F(MapControls, PointerModesEndBeforeTheControlActs) {
         for (const bool bridge : {true, false}) {
             MapPointerModes& modes = mapOrdersState().modes;
             modes = MapPointerModes{};
-            (bridge ? modes.blow : modes.footPick) = true;
+            (bridge ? modes.blowMode : modes.footReplacementPick) = true;
             xcEvent press = xcEvent::make(xk_EVENT_KEY, key, 0, 0, 0, 0, 0);
             mapScreenOnEvent(&press);
-            EXPECT_FALSE(bridge ? modes.blow : modes.footPick) << "key " << static_cast<char>(key) << (bridge ? " bridge" : " special");
+            EXPECT_FALSE(bridge ? modes.blowMode : modes.footReplacementPick) << "key " << static_cast<char>(key) << (bridge ? " bridge" : " special");
             modes = MapPointerModes{};
         }
     }

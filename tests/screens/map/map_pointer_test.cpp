@@ -114,11 +114,11 @@ TEST_P(MapPointerTable, PointerAndWhatAnEventDoes) {
         if (c.leaderFought) m.unit(a).setFlag(unitReady, false);
     }
     MapPointerModes modes;
-    modes.blow = c.mode == blow;
-    modes.build = c.mode == build;
-    modes.markerPick = c.mode == marker;
-    modes.footPick = c.mode == foot;
-    modes.armourPick = c.mode == armour;
+    modes.blowMode = c.mode == blow;
+    modes.buildMode = c.mode == build;
+    modes.markerPickMode = c.mode == marker;
+    modes.footReplacementPick = c.mode == foot;
+    modes.armourReplacementPick = c.mode == armour;
     modes.supplyPick = c.mode == supply;
     MapPoint p;
     p.overMap = c.overMap;

@@ -101,7 +101,7 @@ TEST(Minimap, TheFrameSitsOnTheOriginHex) {
             }
         }
         // Drawn again at the same place: nothing to do.
-        EXPECT_FALSE(s.minimap.drawFrame(c.col, c.row));
+        EXPECT_FALSE(s.minimap.drawMinimapFrame(c.col, c.row));
     }
 }
 
@@ -115,7 +115,7 @@ TEST(Minimap, NothingIsShownBeforeTheFirstRebuildRequest) {
 // Without an owned hex there is no owned rectangle: the whole small map is dimmed.
 TEST(Minimap, WithoutOwnersTheWholeMapIsDimmed) {
     Scene s;
-    s.minimap.build(*s.model);
+    s.minimap.buildMinimap(*s.model);
     const uint8_t* dim = s.sheets.dimTable();
     for (int32_t y = 0; y < smallMapHeight; ++y)
         for (int32_t x = 0; x < smallMapWidth; ++x)
@@ -131,7 +131,7 @@ TEST(Minimap, TheOwnedRectangleReachesTheLastColumnAndRow) {
     s.model->cell(mapColumns - 1, mapRows - 1).setOwner(sideAxis);
     const PixelSurface sheet = s.sheets.surface(58);
     const std::vector<uint8_t> art(sheet.row(0) + 372, sheet.row(0) + 380);
-    s.minimap.build(*s.model);
+    s.minimap.buildMinimap(*s.model);
     for (const HexCoord h : {HexCoord{61, 49}, HexCoord{60, 49}, HexCoord{1, 1}, HexCoord{2, 1}}) {
         const HexCoord p = minimapPixelOf(h.col, h.row);
         EXPECT_EQ(s.at(kPlainX + p.col, p.row), s.smallMap(492 + p.col, 94 + p.row)) << h.col << "," << h.row;

@@ -416,7 +416,7 @@ protected:
 TEST_F(MapPanels, PanelsFollowTheGameUnderAPopupAndShowWhenUncovered) {
     playUntilTheAxisPhase([&] {
         tavik::GameModel& m = tavik::gameSession().model();
-        tavik::screens::openOptionsPopup();
+        tavik::screens::openOptionsScreen();
         ASSERT_GT(xScreenStack->xDepth(), 0);
         const std::vector<uint8_t> covered = screen();
         m.state.weatherCode = tavik::weatherOvercast;

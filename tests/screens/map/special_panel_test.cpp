@@ -133,12 +133,12 @@ TEST_F(SpecialPanelBus, AnAirMarkerGoesOnAnEnemyHexOnBothMachinesAndCtrlClickTak
     ASSERT_EQ(panel.mode(), 1);
     for (int n = 0; n < 4; ++n) EXPECT_EQ(panel.slotState(n), slotAvailable) << n;
     // The watching machine cannot choose.
-    EXPECT_FALSE(panels[1]->onPanelPress(mapControl::markerSlots, slotX(0), kSlotY, false));
+    EXPECT_FALSE(panels[1]->onSpecialPanelClick(mapControl::markerSlots, slotX(0), kSlotY, false));
     EXPECT_EQ(panels[1]->chosenSlot(), -1);
 
-    ASSERT_TRUE(panel.onPanelPress(mapControl::markerSlots, slotX(1), kSlotY, false));
+    ASSERT_TRUE(panel.onSpecialPanelClick(mapControl::markerSlots, slotX(1), kSlotY, false));
     EXPECT_EQ(panel.slotState(1), slotChosen);
-    EXPECT_TRUE(modes[0].markerPick);
+    EXPECT_TRUE(modes[0].markerPickMode);
     EXPECT_EQ(mapPointerAt(*hostModel, modes[0], MapPoint{true, 9, 3, false, true}), mapPointer::airMarker);
     // The other machine shows the slot as available: the choice is this machine's own.
     EXPECT_EQ(panels[1]->slotState(1), slotAvailable);
@@ -148,7 +148,7 @@ TEST_F(SpecialPanelBus, AnAirMarkerGoesOnAnEnemyHexOnBothMachinesAndCtrlClickTak
     ASSERT_TRUE(panel.onTargetClick(9, 3));
     bus->deliverAll();
     EXPECT_EQ(posted[0], (std::vector<int>{gmAirMarker}));
-    EXPECT_FALSE(modes[0].markerPick);
+    EXPECT_FALSE(modes[0].markerPickMode);
     for (GameModel* m : {hostModel.get(), guestModel.get()}) {
         EXPECT_EQ(m->state.airSlots[1], slotPlaced);
         EXPECT_EQ(m->state.airHexes[1].x, 9);
@@ -159,22 +159,22 @@ TEST_F(SpecialPanelBus, AnAirMarkerGoesOnAnEnemyHexOnBothMachinesAndCtrlClickTak
     expectSameGame();
 
     // A second marker on the same hex is refused before anything is posted.
-    ASSERT_TRUE(panel.onPanelPress(mapControl::markerSlots, slotX(0), kSlotY, false));
+    ASSERT_TRUE(panel.onSpecialPanelClick(mapControl::markerSlots, slotX(0), kSlotY, false));
     EXPECT_FALSE(panel.onTargetClick(9, 3));
     // Another click on the panel only cancels the choice.
-    ASSERT_TRUE(panel.onPanelPress(mapControl::footSteps, rowX + 5, rowY[0] + 5, false));
+    ASSERT_TRUE(panel.onSpecialPanelClick(mapControl::footSteps, rowX + 5, rowY[0] + 5, false));
     EXPECT_EQ(panel.chosenSlot(), -1);
     EXPECT_FALSE(panel.row(actionInfantryReplacement).pending);
-    EXPECT_FALSE(modes[0].markerPick);
+    EXPECT_FALSE(modes[0].markerPickMode);
 
     // A plain click on the placed slot only centres the view on its hex.
     std::vector<std::pair<int, int>> centred;
     panel.hooks.centreOn = [&](int32_t c, int32_t r) { centred.emplace_back(c, r); };
-    ASSERT_TRUE(panel.onPanelPress(mapControl::markerSlots, slotX(1), kSlotY, false));
+    ASSERT_TRUE(panel.onSpecialPanelClick(mapControl::markerSlots, slotX(1), kSlotY, false));
     EXPECT_EQ(centred, (std::vector<std::pair<int, int>>{{9, 3}}));
     EXPECT_EQ(panel.chosenSlot(), -1);
     // Ctrl takes it back on both machines.
-    ASSERT_TRUE(panel.onPanelPress(mapControl::markerSlots, slotX(1), kSlotY, true));
+    ASSERT_TRUE(panel.onSpecialPanelClick(mapControl::markerSlots, slotX(1), kSlotY, true));
     bus->deliverAll();
     // The placement was the pending undoable action: it becomes final first (11).
     EXPECT_EQ(posted[0], (std::vector<int>{gmAirMarker, gmMoveCommit, gmAirRemove}));
@@ -199,15 +199,15 @@ TEST_F(SpecialPanelBus, ReplacementAndSupplyPicksSpendAllotmentsThroughMessage21
     EXPECT_EQ(armour.eligible, 0);
     EXPECT_FALSE(armour.enabled);
     EXPECT_TRUE(armour.noEligibleMark);
-    EXPECT_FALSE(panel.onPanelPress(mapControl::armourSteps, rowX + 5, rowY[1] + 5, false));
-    EXPECT_FALSE(modes[0].armourPick);
+    EXPECT_FALSE(panel.onSpecialPanelClick(mapControl::armourSteps, rowX + 5, rowY[1] + 5, false));
+    EXPECT_FALSE(modes[0].armourReplacementPick);
     // The watching machine sees the same counts but may not spend them.
     EXPECT_EQ(panels[1]->row(actionInfantryReplacement).count, 2);
     EXPECT_FALSE(panels[1]->row(actionInfantryReplacement).enabled);
 
     // Foot replacements: the row, then the unit's hex twice (the first picks the stack up).
-    ASSERT_TRUE(panel.onPanelPress(mapControl::footSteps, rowX + 5, rowY[0] + 5, false));
-    EXPECT_TRUE(modes[0].footPick);
+    ASSERT_TRUE(panel.onSpecialPanelClick(mapControl::footSteps, rowX + 5, rowY[0] + 5, false));
+    EXPECT_TRUE(modes[0].footReplacementPick);
     EXPECT_TRUE(hostModel->cell(3, 3).hasFlag(cellHighlighted));
     EXPECT_FALSE(hostModel->cell(5, 5).hasFlag(cellHighlighted));
     EXPECT_FALSE(panel.onMapPick(5, 5));  // not marked
@@ -217,7 +217,7 @@ TEST_F(SpecialPanelBus, ReplacementAndSupplyPicksSpendAllotmentsThroughMessage21
     ASSERT_TRUE(panel.onMapPick(3, 3));
     bus->deliverAll();
     EXPECT_EQ(posted[0], (std::vector<int>{gmUnitAction}));
-    EXPECT_FALSE(modes[0].footPick);
+    EXPECT_FALSE(modes[0].footReplacementPick);
     EXPECT_FALSE(hostModel->cell(3, 3).hasFlag(cellHighlighted));
     for (GameModel* m : {hostModel.get(), guestModel.get()}) {
         EXPECT_EQ(m->state.infantryReplacements[forceUS], 1);
@@ -229,7 +229,7 @@ TEST_F(SpecialPanelBus, ReplacementAndSupplyPicksSpendAllotmentsThroughMessage21
     EXPECT_FALSE(panel.row(actionInfantryReplacement).enabled);
 
     // Truck supply: the row, the stack of slots 2 and 3, then slot 0 of the stack panel.
-    ASSERT_TRUE(panel.onPanelPress(mapControl::supplyActions, rowX + 5, rowY[2] + 5, false));
+    ASSERT_TRUE(panel.onSpecialPanelClick(mapControl::supplyActions, rowX + 5, rowY[2] + 5, false));
     EXPECT_TRUE(modes[0].supplyPick);
     ASSERT_TRUE(panel.onMapPick(5, 5));
     ASSERT_EQ(hostModel->order.units[0], 2);
@@ -259,7 +259,7 @@ TEST_F(SpecialPanelBus, ReplacementAndSupplyPicksSpendAllotmentsThroughMessage21
 
 TEST_F(SpecialPanelBus, APendingPickEndsWithTheTurnAndLeavesNoHighlight) {
     SpecialPanel& panel = *panels[0];
-    ASSERT_TRUE(panel.onPanelPress(mapControl::footSteps, rowX + 5, rowY[0] + 5, false));
+    ASSERT_TRUE(panel.onSpecialPanelClick(mapControl::footSteps, rowX + 5, rowY[0] + 5, false));
     ASSERT_TRUE(hostModel->cell(3, 3).hasFlag(cellHighlighted));
     host().passTurn();
     bus->deliverAll();

@@ -55,8 +55,8 @@ TEST(GameFileName, TheWholeTextIsFilteredAndCutToTen) {
         {"  !? ", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(filterGameFileName(c.typed, false), c.email) << c.typed;
-        EXPECT_EQ(filterGameFileName(c.typed, true), c.network) << c.typed;
+        EXPECT_EQ(filterFileName(c.typed, false), c.email) << c.typed;
+        EXPECT_EQ(filterFileName(c.typed, true), c.network) << c.typed;
     }
 }
 
@@ -319,7 +319,7 @@ TEST_F(EmailRoundTrip, TurnFilesTravelBetweenTwoFoldersWithTheirChat) {
         const int observer = session.dispatcher().addObserver([&](const tavik::gameMsg& msg, int, bool) {
             if (msg.type != tavik::gmTurnScreenDone || checked) return;
             checked = true;
-            const tavik::chatLogRecord* r = session.chatLog().record();
+            const tavik::msgLog* r = session.chatLog().record();
             ASSERT_NE(r, nullptr);
             EXPECT_EQ(r->linesUsed, 1);
             EXPECT_STREQ(r->lines[0], "[ Turn  1 ] Hold Bastogne");
@@ -344,7 +344,7 @@ TEST_F(EmailRoundTrip, TurnFilesTravelBetweenTwoFoldersWithTheirChat) {
     const tavik::gameState& s = tavik::gameModel().state;
     EXPECT_EQ(s.turn, 2);
     EXPECT_EQ(s.emailMarker, 100 + tavik::sideAxis);
-    const tavik::chatLogRecord* r = tavik::gameSession().chatLog().record();
+    const tavik::msgLog* r = tavik::gameSession().chatLog().record();
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->linesUsed, 2);
     EXPECT_STREQ(r->lines[1], "[ Turn  1 ] Nuts");

@@ -472,7 +472,7 @@ TEST_F(MapOrders, EachPressAndReleaseOnTheMapDrawsTheViewOnce) {
     HexXY step{};
     const int unit = unitThatCanStep(step);
     ASSERT_NE(unit, 0);
-    onOrderButton(9);  // deselect: the release below selects
+    doOrderCommand(9);  // deselect: the release below selects
     const unitRecord& u = gameModel().unit(unit);
     const HexXY start{u.hexX, u.hexY};
     const HexCoord o = mapScreenView().centringOrigin(start.x, start.y);

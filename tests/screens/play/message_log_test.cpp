@@ -33,7 +33,7 @@ TEST(ChatLog, KeepsNineLinesTheOldestGoingFirst) {
         EXPECT_EQ(index, i <= 9 ? i - 1 : 8);
         EXPECT_EQ(log.lastAppendScrolled(), i == 10);
     }
-    const chatLogRecord& r = *log.record();
+    const msgLog& r = *log.record();
     EXPECT_EQ(r.linesUsed, 9);
     EXPECT_STREQ(r.lines[0], "line 2");
     EXPECT_STREQ(r.lines[8], "line 10");
@@ -74,7 +74,7 @@ TEST(ChatLog, APeersTextIsTakenToItsEndOrSeventyNineCharacters) {
         std::memcpy(msg.payload, c.payloadText.data(), c.payloadText.size());
         if (c.payloadText.size() < chatTextSize) msg.payload[c.payloadText.size()] = 0;
         msg.payload[chatTextSize] = static_cast<uint8_t>(c.code);
-        const int index = log.onChatLine(msg, 3);
+        const int index = log.onLogMsg(msg, 3);
         if (c.line.empty()) {
             EXPECT_EQ(index, -1) << c.payloadText;
             continue;
@@ -91,19 +91,19 @@ TEST(ChatLog, ALoadedLogIsTakenOnlyWhenSound) {
     struct Case {
         const char* what;
         int16_t value;
-        std::function<void(chatLogRecord&)> damage;
+        std::function<void(msgLog&)> damage;
         ChatLog::ReadResult result;
     };
     const Case cases[] = {
-        {"sound", 2, [](chatLogRecord&) {}, ChatLog::ReadResult::taken},
-        {"lines used 200", 200, [](chatLogRecord& r) { r.linesUsed = 200; }, ChatLog::ReadResult::refused},
-        {"lines used -3", 2, [](chatLogRecord& r) { r.linesUsed = -3; }, ChatLog::ReadResult::refused},
-        {"count word 10", 10, [](chatLogRecord&) {}, ChatLog::ReadResult::refused},
-        {"code 4", 2, [](chatLogRecord& r) { r.codes[1] = 4; }, ChatLog::ReadResult::refused},
-        {"code -1 on an unused line", 2, [](chatLogRecord& r) { r.codes[8] = -1; }, ChatLog::ReadResult::refused},
-        {"text without its end", 2, [](chatLogRecord& r) { std::memset(r.lines[5], 'z', chatLogTextSize); },
+        {"sound", 2, [](msgLog&) {}, ChatLog::ReadResult::taken},
+        {"lines used 200", 200, [](msgLog& r) { r.linesUsed = 200; }, ChatLog::ReadResult::refused},
+        {"lines used -3", 2, [](msgLog& r) { r.linesUsed = -3; }, ChatLog::ReadResult::refused},
+        {"count word 10", 10, [](msgLog&) {}, ChatLog::ReadResult::refused},
+        {"code 4", 2, [](msgLog& r) { r.codes[1] = 4; }, ChatLog::ReadResult::refused},
+        {"code -1 on an unused line", 2, [](msgLog& r) { r.codes[8] = -1; }, ChatLog::ReadResult::refused},
+        {"text without its end", 2, [](msgLog& r) { std::memset(r.lines[5], 'z', chatLogTextSize); },
          ChatLog::ReadResult::refused},
-        {"no log", -1, [](chatLogRecord&) {}, ChatLog::ReadResult::absent},
+        {"no log", -1, [](msgLog&) {}, ChatLog::ReadResult::absent},
     };
     for (const Case& c : cases) {
         auto model = std::make_unique<GameModel>();
@@ -116,7 +116,7 @@ TEST(ChatLog, ALoadedLogIsTakenOnlyWhenSound) {
         sender.countSent();
         emailLog part = sender.toFile();
         part.value = c.value;
-        chatLogRecord r;
+        msgLog r;
         std::memcpy(&r, part.bytes, sizeof r);
         c.damage(r);
         std::memcpy(part.bytes, &r, sizeof r);
@@ -149,7 +149,7 @@ TEST(ChatLog, EveryLineKeepsOnlyPrintableCharacters) {
     ChatLog sender;
     sender.append(forceAxis, "[ Turn  1 ] ok");
     emailLog part = sender.toFile();
-    chatLogRecord r;
+    msgLog r;
     std::memcpy(&r, part.bytes, sizeof r);
     std::strcpy(r.lines[0], "a\x07" "b\x1b[2J\x81\x7f" "c\xe9\x80");
     std::memcpy(part.bytes, &r, sizeof r);
@@ -225,7 +225,7 @@ TEST(NetworkPlay, ChatCrossesBothWaysAndTheFileFollowsEveryForceTurn) {
         bus.deliverAll();
     }
     for (auto& m : machines) {
-        const chatLogRecord* r = m->session().chatLog().record();
+        const msgLog* r = m->session().chatLog().record();
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->linesUsed, 9);
         EXPECT_STREQ(r->lines[0], "[ Turn  1 ] line 2");

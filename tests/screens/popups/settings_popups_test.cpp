@@ -77,7 +77,7 @@ protected:
 
 TEST_F(SettingsPopups, OptionsOkSavesTheChangesAndCancelPutsThemBack) {
     const ::gameOptions before = optionsRecord();
-    openOptionsPopup();
+    openOptionsScreen();
     ASSERT_TRUE(optionsPopupIsOpen());
     EXPECT_EQ(state(optionsControl::weather), 2) << "the start screen's settings are shown, not changed";
     clickOptions(optionsControl::grid);
@@ -96,7 +96,7 @@ TEST_F(SettingsPopups, OptionsOkSavesTheChangesAndCancelPutsThemBack) {
     EXPECT_EQ(optionsInUse().gridOption, file.gridOption);
 
     // Changes made and then cancelled leave the record, the choice and the file as they were.
-    openOptionsPopup();
+    openOptionsScreen();
     clickOptions(optionsControl::grid);
     clickOptions(optionsControl::plainTiles);
     clickOptions(optionsControl::firstChoice);
@@ -113,7 +113,7 @@ TEST_F(SettingsPopups, OptionsOkSavesTheChangesAndCancelPutsThemBack) {
 
 TEST_F(SettingsPopups, PlainTilesCannotBeChangedWhileTheyAreLocked) {
     lockReducedGraphics();
-    openOptionsPopup();
+    openOptionsScreen();
     EXPECT_EQ(state(optionsControl::plainTiles), 2);
     clickOptions(optionsControl::plainTiles);
     EXPECT_EQ(optionsRecord().reducedGraphics, 1);
@@ -126,7 +126,7 @@ TEST_F(SettingsPopups, SlidersSetTheLevelsTheFarLeftIsSilenceAndCancelRestores) 
         EXPECT_EQ(sliderLevel(clamped), clamped / 7) << position;
     }
     const ::gameOptions before = optionsRecord();
-    openSoundPopup();
+    openSoundScreen();
     ASSERT_TRUE(soundPopupIsOpen());
     drag(soundControl::effectsSlider, 0);
     EXPECT_EQ(optionsRecord().effectsVolume, 0);
@@ -144,7 +144,7 @@ TEST_F(SettingsPopups, SlidersSetTheLevelsTheFarLeftIsSilenceAndCancelRestores) 
     EXPECT_EQ(xMediaList->soundVolume, effectsAttenuationFor(before.effectsVolume));
     EXPECT_EQ(audio.musicVolume(), musicVolumeFor(before.musicVolume));
 
-    openSoundPopup();
+    openSoundScreen();
     drag(soundControl::effectsSlider, 30);
     clickSound(soundControl::ok);
     EXPECT_EQ(saved().effectsVolume, 4);
@@ -154,14 +154,14 @@ TEST_F(SettingsPopups, MusicSwitchedOffStopsAndSwitchedOnAgainRestarts) {
     ASSERT_EQ(rememberedCdMusic(), kTitleMusic);
     ASSERT_NE(audio.currentPlay(), 0u);
     const uint32_t first = audio.currentPlay();
-    openSoundPopup();
+    openSoundScreen();
     clickSound(soundControl::musicOn);
     EXPECT_TRUE(audio.musicActive(first)) << "nothing changes before OK";
     clickSound(soundControl::ok);
     EXPECT_FALSE(audio.musicActive(first));
     EXPECT_EQ(saved().musicOn, 0);
 
-    openSoundPopup();
+    openSoundScreen();
     clickSound(soundControl::musicOn);
     clickSound(soundControl::ok);
     EXPECT_EQ(saved().musicOn, 1);

@@ -84,7 +84,7 @@ std::unique_ptr<GameModel> markerGame() {
 TEST(OverviewMarkers, TheLowestUnitOfAHexShowsAsSeenAndOnlyWhatChangedIsDrawnAgain) {
     auto m = markerGame();
     OverviewStamps stamps;
-    ASSERT_TRUE(stamps.allocate());
+    ASSERT_TRUE(stamps.allocOverviewStamps());
     RecordingPainter p;
     drawOverviewMarkers(*m, stamps, p, true, false);
     EXPECT_EQ(p.take(), (Ops{"unit 3,3 16 1", "unit 5,5 4 1", "unit 8,5 9 3", "unit 9,2 9 3", "unit 10,8 9 3",
@@ -111,7 +111,7 @@ TEST(OverviewMarkers, TheLowestUnitOfAHexShowsAsSeenAndOnlyWhatChangedIsDrawnAga
                              "unit 8,5 9 3", "defended 8,5 2"}));
 
     // Without stamps nothing is drawn.
-    stamps.release();
+    stamps.freeOverviewStamps();
     drawOverviewMarkers(*m, stamps, p, true, false);
     EXPECT_TRUE(p.take().empty());
 }
@@ -129,7 +129,7 @@ TEST(OverviewMarkers, BordersShowOnlyWithTheirFlagAndOnlyForThePresentTurn) {
             setHistoryView(*m, -1, 1);
         }
         OverviewStamps stamps;
-        ASSERT_TRUE(stamps.allocate());
+        ASSERT_TRUE(stamps.allocOverviewStamps());
         RecordingPainter p;
         drawOverviewMarkers(*m, stamps, p, c.present, c.flag);
         EXPECT_EQ(p.count("border"), c.borders ? 2u * fixtureRows : 0u) << c.flag << c.present;

@@ -61,7 +61,7 @@ void keepSelectionInView() {
     scrollMapViewTo(c.col, c.row);
 }
 
-void deselect() {
+void deselectUnit() {
     clearPointerModes(true, false);
     moves().clearSelection(false);
     markSelectedHex();
@@ -113,7 +113,7 @@ bool postBridgeOrder(bool blow, int32_t col, int32_t row) {
     // Only a highlighted hex is a place the stack can act on.
     if (!isOnMap(m, col, row) || !m.cell(col, row).hasFlag(cellHighlighted)) return false;
     clearHighlights();
-    gOrders.modes.blow = gOrders.modes.build = false;
+    gOrders.modes.blowMode = gOrders.modes.buildMode = false;
     moves().sendMoveCommit(0);
     const moveOrder& o = m.order;
     gBridge = PendingBridge{};
@@ -136,7 +136,7 @@ void clearDestination() {
 
 bool anyUnitCanAct() {
     const MapOrdersState& s = gOrders;
-    return findNextUnit(model(), s.nextOriginCol, s.nextOriginRow, s.modes.footPick || s.modes.armourPick || s.modes.supplyPick,
+    return findNextUnit(model(), s.nextOriginCol, s.nextOriginRow, s.modes.footReplacementPick || s.modes.armourReplacementPick || s.modes.supplyPick,
                         false) != 0;
 }
 
@@ -244,7 +244,7 @@ bool onMapEvent(int32_t kind, int32_t x, int32_t y, int32_t flags) {
     switch (press) {
     case MapPress::nothing: return false;
     case MapPress::select: return selectOwnUnitAt(p.col, p.row);
-    case MapPress::deselect: deselect(); return true;
+    case MapPress::deselect: deselectUnit(); return true;
     case MapPress::retarget: {
         const bool planned = moves().setDestination(p.col, p.row, false, false);
         requestMapRedraw(mapRedrawChanged);
@@ -265,7 +265,7 @@ bool onMapEvent(int32_t kind, int32_t x, int32_t y, int32_t flags) {
     return false;
 }
 
-bool onOrderButton(int32_t id) {
+bool doOrderCommand(int32_t id) {
     GameModel& m = model();
     if (orderButtonState(id) != xk_STATE_NORMAL) return false;
     if (id >= orderRange && id <= orderNextUnit) clearPointerModes(true, false);
@@ -285,7 +285,7 @@ bool onOrderButton(int32_t id) {
         break;
     case orderClear: clearDestination(); break;
     case orderUndo: done = moves().sendUndo(); break;
-    case orderDeselect: deselect(); break;
+    case orderDeselect: deselectUnit(); break;
     case orderHold:
     case orderDone:
         moves().markMovingUnits(id == orderHold ? unitHoldMark : unitDoneMark);
@@ -318,7 +318,7 @@ int32_t orderButtonState(int32_t id) {
     return localPlayerMayOrder() && on ? xk_STATE_NORMAL : xk_STATE_DISABLED;
 }
 
-bool onBridgeButton(int32_t id) {
+bool toggleBridgeMode(int32_t id) {
     GameModel& m = model();
     clearPointerModes(false, true);
     MapPointerModes& modes = gOrders.modes;
@@ -332,7 +332,7 @@ bool onBridgeButton(int32_t id) {
     const moveOrder& o = m.order;
     const int can = blow ? canBlowFrom(m, o.hexX, o.hexY, o.moving, true) : canBuildFrom(m, o.hexX, o.hexY, o.moving, true);
     if (can == 0) return false;
-    (blow ? modes.blow : modes.build) = true;
+    (blow ? modes.blowMode : modes.buildMode) = true;
     requestMapRedraw(mapRedrawAll);
     return true;
 }
@@ -341,7 +341,7 @@ int32_t bridgeButtonState(int32_t id) {
     GameModel& m = model();
     const MapPointerModes& modes = gOrders.modes;
     const bool blow = id == blowBridge;
-    if (blow ? modes.blow : modes.build) return xk_STATE_NORMAL;
+    if (blow ? modes.blowMode : modes.buildMode) return xk_STATE_NORMAL;
     const moveOrder& o = m.order;
     if (!localPlayerMayOrder() || o.selectionActive == 0) return xk_STATE_DISABLED;
     // Asked without marking: the highlights of an active mode stay as they are.
@@ -352,13 +352,13 @@ int32_t bridgeButtonState(int32_t id) {
 void clearPointerModes(bool bridge, bool special) {
     MapPointerModes& modes = gOrders.modes;
     if (bridge && modes.bridge()) {
-        modes.blow = modes.build = false;
+        modes.blowMode = modes.buildMode = false;
         clearHighlights();
         requestMapRedraw(mapRedrawAll);
     }
     if (special && modes.special()) {
         specialPanel().cancelPending();
-        modes.markerPick = modes.footPick = modes.armourPick = modes.supplyPick = false;
+        modes.markerPickMode = modes.footReplacementPick = modes.armourReplacementPick = modes.supplyPick = false;
         clearHighlights();
         requestMapRedraw(mapRedrawAll);
     }
@@ -459,7 +459,7 @@ void refreshSelectionAfterCombat() {
     for (int16_t u : o.units)
         if (u > 0 && validUnitSlot(u) && onMapUnit(m.unit(u)) && m.unit(u).hexX == o.hexX && m.unit(u).hexY == o.hexY) units[n++] = u;
     if (n == 0) {
-        deselect();
+        deselectUnit();
         drawStackPanel();
         return;
     }
@@ -486,9 +486,9 @@ void selectStackOfUnit(int unit) {
 bool selectNextUnit() {
     MapOrdersState& s = gOrders;
     const int unit = findNextUnit(model(), s.nextOriginCol, s.nextOriginRow,
-                                  s.modes.footPick || s.modes.armourPick || s.modes.supplyPick, true);
+                                  s.modes.footReplacementPick || s.modes.armourReplacementPick || s.modes.supplyPick, true);
     if (unit == 0) {
-        deselect();
+        deselectUnit();
         mapScreenView().display().mapShading = false;
         return false;
     }

@@ -41,13 +41,13 @@ bool onMapEvent(int32_t kind, int32_t x, int32_t y, int32_t flags);
 
 // Order buttons 3-11: 3 movement range, 4 centre, 5 next unit, 6 move, 7 clear the
 // destination, 8 undo, 9 deselect, 10 hold (group mark 4), 11 done (group mark 2).
-bool onOrderButton(int32_t id);
+bool doOrderCommand(int32_t id);
 // The state an order button should have now: 0 enabled, 2 disabled.
 int32_t orderButtonState(int32_t id);
 
 // Buttons 24 (blow) and 25 (build): switch the bridge mode. The state of a bridge button:
 // 0 enabled (the mode is on or the stack can act), 2 disabled.
-bool onBridgeButton(int32_t id);
+bool toggleBridgeMode(int32_t id);
 int32_t bridgeButtonState(int32_t id);
 // Switches the bridge modes (`bridge`) or the special-phase picks (`special`) off.
 void clearPointerModes(bool bridge, bool special);

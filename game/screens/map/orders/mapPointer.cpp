@@ -88,11 +88,11 @@ int enemyAtHex(const GameModel& m, int32_t col, int32_t row, int* mark) {
 
 int mapPointerAt(const GameModel& m, const MapPointerModes& modes, const MapPoint& p) {
     if (!p.mayAct) return mapPointer::arrow;
-    if (modes.blow) return mapPointer::blowBridge;
-    if (modes.build) return mapPointer::buildBridge;
-    if (modes.footPick) return mapPointer::footPick;
-    if (modes.markerPick) return m.state.forceToMove == forceAxis ? mapPointer::greifMarker : mapPointer::airMarker;
-    if (modes.armourPick) return mapPointer::armourPick;
+    if (modes.blowMode) return mapPointer::blowBridge;
+    if (modes.buildMode) return mapPointer::buildBridge;
+    if (modes.footReplacementPick) return mapPointer::footPick;
+    if (modes.markerPickMode) return m.state.forceToMove == forceAxis ? mapPointer::greifMarker : mapPointer::airMarker;
+    if (modes.armourReplacementPick) return mapPointer::armourPick;
     if (modes.supplyPick) return mapPointer::supplyPick;
     if (!p.overMap || !isOnMap(m, p.col, p.row)) return mapPointer::arrow;
     const moveOrder& o = m.order;

@@ -17,10 +17,10 @@ inline constexpr int buildBridge = 15, ownUnit = 16;
 
 // The pointer modes of the bridge buttons and the special-phase panel; at most one is on.
 struct MapPointerModes {
-    bool blow = false, build = false;
-    bool markerPick = false, footPick = false, armourPick = false, supplyPick = false;
-    bool bridge() const { return blow || build; }
-    bool special() const { return markerPick || footPick || armourPick || supplyPick; }
+    bool blowMode = false, buildMode = false;
+    bool markerPickMode = false, footReplacementPick = false, armourReplacementPick = false, supplyPick = false;
+    bool bridge() const { return blowMode || buildMode; }
+    bool special() const { return markerPickMode || footReplacementPick || armourReplacementPick || supplyPick; }
 };
 
 // A point of the map screen as the pointer or an event gives it.

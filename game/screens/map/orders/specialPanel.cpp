@@ -147,8 +147,8 @@ void SpecialPanel::notifyRedraw() const {
 
 void SpecialPanel::setPickMode(int kind, bool on) {
     switch (kind) {
-    case actionInfantryReplacement: modes_.footPick = on; break;
-    case actionArmourReplacement: modes_.armourPick = on; break;
+    case actionInfantryReplacement: modes_.footReplacementPick = on; break;
+    case actionArmourReplacement: modes_.armourReplacementPick = on; break;
     case actionSupply: modes_.supplyPick = on; break;
     default: break;
     }
@@ -158,7 +158,7 @@ void SpecialPanel::cancelPending() {
     bool changed = false;
     if (chosenSlot_ >= 0) {
         chosenSlot_ = -1;
-        modes_.markerPick = false;
+        modes_.markerPickMode = false;
         changed = true;
     }
     if (pendingKind_ != 0) {
@@ -173,10 +173,10 @@ void SpecialPanel::cancelPending() {
 void SpecialPanel::reset() {
     chosenSlot_ = -1;
     pendingKind_ = 0;
-    modes_.markerPick = modes_.footPick = modes_.armourPick = modes_.supplyPick = false;
+    modes_.markerPickMode = modes_.footReplacementPick = modes_.armourReplacementPick = modes_.supplyPick = false;
 }
 
-bool SpecialPanel::onPanelPress(int32_t control, int32_t x, int32_t y, bool ctrl) {
+bool SpecialPanel::onSpecialPanelClick(int32_t control, int32_t x, int32_t y, bool ctrl) {
     if (!mayAct()) return false;
     if (anythingPending()) {
         cancelPending();
@@ -199,7 +199,7 @@ bool SpecialPanel::onPanelPress(int32_t control, int32_t x, int32_t y, bool ctrl
         // Every other kind of pointer mode gives way to the placement.
         modes_ = MapPointerModes{};
         chosenSlot_ = n;
-        modes_.markerPick = true;
+        modes_.markerPickMode = true;
         notifyRedraw();
         return true;
     }
@@ -233,7 +233,7 @@ bool SpecialPanel::onTargetClick(int32_t col, int32_t row) {
     a.kind = static_cast<uint8_t>(air ? actionAirMarker : actionGreifMarker);
     a.markerSlot = static_cast<uint8_t>(chosenSlot_);
     chosenSlot_ = -1;
-    modes_.markerPick = false;
+    modes_.markerPickMode = false;
     const bool posted = session_.dispatcher().postRecord(air ? gmAirMarker : gmGreifMarker, a);
     notifyRedraw();
     return posted;

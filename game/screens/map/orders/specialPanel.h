@@ -82,7 +82,7 @@ public:
 
     // Control 20 (the slots) at screen point (x, y), or 21-23 (the rows). A click first
     // cancels anything pending and does nothing else. Answers whether anything changed.
-    bool onPanelPress(int32_t control, int32_t x, int32_t y, bool ctrl);
+    bool onSpecialPanelClick(int32_t control, int32_t x, int32_t y, bool ctrl);
     // A map click in the air-target or Greif-target mode: the marker of the chosen slot goes
     // on (col, row) unless the side to move holds it or it carries that marker already.
     bool onTargetClick(int32_t col, int32_t row);

@@ -66,7 +66,7 @@ TurnStatusTexts turnStatusTextsBeforePhase(const GameModel& model) {
 void rebuildCountersForViewer(const GameModel& model, CounterSheet& counters, MapSheets& sheets) {
     const PixelSurface parts = sheets.surface(mapBitmap::parts), sheet = sheets.surface(mapBitmap::counters);
     for (int force : {forceAxis, forceUS, forceBritish})
-        counters.rebuildForce(model, force, model.state.viewingForce, parts, sheet);
+        counters.rebuildCounterSheet(model, force, model.state.viewingForce, parts, sheet);
 }
 
 // ---- the program's side panel ----------------------------------------------------------------

@@ -201,7 +201,7 @@ void StackPanelPainter::drawCounterAt(const GameModel& model, int unit, int32_t 
     if (!usableUnit(model, unit)) return;
     const PixelSurface parts = sheets_.surface(mapBitmap::parts);
     // The counter is put together in the parts sheet's work area, then copied.
-    composeCounter(model, unit, counterOwnPlain, 0, CounterChoice{insignia, alt}, parts, parts, 392, 288);
+    drawUnitCounter(model, unit, counterOwnPlain, 0, CounterChoice{insignia, alt}, parts, parts, 392, 288);
     const uint8_t* dimTable = sheets_.dimTable();
     if (dim && dimTable != nullptr) copyRect(parts, 392, 288, 24, 24, target_, x, y, CopyMode::remappedKeyed, dimTable);
     else copyRect(parts, 392, 288, 24, 24, target_, x, y, CopyMode::keyed);
@@ -219,7 +219,7 @@ void StackPanelPainter::drawUnitSlot(const GameModel& model, int slot, int unit,
         drawCounterAt(model, unit, x + 3, y + 2, false, false, false);
     }
     drawUnitClassPicture(slot, u);
-    if (!combatMode_) drawUnitStatusIcon(slot, model.order.moving[slot] != 0 ? kIconMoves : kIconStays);
+    if (!combatPanelMode_) drawUnitStatusIcon(slot, model.order.moving[slot] != 0 ? kIconMoves : kIconStays);
     drawUnitStrengthNumber(slot, u.operationPoints());
     drawUnitReadiness(slot, u.attackAtStep(), u.hasFlag(unitReady), u.defenceAtStep(), attackBoxKind(u.unitClass));
     drawStepBoxes(slot, u, u.highestStep + 1, lost, blanks);
@@ -273,7 +273,7 @@ void StackPanelPainter::drawStackSummary(const GameModel& model) {
 void StackPanelPainter::drawCombatGroupPanel(const GameModel& model, const int16_t units[3], const CombatPanelRules& rules) {
     shiftX_ = 19;
     shiftY_ = -390;
-    combatMode_ = true;
+    combatPanelMode_ = true;
     for (int slot = 0; slot < 3; ++slot) {
         const int unit = units != nullptr ? units[slot] : 0;
         if (!usableUnit(model, unit)) {
@@ -294,7 +294,7 @@ void StackPanelPainter::drawCombatGroupPanel(const GameModel& model, const int16
         if (rules.refused && rules.refused(unit)) icon = kIconRefused;
         drawUnitStatusIcon(slot, icon);
     }
-    combatMode_ = false;
+    combatPanelMode_ = false;
     shiftX_ = shiftY_ = 0;
 }
 

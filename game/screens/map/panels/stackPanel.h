@@ -102,7 +102,7 @@ private:
     PixelSurface target_, backdrop_;
     int32_t originX_, originY_;
     // The combat panel moves the slots; the status icon reads its units.
-    bool combatMode_ = false;
+    bool combatPanelMode_ = false;
     int32_t shiftX_ = 0, shiftY_ = 0;
 };
 

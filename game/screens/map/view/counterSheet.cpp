@@ -62,7 +62,7 @@ int counterViewFor(const GameModel& model, int unit, int viewingForce) {
     return counterEnemy;
 }
 
-void composeCounter(const GameModel& model, int unit, int view, int hiddenLevel, CounterChoice choice,
+void drawUnitCounter(const GameModel& model, int unit, int view, int hiddenLevel, CounterChoice choice,
                     const PixelSurface& parts, const PixelSurface& dst, int32_t cx, int32_t cy, int insigniaIndex) {
     if (!validUnitSlot(unit)) return;
     const unitRecord& u = model.unit(unit);
@@ -155,7 +155,7 @@ uint32_t CounterSheet::ensure(const GameModel& model, int unit, int viewingForce
     key.words[5] = insignia;
     const size_t i = static_cast<size_t>(unit);
     if (!valid_[i] || !(keys_[i] == key)) {
-        composeCounter(model, unit, view, hidden, choice_, parts, sheet, counterCellX(unit), counterCellY(unit), insignia);
+        drawUnitCounter(model, unit, view, hidden, choice_, parts, sheet, counterCellX(unit), counterCellY(unit), insignia);
         keys_[i] = key;
         valid_[i] = true;
         ++revisions_[i];
@@ -164,7 +164,7 @@ uint32_t CounterSheet::ensure(const GameModel& model, int unit, int viewingForce
     return revisions_[i];
 }
 
-void CounterSheet::rebuildForce(const GameModel& model, int force, int viewingForce, const PixelSurface& parts,
+void CounterSheet::rebuildCounterSheet(const GameModel& model, int force, int viewingForce, const PixelSurface& parts,
                                 const PixelSurface& sheet) {
     for (int slot = 0; slot < unitCount; ++slot) {
         const unitRecord& u = model.unit(slot);

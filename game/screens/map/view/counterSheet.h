@@ -47,7 +47,7 @@ void drawSizeMark(const PixelSurface& parts, int m, const PixelSurface& dst, int
 // Composes `unit`'s counter at (x, y) of `dst` in `view` with `choice`; `hiddenLevel` is the
 // level at which the viewer sees an enemy unit (view 2 only).
 // `insignia` is the division insignia of the unit (-1: looked up here).
-void composeCounter(const GameModel& model, int unit, int view, int hiddenLevel, CounterChoice choice,
+void drawUnitCounter(const GameModel& model, int unit, int view, int hiddenLevel, CounterChoice choice,
                     const PixelSurface& parts, const PixelSurface& dst, int32_t x, int32_t y, int insignia = -1);
 
 class CounterSheet {
@@ -62,7 +62,7 @@ public:
     uint32_t ensure(const GameModel& model, int unit, int viewingForce, const PixelSurface& parts,
                     const PixelSurface& sheet);
     // Every unit of `force` on the map, for the viewer (the sheet rebuild of a phase start).
-    void rebuildForce(const GameModel& model, int force, int viewingForce, const PixelSurface& parts,
+    void rebuildCounterSheet(const GameModel& model, int force, int viewingForce, const PixelSurface& parts,
                       const PixelSurface& sheet);
     // Every cell is composed again at its next use (another sheet, a reloaded parts bitmap).
     void forgetAll();

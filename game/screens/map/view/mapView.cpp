@@ -214,7 +214,7 @@ MapView::SlotKey MapView::packSlot(const GameModel& model, const Frame& frame, i
     return k;
 }
 
-void MapView::drawIcon(const Frame& frame, int32_t icon, int32_t col, int32_t row, int32_t x, int32_t y, bool anywhere) {
+void MapView::drawHexIcon(const Frame& frame, int32_t icon, int32_t col, int32_t row, int32_t x, int32_t y, bool anywhere) {
     if (icon < 0 || icon >= kIconCount) return;
     if (!anywhere && !inPlayArea(col, row)) return;
     if ((icon == 3 || icon == 6) && (col & 1) == 0) ++icon;
@@ -240,22 +240,22 @@ void MapView::drawTerrain(const GameModel& model, const Frame& frame, int32_t co
                 shaded ? CopyMode::remapped : CopyMode::opaque, frame.dim);
     }
     if (!inside) return;
-    if (tile != 0 && cell.hasFlag(cellShaded)) drawIcon(frame, 6, col, row, x, y);
-    if (display_.flags[9]) drawIcon(frame, 0, col, row, x, y);
-    else if (display_.grid >= 1 && display_.grid <= 3) drawIcon(frame, display_.grid - 1, col, row, x, y);
-    if (unowned && !display_.option11) drawIcon(frame, 3, col, row, x, y);
+    if (tile != 0 && cell.hasFlag(cellShaded)) drawHexIcon(frame, 6, col, row, x, y);
+    if (display_.flags[9]) drawHexIcon(frame, 0, col, row, x, y);
+    else if (display_.grid >= 1 && display_.grid <= 3) drawHexIcon(frame, display_.grid - 1, col, row, x, y);
+    if (unowned && !display_.option11) drawHexIcon(frame, 3, col, row, x, y);
     if (display_.flags[8] && !display_.watchingOpponent && !unowned && frame.viewingForce == frame.forceToMove &&
         frame.forceToMove >= forceUS && frame.forceToMove <= forceAxis) {
         const uint32_t range = frame.forceToMove == forceUS ? cellSupplyRangeForce1
                              : frame.forceToMove == forceBritish ? cellSupplyRangeForce2 : cellSupplyRangeForce3;
         const bool inRange = cell.hasFlag(range) || (frame.forceToMove == forceAxis && cell.fortifiedLine());
-        if (!inRange && cell.terrainClass() != 0) drawIcon(frame, 1, col, row, x, y);
+        if (!inRange && cell.terrainClass() != 0) drawHexIcon(frame, 1, col, row, x, y);
     }
     if (display_.hexsideOverlay) {
         for (int d = 5; d >= 0; --d) {
             const unsigned f = cell.hexsideFeature(d);
-            if (f == hexsideMajorRiver || f == hexsideMajorRiverBlown) drawIcon(frame, 14 + d, col, row, x, y);
-            else if (f == hexsideCrossing || f == hexsideRiver || f == hexsideRiverBlown) drawIcon(frame, 8 + d, col, row, x, y);
+            if (f == hexsideMajorRiver || f == hexsideMajorRiverBlown) drawHexIcon(frame, 14 + d, col, row, x, y);
+            else if (f == hexsideCrossing || f == hexsideRiver || f == hexsideRiverBlown) drawHexIcon(frame, 8 + d, col, row, x, y);
         }
     }
     const unsigned links = cell.roadLinks();
@@ -264,25 +264,25 @@ void MapView::drawTerrain(const GameModel& model, const Frame& frame, int32_t co
         copyThroughHex(frame.roads, sx, static_cast<int32_t>(links / 8) * 33, 30, 32, frame.view, x + 4, y, x, y,
                        CopyMode::keyed);
     }
-    if (cell.hasFlag(cellEntryHex)) drawIcon(frame, 24 + frame.forceToMove, col, row, x, y, true);
+    if (cell.hasFlag(cellEntryHex)) drawHexIcon(frame, 24 + frame.forceToMove, col, row, x, y, true);
     const int combat = (cell.hasFlag(cellLightCombat) ? 1 : 0) + (cell.hasFlag(cellHeavyCombat) ? 2 : 0);
-    if (combat != 0) drawIcon(frame, combat == 1 ? 30 : 31, col, row, x, y);
+    if (combat != 0) drawHexIcon(frame, combat == 1 ? 30 : 31, col, row, x, y);
     const int resupply = (cell.hasFlag(cellResupplyPhase2) ? 1 : 0) + (cell.hasFlag(cellResupplyPhase1) ? 2 : 0);
-    if (resupply != 0) drawIcon(frame, resupply == 1 ? 38 : resupply == 2 ? 37 : 25, col, row, x, y);
-    if (cell.hasFlag(cellAlliedArrival)) drawIcon(frame, 59, col, row, x, y);
-    else if (cell.hasFlag(cellAxisArrival)) drawIcon(frame, 58, col, row, x, y);
+    if (resupply != 0) drawHexIcon(frame, resupply == 1 ? 38 : resupply == 2 ? 37 : 25, col, row, x, y);
+    if (cell.hasFlag(cellAlliedArrival)) drawHexIcon(frame, 59, col, row, x, y);
+    else if (cell.hasFlag(cellAxisArrival)) drawHexIcon(frame, 58, col, row, x, y);
     if (cell.hasFlag(cellBlownBridgeEnd)) {
         static constexpr int32_t blown[6] = {42, 43, 44, 39, 40, 41};
         const int32_t n = neighbourWord(model, col, row);
         for (int d = 0; d < 6; ++d)
-            if ((n & (2 << d)) != 0) drawIcon(frame, blown[d], col, row, x, y);
+            if ((n & (2 << d)) != 0) drawHexIcon(frame, blown[d], col, row, x, y);
     }
     const int penalty = (cell.hasFlag(cellPenaltyPhase2) ? 1 : 0) + (cell.hasFlag(cellPenaltyPhase1) ? 2 : 0);
-    if (penalty != 0) drawIcon(frame, penalty == 1 ? 46 : 45, col, row, x, y);
-    if (cell.hasFlag(cellGreifMarker)) drawIcon(frame, 48, col, row, x, y);
-    if (cell.hasFlag(cellAirMarker)) drawIcon(frame, 49, col, row, x, y);
+    if (penalty != 0) drawHexIcon(frame, penalty == 1 ? 46 : 45, col, row, x, y);
+    if (cell.hasFlag(cellGreifMarker)) drawHexIcon(frame, 48, col, row, x, y);
+    if (cell.hasFlag(cellAirMarker)) drawHexIcon(frame, 49, col, row, x, y);
     if (display_.flags[6] && !display_.watchingOpponent && cell.owner() != 0 && (neighbourWord(model, col, row) & 1) != 0)
-        drawIcon(frame, 19 + static_cast<int32_t>(cell.owner()), col, row, x, y);
+        drawHexIcon(frame, 19 + static_cast<int32_t>(cell.owner()), col, row, x, y);
 }
 
 void MapView::drawUnits(const GameModel& model, const Frame& frame, int32_t col, int32_t row, int32_t x, int32_t y,
@@ -292,11 +292,11 @@ void MapView::drawUnits(const GameModel& model, const Frame& frame, int32_t col,
     const int d = (cell.hasFlag(cellAlliedWeakDefended) ? 1 : 0) + (cell.hasFlag(cellAlliedStrongDefended) ? 2 : 0) +
                   (cell.hasFlag(cellAxisWeakDefended) ? 3 : 0) + (cell.hasFlag(cellAxisStrongDefended) ? 4 : 0);
     if (cell.fortifiedLine()) {
-        if (cell.owner() == sideAxis) drawIcon(frame, d != 0 ? 91 : 92, col, row, x, y);
+        if (cell.owner() == sideAxis) drawHexIcon(frame, d != 0 ? 91 : 92, col, row, x, y);
     } else if (d >= 1 && d <= 4) {
         static constexpr int32_t own[5] = {0, 33, 32, 36, 34}, other[5] = {0, 68, 69, 66, 67};
         const bool ownSide = cell.owner() == sideContested || static_cast<int32_t>(cell.owner()) == frame.viewingSide;
-        drawIcon(frame, ownSide ? own[d] : other[d], col, row, x, y);
+        drawHexIcon(frame, ownSide ? own[d] : other[d], col, row, x, y);
     }
     if (unit != 0) {
         const unitRecord& u = model.unit(unit);
@@ -339,10 +339,10 @@ void MapView::drawUnits(const GameModel& model, const Frame& frame, int32_t col,
         }
     }
     if (cell.hasFlag(cellHighlighted))
-        drawIcon(frame, frame.selectionActive && cell.hasFlag(cellSelectedStack) ? 57 : 56, col, row, x, y);
+        drawHexIcon(frame, frame.selectionActive && cell.hasFlag(cellSelectedStack) ? 57 : 56, col, row, x, y);
     const unsigned zone = cell.zoneOfControl();
-    if (frame.zonesShown && zone != 0) drawIcon(frame, 79 + static_cast<int32_t>(zone), col, row, x, y);
-    if (cell.hasFlag(cellAssaultTarget)) drawIcon(frame, 29, col, row, x, y);
+    if (frame.zonesShown && zone != 0) drawHexIcon(frame, 79 + static_cast<int32_t>(zone), col, row, x, y);
+    if (cell.hasFlag(cellAssaultTarget)) drawHexIcon(frame, 29, col, row, x, y);
 }
 
 int32_t MapView::labelWidthOf(const GameModel& model, int city) {
@@ -390,7 +390,7 @@ bool MapView::underLabel(int32_t col, int32_t row) const {
     return labelsMarked_ && onGrid(col, row) && labelMarks_[static_cast<size_t>(GameModel::cellIndex(col, row))] != 0;
 }
 
-void MapView::drawLabels(const GameModel& model, const Frame& frame) {
+void MapView::drawCityLabels(const GameModel& model, const Frame& frame) {
     if (!labelSheetReady_) {
         // The sheet of names, once: every cell cleared from the parts' strip, the name drawn in.
         const PixelSurface sheet = sheets_.surface(mapBitmap::labelSheet);
@@ -545,7 +545,7 @@ int32_t MapView::redraw(const GameModel& model, bool full) {
             if (draw[static_cast<size_t>(r * cacheCols + c)])
                 drawTerrain(model, frame, col, originRow_ + r - 2, slotX(c), slotY(col, r));
         }
-    if (frame.labelsOn) drawLabels(model, frame);
+    if (frame.labelsOn) drawCityLabels(model, frame);
     for (int32_t r = 0; r < cacheRows; ++r)
         for (int32_t c = 0; c < cacheCols; ++c) {
             const int32_t col = originCol_ + c - 2;

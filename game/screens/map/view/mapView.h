@@ -171,9 +171,9 @@ private:
     void drawTerrain(const GameModel& model, const Frame& frame, int32_t col, int32_t row, int32_t x, int32_t y);
     void drawUnits(const GameModel& model, const Frame& frame, int32_t col, int32_t row, int32_t x, int32_t y,
                    int32_t unit);
-    void drawIcon(const Frame& frame, int32_t icon, int32_t col, int32_t row, int32_t x, int32_t y, bool anywhere = false);
+    void drawHexIcon(const Frame& frame, int32_t icon, int32_t col, int32_t row, int32_t x, int32_t y, bool anywhere = false);
     void markLabels(const GameModel& model);
-    void drawLabels(const GameModel& model, const Frame& frame);
+    void drawCityLabels(const GameModel& model, const Frame& frame);
     int32_t labelWidthOf(const GameModel& model, int city);
     uint32_t displayWord(const GameModel& model) const;
     bool isSliding(int32_t unit) const { return unit != 0 && (sliding_[0] == unit || sliding_[1] == unit || sliding_[2] == unit); }

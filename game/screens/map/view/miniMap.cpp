@@ -69,17 +69,17 @@ uint32_t Minimap::ownerSignature(const GameModel& model) const {
 
 bool Minimap::refresh(const GameModel& model, bool dots, int32_t originCol, int32_t originRow) {
     if (ready_ && ownerSignature(model) != owners_) pending_ = true;
-    if (pending_) build(model);
+    if (pending_) buildMinimap(model);
     pending_ = false;
     if (!ready_) return false;
     const PixelSurface sheet = sheets_.surface(kMinimapBitmap);
     copyRect(sheet, dots ? kDotsX : kPlainX, 0, minimapWidth, minimapHeight, sheet, 0, 0, CopyMode::opaque);
     frameX_ = frameY_ = -1;
-    drawFrame(originCol, originRow);
+    drawMinimapFrame(originCol, originRow);
     return true;
 }
 
-void Minimap::build(const GameModel& model) {
+void Minimap::buildMinimap(const GameModel& model) {
     ++builds_;
     const PixelSurface sheet = sheets_.surface(kMinimapBitmap);
     const PixelSurface icons = sheets_.surface(kIconsBitmap);
@@ -102,13 +102,13 @@ void Minimap::build(const GameModel& model) {
         clippedCopy(icons, 492 + 2 * minCol, 94 + 2 * minRow, 2 * (maxCol - minCol) + 2, 2 * (maxRow - minRow) + 3, kSmallMap,
                     sheet, kPlainX + 2 * minCol, 2 * minRow, kPlainPicture, CopyMode::opaque);
     copyRect(sheet, kPlainX, 0, minimapWidth, minimapHeight, sheet, kDotsX, 0, CopyMode::opaque);
-    drawOwnership(model);
+    drawMinimapOwnership(model);
     owners_ = ownerSignature(model);
     frameX_ = frameY_ = -1;
     ready_ = true;
 }
 
-void Minimap::drawOwnership(const GameModel& model) {
+void Minimap::drawMinimapOwnership(const GameModel& model) {
     const PixelSurface sheet = sheets_.surface(kMinimapBitmap);
     for (int32_t col = mapColumns - 1; col >= 0; --col)
         for (int32_t row = mapRows - 1; row >= 0; --row) {
@@ -122,7 +122,7 @@ void Minimap::drawOwnership(const GameModel& model) {
         }
 }
 
-bool Minimap::drawFrame(int32_t originCol, int32_t originRow) {
+bool Minimap::drawMinimapFrame(int32_t originCol, int32_t originRow) {
     const HexCoord f = minimapPixelOf(originCol, originRow);
     if (f.col == frameX_ && f.row == frameY_) return false;
     const PixelSurface sheet = sheets_.surface(kMinimapBitmap);
@@ -141,8 +141,8 @@ bool Minimap::drawFrame(int32_t originCol, int32_t originRow) {
     return true;
 }
 
-void Minimap::blit(const GameModel& model, const PixelSurface& target, int32_t x, int32_t y, bool dots) {
-    if (!ready_) build(model);
+void Minimap::blitMinimap(const GameModel& model, const PixelSurface& target, int32_t x, int32_t y, bool dots) {
+    if (!ready_) buildMinimap(model);
     copyRect(sheets_.surface(kMinimapBitmap), dots ? kDotsX : kPlainX, 0, minimapWidth, minimapHeight, target, x, y,
              CopyMode::opaque);
 }

@@ -46,13 +46,13 @@ public:
     // when nothing can be shown yet (no rebuild was ever asked for).
     bool refresh(const GameModel& model, bool dots, int32_t originCol, int32_t originRow);
     // Builds the plain picture and the one with dots.
-    void build(const GameModel& model);
-    void drawOwnership(const GameModel& model);
+    void buildMinimap(const GameModel& model);
+    void drawMinimapOwnership(const GameModel& model);
     // Draws the frame for the view origin into the composition; false when it is already there.
-    bool drawFrame(int32_t originCol, int32_t originRow);
+    bool drawMinimapFrame(int32_t originCol, int32_t originRow);
     // Copies the picture with dots (or the plain one) to (x, y) of `target`, building first
     // when the pictures are not ready.
-    void blit(const GameModel& model, const PixelSurface& target, int32_t x, int32_t y, bool dots);
+    void blitMinimap(const GameModel& model, const PixelSurface& target, int32_t x, int32_t y, bool dots);
 
     uint32_t buildCount() const { return builds_; }
     // Where the frame was drawn last (-1, -1 none).

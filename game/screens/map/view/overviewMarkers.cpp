@@ -35,7 +35,7 @@ xcBmap* sheet(int32_t id) {
 
 OverviewPoint overviewPlaceOf(int col, int row) { return {8 * col + 3, 8 * row + 2 + (col % 2 == 0 ? 4 : 0)}; }
 
-bool OverviewStamps::allocate() {
+bool OverviewStamps::allocOverviewStamps() {
     try {
         words_.assign(kStampCount, 0);
     } catch (const std::bad_alloc&) {
@@ -45,7 +45,7 @@ bool OverviewStamps::allocate() {
     return true;
 }
 
-void OverviewStamps::release() { std::vector<int16_t>().swap(words_); }
+void OverviewStamps::freeOverviewStamps() { std::vector<int16_t>().swap(words_); }
 
 void OverviewStamps::clear() { std::fill(words_.begin(), words_.end(), int16_t{0}); }
 

@@ -30,8 +30,8 @@ inline constexpr int overviewMaxCol = 61, overviewMaxRow = 50;
 class OverviewStamps {
 public:
     // False when the memory cannot be had; the overview then shows no markers.
-    bool allocate();
-    void release();
+    bool allocOverviewStamps();
+    void freeOverviewStamps();
     bool allocated() const { return !words_.empty(); }
     // Every stamp 0 (after the whole overview was put back).
     void clear();

@@ -19,7 +19,7 @@ void drawReportCounter(int slot, int32_t x, int32_t y, bool dimmed) {
     const PixelSurface work = engineBitmapSurface(kReportCounterBitmap);
     const PixelSurface parts = engineBitmapSurface(mapBitmap::parts);
     if (!work.holds(0, 0, 50, 25) || !parts.valid()) return;
-    composeCounter(m, slot, counterAllied, 0, mapScreenView().counters().choice(), parts, work, 0, 0);
+    drawUnitCounter(m, slot, counterAllied, 0, mapScreenView().counters().choice(), parts, work, 0, 0);
     int32_t from = 0;
     const uint8_t* dim = xPalette != nullptr ? xPalette->xRemapTable1() : nullptr;
     if (dimmed && dim != nullptr) {

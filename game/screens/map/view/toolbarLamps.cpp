@@ -29,7 +29,7 @@ const LampHelp* toolbarLampAt(int32_t x, int32_t y) {
 bool showToolbarLampHelp(int32_t x, int32_t y) {
     const LampHelp* help = toolbarLampAt(x, y);
     if (help == nullptr) return false;
-    showInfoText(help->title, help->text, x, y);
+    showInfoBox(help->title, help->text, x, y);
     return true;
 }
 
