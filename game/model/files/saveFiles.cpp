@@ -10,6 +10,7 @@
 #include "game/model/files/gameFileName.h"
 #include "game/model/rules/movement.h"
 #include "game/model/records/deterministic.h"
+#include "game/model/records/stagingModel.h"
 
 namespace tavik {
 
@@ -304,7 +305,7 @@ int loadGameBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileIn
         info.error = size < expected ? "short file" : "bytes after the end of the file";
         return saveMalformed;
     }
-    auto staging = std::make_unique<GameModel>(model);
+    StagingModel staging(model);
     GameModel& s = *staging;
     bool complete = in.readRecord(s.state);
     for (int x = mapColumns - 1; complete && x >= 0; --x) {
