@@ -332,8 +332,9 @@ int loadGameBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileIn
             return saveMalformed;
         }
     }
+    // Only the turns read can hold a word off the grid: the rest were cleared above.
     for (int b = 0; b < 2; ++b) {
-        for (int t = 0; t < maxTurns; ++t) {
+        for (int t = 0; t < historyPairs(turn); ++t) {
             for (int w = 0; w < historyWordsPerTurn; ++w) {
                 if (!historyWordOnGrid(s.history.block[b][t][w])) {
                     info.error = "history hex out of range";
