@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "game/model/records/hexGeometry.h"
+#include "game/model/records/stagingModel.h"
 #include "game/model/records/modelDice.h"
 #include "game/model/files/scenarioRecords.h"
-#include "game/model/records/stagingModel.h"
 #include "game/model/records/deterministic.h"
 
 namespace tavik {
