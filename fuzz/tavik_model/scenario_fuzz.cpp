@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/model/messages/GameDispatcher.h"
@@ -53,6 +54,13 @@ const tavik::MemoryFileStore& baseFiles() {
     return files;
 }
 
+// The files every input is loaded from, kept for the whole run like the models: an input
+// stands in for one of them during its load only.
+tavik::MemoryFileStore& keptFiles() {
+    static tavik::MemoryFileStore files = baseFiles();
+    return files;
+}
+
 // The models every input is loaded into, kept for the whole run (keptModel.h).
 struct Models {
     tavik::KeptModel live;
@@ -69,8 +77,10 @@ Models& keptModels() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static const char* const targets[] = {"fuzz.scn", "fuzz.con", "tavik.dat", "tavik.nam", "tavik.arm", "tavik.div", "tavik.unt"};
-    tavik::MemoryFileStore files = baseFiles();
-    files.put(std::string(".\\armydata\\") + targets[data[0] % 7], std::vector<uint8_t>(data + 1, data + size));
+    tavik::MemoryFileStore& files = keptFiles();
+    const std::string replaced = tavik::MemoryFileStore::key(std::string(".\\armydata\\") + targets[data[0] % 7]);
+    std::vector<uint8_t> held(data + 1, data + size);
+    files.files.at(replaced).swap(held);
 
     Models& kept = keptModels();
     tavik::GameModel& model = kept.live.cleared();
@@ -88,5 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (report.error.empty() || !kept.before.same(model)) {
         std::abort();
     }
+    // The file the input stood in for goes back; a load writes nothing, so the store is then
+    // as every input finds it.
+    files.files.at(replaced).swap(held);
+    if (files.files != baseFiles().files) std::abort();
     return 0;
 }

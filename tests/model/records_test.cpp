@@ -10,6 +10,11 @@
 #include "game/model/records/GameModel.h"
 #include "game/harness/fixtureModel.h"
 #include "game/model/records/records.h"
+#include "game/model/records/stagingModel.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 using namespace tavik;
 
@@ -258,4 +263,38 @@ TEST(RecordBits, HistoryEntriesAndContestedOwners) {
     EXPECT_FALSE(model->ownerIsSide(sideNone, sideAllied));
     model->state.sideToMove = sideAllied;
     EXPECT_TRUE(model->ownerIsSide(sideContested, sideAllied));
+}
+
+// The copy a load builds in: the thread's kept model is handed out again, each time holding
+// exactly the live model it was taken from (nothing an earlier load wrote into it), a copy
+// taken while another is held is a separate model, and between loads the kept model is
+// poisoned, so a pointer kept past its load still fails under AddressSanitizer.
+TEST(StagingModel, HoldsItsLiveModelWholeAndOneInsideAnotherIsSeparate) {
+    auto first = std::make_unique<GameModel>();
+    buildFixtureModel(*first);
+    auto second = std::make_unique<GameModel>();
+    second->clear();
+    second->state.turn = 5;
+    const GameModel* kept = nullptr;
+    {
+        StagingModel staging(*first);
+        kept = &*staging;
+        EXPECT_EQ(std::memcmp(static_cast<const void*>(kept), static_cast<const void*>(first.get()), sizeof(GameModel)), 0);
+        // What a load read and then refused.
+        staging->state.turn = 9;
+        staging->unit(3).hexX = 40;
+        {
+            StagingModel inner(*second);
+            EXPECT_NE(&*inner, kept);
+            EXPECT_EQ(std::memcmp(static_cast<const void*>(&*inner), static_cast<const void*>(second.get()), sizeof(GameModel)), 0);
+            inner->state.turn = 7;
+        }
+        EXPECT_EQ(staging->state.turn, 9);
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(__asan_address_is_poisoned(&kept->state.turn));
+#endif
+    StagingModel again(*second);
+    EXPECT_EQ(&*again, kept);
+    EXPECT_EQ(std::memcmp(static_cast<const void*>(&*again), static_cast<const void*>(second.get()), sizeof(GameModel)), 0);
 }

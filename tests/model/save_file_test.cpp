@@ -265,6 +265,7 @@ TEST(SaveFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"unit hex", unit1 + 31, {200}},
         {"history turn", saveFixedSize, {71}},
         {"history hex", saveFixedSize + 4 + 2, {0xFF, 0x0F}},
+        {"history hex of the last turn kept", whole.size() - msgLogSize - 4, {0xFF, 0x0F}},
         {"description without its end", 0, std::vector<uint8_t>(80, 'x')},
         {"player number 7", 80, {7, 0}},
         {"map view origin", 90, {200, 0}},

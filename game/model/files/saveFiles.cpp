@@ -10,6 +10,7 @@
 #include "game/model/files/gameFileName.h"
 #include "game/model/rules/movement.h"
 #include "game/model/records/deterministic.h"
+#include "game/model/records/stagingModel.h"
 
 namespace tavik {
 
@@ -312,7 +313,7 @@ int loadGameBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileIn
         info.error = size < expected ? "short file" : "bytes after the end of the file";
         return saveMalformed;
     }
-    auto staging = std::make_unique<GameModel>(model);
+    StagingModel staging(model);
     GameModel& s = *staging;
     bool complete = in.readRecord(s.state);
     for (int x = mapColumns - 1; complete && x >= 0; --x) {
@@ -339,8 +340,9 @@ int loadGameBytes(GameModel& model, const uint8_t* data, size_t size, SaveFileIn
             return saveMalformed;
         }
     }
+    // Only the turns read can hold a word off the grid: the rest were cleared above.
     for (int b = 0; b < 2; ++b) {
-        for (int t = 0; t < maxTurns; ++t) {
+        for (int t = 0; t < historyPairs(turn); ++t) {
             for (int w = 0; w < historyWordsPerTurn; ++w) {
                 if (!historyWordOnGrid(s.history.block[b][t][w])) {
                     info.error = "history hex out of range";

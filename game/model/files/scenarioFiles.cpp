@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/model/records/hexGeometry.h"
+#include "game/model/records/stagingModel.h"
 #include "game/model/records/modelDice.h"
 #include "game/model/files/scenarioRecords.h"
 #include "game/model/rules/withdrawals.h"
@@ -466,18 +467,19 @@ int loadScenario(GameDispatcher& dispatcher, GameFileStore& files, const Scenari
     GameModel& live = dispatcher.model();
     char name[sizeof(live.state.scenarioName) + 1] = {};
     std::memcpy(name, live.state.scenarioName, sizeof(live.state.scenarioName));
-    auto staging = std::make_unique<GameModel>(live);
-    const int result = readScenarioIntoStaging(*staging, files, name, r, dispatcher.hooks().warning);
-    if (result != scenarioLoaded) {
-        if (dispatcher.hooks().log) dispatcher.hooks().log(0, r.error.c_str());
-        return result;
+    {
+        StagingModel staging(live);
+        const int result = readScenarioIntoStaging(*staging, files, name, r, dispatcher.hooks().warning);
+        if (result != scenarioLoaded) {
+            if (dispatcher.hooks().log) dispatcher.hooks().log(0, r.error.c_str());
+            return result;
+        }
+        // The load handshake's flags belong to this load.
+        staging->machine.loadedFlags[0] = false;
+        staging->machine.loadedFlags[1] = false;
+        staging->machine.loadMessagesReceived = 0;
+        live = *staging;
     }
-    // The load handshake's flags belong to this load.
-    staging->machine.loadedFlags[0] = false;
-    staging->machine.loadedFlags[1] = false;
-    staging->machine.loadMessagesReceived = 0;
-    live = *staging;
-    staging.reset();
 
     const bool roller = !live.machine.networkGame || live.machine.localPlayer == 0;
     if (options.rollChance && roller) {
