@@ -205,7 +205,8 @@ void printSeed(const char* what, const StrengthSeed& s, int side) {
 // computer's seat; both baselines serve both sides). The Axis, whose task is to take places,
 // beats the margin of passing; the Allies, who hold most places from the start, at least match
 // it. Against the random player the computer's margin is better than the random player's in
-// the same seat. Neither bleeds: units lost at most 1.5 times the enemy units destroyed, over
+// the same seat; the Allies, whom a random Axis that moves only as the rules allow may never
+// reach in a short scenario, at least match it in a seed and beat it over the five together. Neither bleeds: units lost at most 1.5 times the enemy units destroyed, over
 // its pass-only and random games. No group attacks one hex twice in its turn. Each half of the
 // ten seeds needs 4 of its 5, which makes 8 of 10 (a little stricter). In Race for Bastogne the
 // Axis must also end ahead of a side that only passes: a person pressing End Turn loses.
@@ -216,6 +217,8 @@ TEST_P(ComputerStrength, BeatsPassingAndPlayingAtRandomWithoutBleeding) {
         int passWins = 0;
         int passVictories = 0;
         int randomWins = 0;
+        int randomMargin = 0;
+        int randomBaseline = 0;
         int lost = 0;
         int destroyed = 0;
     } tally[3];
@@ -235,9 +238,14 @@ TEST_P(ComputerStrength, BeatsPassingAndPlayingAtRandomWithoutBleeding) {
                 EXPECT_TRUE(s.game.ended) << who << " seed " << seed;
                 EXPECT_EQ(s.game.refused, 0) << who << " seed " << seed;
                 EXPECT_EQ(s.game.computer[side].repeatedAttacks, 0u) << who << " seed " << seed;
-                if (pass) t.passWins += (side == sideAxis ? s.better : s.atLeast) ? 1 : 0;
-                if (pass && s.margin > 0) ++t.passVictories;
-                else t.randomWins += s.better ? 1 : 0;
+                if (pass) {
+                    t.passWins += (side == sideAxis ? s.better : s.atLeast) ? 1 : 0;
+                    if (s.margin > 0) ++t.passVictories;
+                } else {
+                    t.randomWins += (side == sideAxis ? s.better : s.atLeast) ? 1 : 0;
+                    t.randomMargin += s.margin;
+                    t.randomBaseline += s.baselineMargin;
+                }
                 t.lost += trialUnitsLost(s.game.summary, side);
                 t.destroyed += trialUnitsLost(s.game.summary, enemy);
             }
@@ -253,6 +261,7 @@ TEST_P(ComputerStrength, BeatsPassingAndPlayingAtRandomWithoutBleeding) {
             EXPECT_GE(t.passVictories, 4) << who << " ended ahead of a side that only passes in " << t.passVictories << " of 5";
         }
         EXPECT_GE(t.randomWins, 4) << who;
+        EXPECT_GT(t.randomMargin, t.randomBaseline) << who << ": the five games against the random player together";
         EXPECT_LE(2 * t.lost, 3 * t.destroyed) << who << ": units lost " << t.lost << ", enemy units destroyed " << t.destroyed;
     }
 }
