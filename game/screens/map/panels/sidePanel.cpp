@@ -96,15 +96,10 @@ Minimap& programMinimap() {
     return minimap;
 }
 
-void drawTurnStatus(int) {
-    if (gTurnStatusPanel != nullptr) gTurnStatusPanel();
-    const TurnStatusTexts t = turnStatusTexts(model().state);
-    setBaseLabel(mapControl::turnText, t.turn.c_str());
-    setBaseLabel(mapControl::weatherText, t.weather.c_str());
-    if (mapScreenIsTop()) xScreenStack->xDrawDirty();
-}
+namespace {
 
-void drawSidePanel() {
+// The force strip and status box of the force to move, and the minimap asked to follow.
+void drawForcePictures() {
     const gameState& s = model().state;
     const int force = s.forceToMove;
     const int supply = force >= 0 && force <= 3 ? s.supplyLevel[force] : 0;
@@ -113,22 +108,29 @@ void drawSidePanel() {
         showPanelRect(statusBoxX, statusBoxY, statusBoxWidth, statusBoxHeight);
     }
     requestMinimapRebuild();
+}
+
+void showTurnStatusTexts(const TurnStatusTexts& t) {
+    setBaseLabel(mapControl::turnText, t.turn.c_str());
+    setBaseLabel(mapControl::weatherText, t.weather.c_str());
+    if (mapScreenIsTop()) xScreenStack->xDrawDirty();
+}
+
+}  // namespace
+
+void drawTurnStatus(int) {
+    if (gTurnStatusPanel != nullptr) gTurnStatusPanel();
+    showTurnStatusTexts(turnStatusTexts(model().state));
+}
+
+void drawSidePanel() {
+    drawForcePictures();
     drawTurnStatus(0);
 }
 
 void drawSidePanelBeforePhase() {
-    const gameState& s = model().state;
-    const int force = s.forceToMove;
-    const int supply = force >= 0 && force <= 3 ? s.supplyLevel[force] : 0;
-    if (drawSidePanelPictures(mapScreenSheets(), force, supply, panelPictureSurface())) {
-        showPanelRect(forceStripX, forceStripY, forceStripWidth, forceStripHeight);
-        showPanelRect(statusBoxX, statusBoxY, statusBoxWidth, statusBoxHeight);
-    }
-    requestMinimapRebuild();
-    const TurnStatusTexts t = turnStatusTextsBeforePhase(model());
-    setBaseLabel(mapControl::turnText, t.turn.c_str());
-    setBaseLabel(mapControl::weatherText, t.weather.c_str());
-    if (mapScreenIsTop()) xScreenStack->xDrawDirty();
+    drawForcePictures();
+    showTurnStatusTexts(turnStatusTextsBeforePhase(model()));
 }
 
 void clearPanelAreas() {
