@@ -14,23 +14,11 @@
 
 namespace {
 
-// The models every input is loaded into, kept for the whole run (keptModel.h).
-struct Models {
-    tavik::KeptModel live;
-    tavik::KeptModel before;
-    tavik::KeptModel copy;
-};
-
-Models& keptModels() {
-    static Models models;
-    return models;
-}
-
 // The same bytes as a network file, which may carry the message log after the game.
 void networkFile(const uint8_t* data, size_t size) {
     tavik::MemoryFileStore files;
     if (!files.write(".\\network\\f.net", std::vector<uint8_t>(data, data + size))) return;
-    Models& kept = keptModels();
+    tavik::KeptLoadModels& kept = tavik::keptLoadModels();
     tavik::GameModel& model = kept.live.fixture();
     kept.before.copyOf(model);
     tavik::SaveFileInfo info;
@@ -52,7 +40,7 @@ void networkFile(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     networkFile(data, size);
-    Models& kept = keptModels();
+    tavik::KeptLoadModels& kept = tavik::keptLoadModels();
     tavik::GameModel& model = kept.live.fixture();
     kept.before.copyOf(model);
     tavik::SaveFileInfo info;

@@ -61,17 +61,6 @@ tavik::MemoryFileStore& keptFiles() {
     return files;
 }
 
-// The models every input is loaded into, kept for the whole run (keptModel.h).
-struct Models {
-    tavik::KeptModel live;
-    tavik::KeptModel before;
-};
-
-Models& keptModels() {
-    static Models models;
-    return models;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -82,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> held(data + 1, data + size);
     files.files.at(replaced).swap(held);
 
-    Models& kept = keptModels();
+    tavik::KeptLoadModels& kept = tavik::keptLoadModels();
     tavik::GameModel& model = kept.live.cleared();
     std::strcpy(model.state.scenarioName, "fuzz");
     model.state.variableWeather = 1;

@@ -18,18 +18,6 @@
 
 namespace {
 
-// The models every input is loaded into, kept for the whole run (keptModel.h).
-struct Models {
-    tavik::KeptModel live;
-    tavik::KeptModel before;
-    tavik::KeptModel copy;
-};
-
-Models& keptModels() {
-    static Models models;
-    return models;
-}
-
 void checkLog(const tavik::ChatLog& log) {
     const tavik::msgLog* r = log.record();
     if (r == nullptr) return;
@@ -41,7 +29,7 @@ void checkLog(const tavik::ChatLog& log) {
 }
 
 void loadAs(bool network, const uint8_t* data, size_t size) {
-    Models& kept = keptModels();
+    tavik::KeptLoadModels& kept = tavik::keptLoadModels();
     tavik::GameModel& model = kept.live.fixture();
     model.machine.networkGame = network;
     model.machine.localPlayer = network ? 1 : 0;

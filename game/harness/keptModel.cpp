@@ -27,4 +27,9 @@ bool KeptModel::same(const GameModel& other) const {
     return std::memcmp(static_cast<const void*>(model_.get()), static_cast<const void*>(&other), sizeof(GameModel)) == 0;
 }
 
+KeptLoadModels& keptLoadModels() {
+    static KeptLoadModels models;
+    return models;
+}
+
 } // namespace tavik

@@ -27,4 +27,15 @@ private:
     std::unique_ptr<GameModel> model_;
 };
 
+// What a load fuzzer keeps for the whole run: the model an input is loaded into, the same model
+// as it stood before (a refused load must leave it so), and a copy for a round trip.
+struct KeptLoadModels {
+    KeptModel live;
+    KeptModel before;
+    KeptModel copy;
+};
+
+// The one set of a fuzzer process.
+KeptLoadModels& keptLoadModels();
+
 } // namespace tavik

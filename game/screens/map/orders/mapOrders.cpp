@@ -392,6 +392,16 @@ bool groupOrUngroupStack(bool put) {
     return true;
 }
 
+// The stack selected again with its units' new groups, its planned destination kept.
+static void reselectKeepingDestination(const int16_t* units) {
+    const moveOrder& o = model().order;
+    const int16_t destX = o.destX, destY = o.destY;
+    moves().selectStack(units);
+    if (destX != 0) moves().setDestination(destX, destY, false, false);
+    refreshSelectionDistances();
+    requestMapRedraw(mapRedrawChanged);
+}
+
 // The first slot's unit leads the selection and always moves with it. Told to stay, it hands
 // the lead to the next unit that moves with it and goes to the last slot; when no other unit
 // moves, it cannot stay, and a message box tells the player why.
@@ -410,11 +420,7 @@ static bool leadStaysBehind() {
         if (o.units[k] > 0 && o.moving[k] == 0) units[n++] = o.units[k];
     units[n] = o.units[0];
     m.unit(o.units[0]).setStackGroup(0);
-    const int16_t destX = o.destX, destY = o.destY;
-    moves().selectStack(units);
-    if (destX != 0) moves().setDestination(destX, destY, false, false);
-    refreshSelectionDistances();
-    requestMapRedraw(mapRedrawChanged);
+    reselectKeepingDestination(units);
     return true;
 }
 
@@ -442,11 +448,7 @@ bool onUnitSlotClick(int slot) {
         xDebugPrintf(0, "stack group %u: unit %d moves with unit %d\n", lead.stackGroup(), static_cast<int>(units[slot]),
                      static_cast<int>(units[0]));
     }
-    const int16_t destX = o.destX, destY = o.destY;
-    moves().selectStack(units);
-    if (destX != 0) moves().setDestination(destX, destY, false, false);
-    refreshSelectionDistances();
-    requestMapRedraw(mapRedrawChanged);
+    reselectKeepingDestination(units);
     return true;
 }
 
