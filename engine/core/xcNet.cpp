@@ -1103,8 +1103,7 @@ int xcNet::xLaunchConnect(const vorn::NetLaunch& launch) {
 
 void xNetSetGlobal(xcNet* net) { g_net = net; }
 xcNet* xNetGlobal() { return g_net; }
-void xNetSetLog(xNetLogFn log) { g_log = log; }
-xNetLogFn xNetLog() { return g_log; }
+void xNetSetLog(xNetLogFn log) { g_log = log != nullptr ? log : defaultLog; }
 
 int16_t xNetPostMsg(int16_t type, const void* payload, int length) {
     return g_net ? g_net->xPost(type, payload, length) : 0;

@@ -266,9 +266,8 @@ private:
 // The program's session, built by main; the flat calls below do nothing without it.
 void xNetSetGlobal(xcNet* net);
 xcNet* xNetGlobal();
+// Where the diagnostics go; null puts back the debug log.
 void xNetSetLog(xNetLogFn log);
-// Where the diagnostics go now (so that a caller can put it back).
-xNetLogFn xNetLog();
 
 int16_t xNetPostMsg(int16_t type, const void* payload, int length);
 void xNetPollMsgs();

@@ -371,7 +371,6 @@ TEST(NetSessionRules, EverySessionRecordThatIsNotTakenIsLogged) {
     guest.xInit("", sink.fn(), nullptr);
     guest.xAdoptSessionState(false, 2, 1, true);
     handle(guest, 1, sessStart, startPayload({1, 2}));
-    const xNetLogFn before = xNetLog();
     xNetSetLog(keepImportantLines);
     for (int type : {int{sessPlayerLeft}, int{sessWelcome}, int{sessLost}, int{sessHostMoved}, int{sessPeerSilent},
                      -10, -32768, 0, int{sessJoin}, int{sessStart}}) {
@@ -386,7 +385,7 @@ TEST(NetSessionRules, EverySessionRecordThatIsNotTakenIsLogged) {
     g_loggedLines.clear();
     handle(guest, 1, sessKeepAlive, {});
     EXPECT_TRUE(g_loggedLines.empty());
-    xNetSetLog(before);
+    xNetSetLog(nullptr);
     EXPECT_TRUE(sink.got.empty());
     EXPECT_EQ(guest.xPlayerCount(), 2);
 }
